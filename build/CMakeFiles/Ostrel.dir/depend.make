@@ -1,0 +1,2 @@
+# Empty dependencies file for Ostrel.
+# This may be replaced when dependencies are built.

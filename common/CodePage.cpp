@@ -1,0 +1,194 @@
+#include "common/CodePage.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <string>
+
+namespace {
+
+enum class Mode { Latin1, Utf8, Iconv };
+
+struct State {
+    Mode mode = Mode::Latin1;
+    std::string name = "ISO-8859-1";
+    iconv_t toUtf8 = reinterpret_cast<iconv_t>(-1);
+    iconv_t fromUtf8 = reinterpret_cast<iconv_t>(-1);
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+bool sameCharset(const char* a, const char* b) {
+    auto normal = [](const char* s) {
+        std::string out;
+        for (; *s; ++s)
+            if (*s != '-' && *s != '_') out.push_back(static_cast<char>(*s >= 'a' && *s <= 'z' ? *s - 32 : *s));
+        return out;
+    };
+    return normal(a) == normal(b);
+}
+
+// Decodes one UTF-8 sequence at text[i]; returns its length (0 when malformed).
+std::size_t decodeUtf8(std::string_view text, std::size_t i, unsigned& cp) {
+    auto b0 = static_cast<unsigned char>(text[i]);
+    std::size_t n;
+    if (b0 < 0x80) { cp = b0; return 1; }
+    if (b0 >= 0xC2 && b0 <= 0xDF) { n = 2; cp = b0 & 0x1Fu; }
+    else if (b0 >= 0xE0 && b0 <= 0xEF) { n = 3; cp = b0 & 0x0Fu; }
+    else if (b0 >= 0xF0 && b0 <= 0xF4) { n = 4; cp = b0 & 0x07u; }
+    else return 0;
+    if (i + n > text.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        auto b = static_cast<unsigned char>(text[i + k]);
+        if ((b & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b & 0x3Fu);
+    }
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+bool iconvAppend(iconv_t cd, std::string_view in, std::string& out) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* src = const_cast<char*>(in.data());
+    std::size_t srcLeft = in.size();
+    char chunk[4096];
+    while (srcLeft > 0) {
+        char* dst = chunk;
+        std::size_t dstLeft = sizeof chunk;
+        std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        out.append(chunk, static_cast<std::size_t>(dst - chunk));
+        if (r == static_cast<std::size_t>(-1) && errno != E2BIG) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool isValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) { ++i; continue; }
+        unsigned cp;
+        std::size_t n = decodeUtf8(text, i, cp);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+bool CodePage::initialize() {
+    State& s = state();
+    std::setlocale(LC_ALL, "");
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset == nullptr || *codeset == '\0' || sameCharset(codeset, "ANSI_X3.4-1968") ||
+        sameCharset(codeset, "ASCII") || sameCharset(codeset, "ISO-8859-1") || sameCharset(codeset, "ISO8859-1") ||
+        sameCharset(codeset, "LATIN1")) {
+        s.mode = Mode::Latin1;
+        s.name = "ISO-8859-1";
+        return true;
+    }
+    if (sameCharset(codeset, "UTF-8")) {
+        s.mode = Mode::Utf8;
+        s.name = "UTF-8";
+        return true;
+    }
+    s.toUtf8 = iconv_open("UTF-8", codeset);
+    s.fromUtf8 = iconv_open(codeset, "UTF-8");
+    if (s.toUtf8 == reinterpret_cast<iconv_t>(-1) || s.fromUtf8 == reinterpret_cast<iconv_t>(-1)) return false;
+    s.mode = Mode::Iconv;
+    s.name = codeset;
+    return true;
+}
+
+const std::string& CodePage::name() { return state().name; }
+
+bool CodePage::isUtf8() { return state().mode == Mode::Utf8; }
+
+bool CodePage::appendUtf8(std::string_view local, std::string& out) {
+    State& s = state();
+    switch (s.mode) {
+        case Mode::Utf8:
+            if (!isValidUtf8(local)) return false;
+            out.append(local);
+            return true;
+        case Mode::Latin1: {
+            std::size_t start = 0;
+            for (std::size_t i = 0; i < local.size(); ++i) {
+                auto b = static_cast<unsigned char>(local[i]);
+                if (b < 0x80) continue;
+                out.append(local.substr(start, i - start));
+                out.push_back(static_cast<char>(0xC0 | (b >> 6)));
+                out.push_back(static_cast<char>(0x80 | (b & 0x3F)));
+                start = i + 1;
+            }
+            out.append(local.substr(start));
+            return true;
+        }
+        case Mode::Iconv:
+            return iconvAppend(s.toUtf8, local, out);
+    }
+    return false;
+}
+
+bool CodePage::appendLocal(std::string_view utf8, std::string& out) {
+    State& s = state();
+    switch (s.mode) {
+        case Mode::Utf8:
+            if (!isValidUtf8(utf8)) return false;
+            out.append(utf8);
+            return true;
+        case Mode::Latin1:
+            for (std::size_t i = 0; i < utf8.size();) {
+                unsigned cp;
+                std::size_t n = decodeUtf8(utf8, i, cp);
+                if (n == 0 || cp > 0xFF) return false;
+                out.push_back(static_cast<char>(cp));
+                i += n;
+            }
+            return true;
+        case Mode::Iconv:
+            return iconvAppend(s.fromUtf8, utf8, out);
+    }
+    return false;
+}
+
+CodePage::Result CodePage::toLocal(std::string_view utf8, char* buffer, std::size_t capacity, std::size_t& length) {
+    length = 0;
+    State& s = state();
+    if (capacity == 0) return Result::TooLong;
+    if (s.mode == Mode::Utf8) {
+        if (!isValidUtf8(utf8)) return Result::Unconvertible;
+        if (utf8.size() + 1 > capacity) return Result::TooLong;
+        std::memcpy(buffer, utf8.data(), utf8.size());
+        buffer[utf8.size()] = '\0';
+        length = utf8.size();
+        return Result::Ok;
+    }
+    if (s.mode == Mode::Latin1) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < utf8.size();) {
+            unsigned cp;
+            std::size_t k = decodeUtf8(utf8, i, cp);
+            if (k == 0 || cp > 0xFF) return Result::Unconvertible;
+            if (n + 2 > capacity) return Result::TooLong;
+            buffer[n++] = static_cast<char>(cp);
+            i += k;
+        }
+        buffer[n] = '\0';
+        length = n;
+        return Result::Ok;
+    }
+    std::string converted;
+    if (!appendLocal(utf8, converted)) return Result::Unconvertible;
+    if (converted.size() + 1 > capacity) return Result::TooLong;
+    std::memcpy(buffer, converted.data(), converted.size());
+    buffer[converted.size()] = '\0';
+    length = converted.size();
+    return Result::Ok;
+}

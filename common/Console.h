@@ -1,0 +1,10 @@
+#pragma once
+// Every message is one line: the text, a line end, then a flush of that stream,
+// so standard output and standard error interleave in program order.
+#include <string_view>
+
+void writeOutLine(std::string_view text);
+void writeErrLine(std::string_view text);
+// Raw text without an added line end (help texts carry their own), flushed.
+void writeOut(std::string_view text);
+void writeErr(std::string_view text);

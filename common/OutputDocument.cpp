@@ -1,0 +1,447 @@
+#include "common/OutputDocument.h"
+
+#include <fcntl.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "common/CodePage.h"
+#include "common/SchemaValidation.h"
+#include "common/XmlErrors.h"
+
+namespace {
+
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+enum class Kind : std::uint8_t { Document, Element, Text };
+
+struct Node {
+    std::uint32_t firstChild = kNone;
+    std::uint32_t lastChild = kNone;
+    std::uint32_t nextSibling = kNone;
+    std::uint32_t firstAttribute = kNone;
+    std::size_t offset = 0;  // name (elements) or text, in the string pool
+    std::uint32_t size = 0;
+    Kind kind = Kind::Element;
+};
+
+struct Attribute {
+    std::size_t nameOffset;
+    std::uint32_t nameSize;
+    std::size_t valueOffset;
+    std::uint32_t valueSize;
+    std::uint32_t next;
+};
+
+bool isNameStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80; }
+bool isNameChar(unsigned char c) {
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
+}
+
+bool isXmlName(std::string_view name) {
+    if (name.empty() || !isNameStart(static_cast<unsigned char>(name[0]))) return false;
+    for (char c : name)
+        if (!isNameChar(static_cast<unsigned char>(c))) return false;
+    return isValidUtf8(name);
+}
+
+// Characters XML 1.0 cannot carry at all, even as references: C0 controls other
+// than tab, line feed and carriage return, and U+FFFE/U+FFFF.
+std::size_t firstForbiddenCharacter(std::string_view utf8) {
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return i;
+        if (c == 0xEF && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0xBF &&
+            (static_cast<unsigned char>(utf8[i + 2]) == 0xBE || static_cast<unsigned char>(utf8[i + 2]) == 0xBF))
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+std::string printable(std::string_view value) {
+    std::string out;
+    for (char ch : value.substr(0, 80)) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out.push_back(ch);
+        }
+    }
+    if (value.size() > 80) out += "...";
+    return out;
+}
+
+// Buffered writer over a file descriptor: one system call per 1 MiB.
+class FileSink {
+public:
+    explicit FileSink(int fd) : fd_(fd) { buffer_.reserve(kSize); }
+    void append(std::string_view s) {
+        if (buffer_.size() + s.size() > kSize) flush();
+        if (s.size() > kSize) {
+            writeAll(s.data(), s.size());
+            return;
+        }
+        buffer_.append(s);
+    }
+    void push(char c) {
+        if (buffer_.size() + 1 > kSize) flush();
+        buffer_.push_back(c);
+    }
+    void flush() {
+        writeAll(buffer_.data(), buffer_.size());
+        buffer_.clear();
+    }
+    bool ok() const { return ok_; }
+    int error() const { return error_; }
+
+private:
+    void writeAll(const char* p, std::size_t n) {
+        while (ok_ && n > 0) {
+            ssize_t w = ::write(fd_, p, n);
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                ok_ = false;
+                error_ = errno;
+                return;
+            }
+            p += w;
+            n -= static_cast<std::size_t>(w);
+        }
+    }
+    static constexpr std::size_t kSize = 1 << 20;
+    int fd_;
+    std::string buffer_;
+    bool ok_ = true;
+    int error_ = 0;
+};
+
+class StringSink {
+public:
+    explicit StringSink(std::string& s) : s_(s) {}
+    void append(std::string_view v) { s_.append(v); }
+    void push(char c) { s_.push_back(c); }
+
+private:
+    std::string& s_;
+};
+
+}  // namespace
+
+struct OutputDocument::Impl {
+    std::vector<Node> nodes;
+    std::vector<Attribute> attributes;
+    std::string pool;
+    bool declaration = false;
+    std::string savedDirectory;  // where the document was last saved
+
+    Impl() {
+        nodes.reserve(1024);
+        Node doc;
+        doc.kind = Kind::Document;
+        nodes.push_back(doc);
+    }
+
+    std::string_view str(std::size_t offset, std::uint32_t size) const {
+        return std::string_view(pool).substr(offset, size);
+    }
+
+    std::uint32_t store(std::string_view s) {
+        if (s.size() > 0xFFFFFFF0u) throw ComError(status::kOutOfMemory, kXmlLayerSource, "A text is too large");
+        pool.append(s);
+        return static_cast<std::uint32_t>(s.size());
+    }
+
+    Node& element(NodeId id, const char* operation) {
+        if (id >= nodes.size() || nodes[id].kind != Kind::Element)
+            throw ComError(status::kInvalidPointer, kXmlLayerSource,
+                           std::string(operation) + " called on a node that is not an element of this document");
+        return nodes[id];
+    }
+
+    void link(NodeId parent, NodeId child) {
+        Node& p = nodes[parent];
+        if (p.lastChild == kNone) p.firstChild = child;
+        else nodes[p.lastChild].nextSibling = child;
+        p.lastChild = child;
+    }
+
+    NodeId newNode(Kind kind, std::size_t offset, std::uint32_t size) {
+        if (nodes.size() >= kNone - 1) throw ComError(status::kOutOfMemory, kXmlLayerSource, "Too many nodes");
+        Node n;
+        n.kind = kind;
+        n.offset = offset;
+        n.size = size;
+        nodes.push_back(n);
+        return static_cast<NodeId>(nodes.size() - 1);
+    }
+
+    Attribute* findAttribute(NodeId id, std::string_view name) {
+        for (std::uint32_t a = nodes[id].firstAttribute; a != kNone; a = attributes[a].next)
+            if (str(attributes[a].nameOffset, attributes[a].nameSize) == name) return &attributes[a];
+        return nullptr;
+    }
+
+    void putAttribute(NodeId id, std::string_view name, std::string_view value) {
+        if (firstForbiddenCharacter(value) != std::string_view::npos || !isValidUtf8(value))
+            throw ComError(status::kInvalidArgument, kXmlLayerSource,
+                           "The value of attribute " + std::string(name) + " on element <" +
+                               std::string(str(nodes[id].offset, nodes[id].size)) +
+                               "> holds characters that XML cannot carry: " + printable(value));
+        if (Attribute* existing = findAttribute(id, name)) {
+            existing->valueOffset = pool.size();
+            existing->valueSize = store(value);
+            return;
+        }
+        Attribute a{pool.size(), 0, 0, 0, kNone};
+        a.nameSize = store(name);
+        a.valueOffset = pool.size();
+        a.valueSize = store(value);
+        // Attributes keep the order in which they were set.
+        attributes.push_back(a);
+        auto index = static_cast<std::uint32_t>(attributes.size() - 1);
+        std::uint32_t* slot = &nodes[id].firstAttribute;
+        while (*slot != kNone) slot = &attributes[*slot].next;
+        *slot = index;
+    }
+
+    template <class Sink>
+    static void escape(Sink& out, std::string_view text, bool inAttribute) {
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char* replacement = nullptr;
+            switch (text[i]) {
+                case '&': replacement = "&amp;"; break;
+                case '<': replacement = "&lt;"; break;
+                case '>': replacement = "&gt;"; break;
+                // A carriage return is kept as a reference: a parser would turn a
+                // literal one into a line feed.
+                case '\r': replacement = "&#13;"; break;
+                case '"': if (inAttribute) replacement = "&quot;"; break;
+                case '\t': if (inAttribute) replacement = "&#9;"; break;
+                case '\n': if (inAttribute) replacement = "&#10;"; break;
+                default: break;
+            }
+            if (replacement) {
+                out.append(text.substr(start, i - start));
+                out.append(replacement);
+                start = i + 1;
+            }
+        }
+        out.append(text.substr(start));
+    }
+
+    template <class Sink>
+    void write(Sink& out) const {
+        if (declaration) out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+        // Iterative walk: the stack holds the elements whose end tag is due.
+        std::vector<std::uint32_t> open;
+        std::uint32_t current = nodes[0].firstChild;
+        while (current != kNone) {
+            const Node& n = nodes[current];
+            if (n.kind == Kind::Text) {
+                escape(out, str(n.offset, n.size), false);
+            } else {
+                out.push('<');
+                out.append(str(n.offset, n.size));
+                for (std::uint32_t a = n.firstAttribute; a != kNone; a = attributes[a].next) {
+                    out.push(' ');
+                    out.append(str(attributes[a].nameOffset, attributes[a].nameSize));
+                    out.append("=\"");
+                    escape(out, str(attributes[a].valueOffset, attributes[a].valueSize), true);
+                    out.push('"');
+                }
+                if (n.firstChild == kNone) {
+                    out.append("/>");
+                } else {
+                    out.push('>');
+                    open.push_back(current);
+                    current = n.firstChild;
+                    continue;
+                }
+            }
+            // Next node: the sibling, or close elements until one has a sibling.
+            current = n.nextSibling;
+            while (current == kNone && !open.empty()) {
+                const Node& closing = nodes[open.back()];
+                out.append("</");
+                out.append(str(closing.offset, closing.size));
+                out.push('>');
+                current = closing.nextSibling;
+                open.pop_back();
+            }
+        }
+        if (nodes[0].firstChild != kNone) out.push('\n');
+    }
+};
+
+OutputDocument::OutputDocument() : impl_(std::make_unique<Impl>()) {}
+OutputDocument::~OutputDocument() = default;
+OutputDocument::OutputDocument(OutputDocument&&) noexcept = default;
+OutputDocument& OutputDocument::operator=(OutputDocument&&) noexcept = default;
+
+void OutputDocument::appendDeclaration(std::string_view) { impl_->declaration = true; }
+
+OutputDocument::NodeId OutputDocument::appendElement(NodeId parent, std::string_view name) {
+    Impl& d = *impl_;
+    if (parent != kDocumentNode) d.element(parent, "appendChild");
+    if (!isXmlName(name))
+        throw ComError(status::kInvalidArgument, kXmlLayerSource,
+                       "The element name '" + printable(name) + "' is not a valid XML name");
+    if (parent == kDocumentNode && d.nodes[0].firstChild != kNone)
+        throw ComError(status::kFail, kXmlLayerSource,
+                       "The document already has a root element; <" + std::string(name) + "> cannot be added");
+    std::size_t offset = d.pool.size();
+    std::uint32_t size = d.store(name);
+    NodeId id = d.newNode(Kind::Element, offset, size);
+    d.link(parent, id);
+    return id;
+}
+
+void OutputDocument::appendText(NodeId element, std::string_view utf8) {
+    Impl& d = *impl_;
+    d.element(element, "appendChild");
+    std::size_t bad = firstForbiddenCharacter(utf8);
+    if (bad != std::string_view::npos || !isValidUtf8(utf8))
+        throw ComError(status::kInvalidArgument, kXmlLayerSource,
+                       "The text of element <" + std::string(elementName(element)) +
+                           "> holds characters that XML cannot carry: " + printable(utf8));
+    std::size_t offset = d.pool.size();
+    std::uint32_t size = d.store(utf8);
+    d.link(element, d.newNode(Kind::Text, offset, size));
+}
+
+void OutputDocument::appendLocalText(NodeId element, std::string_view local) {
+    Impl& d = *impl_;
+    d.element(element, "appendChild");
+    std::size_t offset = d.pool.size();
+    if (!CodePage::appendUtf8(local, d.pool)) {
+        d.pool.resize(offset);
+        throw ComError(status::kNoUnicodeTranslation, kXmlLayerSource,
+                       "The value '" + printable(local) + "' of element <" + std::string(elementName(element)) +
+                           "> is not valid text in the code page " + CodePage::name());
+    }
+    std::string_view added = std::string_view(d.pool).substr(offset);
+    if (firstForbiddenCharacter(added) != std::string_view::npos) {
+        std::string shown = printable(added);
+        d.pool.resize(offset);
+        throw ComError(status::kInvalidArgument, kXmlLayerSource,
+                       "The value '" + shown + "' of element <" + std::string(elementName(element)) +
+                           "> holds characters that XML cannot carry");
+    }
+    auto size = static_cast<std::uint32_t>(added.size());
+    d.link(element, d.newNode(Kind::Text, offset, size));
+}
+
+void OutputDocument::setAttribute(NodeId element, std::string_view name, std::string_view utf8Value) {
+    impl_->element(element, "setAttribute");
+    if (!isXmlName(name))
+        throw ComError(status::kInvalidArgument, kXmlLayerSource,
+                       "The attribute name '" + printable(name) + "' is not a valid XML name");
+    impl_->putAttribute(element, name, utf8Value);
+}
+
+void OutputDocument::setSchemaInstanceAttribute(NodeId element, std::string_view localName,
+                                                std::string_view utf8Value) {
+    impl_->element(element, "setAttributeNode");
+    if (!impl_->findAttribute(element, "xmlns:xsi"))
+        impl_->putAttribute(element, "xmlns:xsi", xmlsupport::kSchemaInstanceNamespace);
+    impl_->putAttribute(element, "xsi:" + std::string(localName), utf8Value);
+}
+
+std::string_view OutputDocument::elementName(NodeId element) const {
+    if (element >= impl_->nodes.size() || impl_->nodes[element].kind != Kind::Element) return {};
+    const Node& n = impl_->nodes[element];
+    return impl_->str(n.offset, n.size);
+}
+
+OutputDocument::NodeId OutputDocument::documentElement() const {
+    std::uint32_t first = impl_->nodes[0].firstChild;
+    return first == kNone ? kDocumentNode : first;
+}
+
+std::string OutputDocument::serialize() const {
+    std::string out;
+    out.reserve(impl_->pool.size() + impl_->nodes.size() * 8);
+    StringSink sink(out);
+    impl_->write(sink);
+    return out;
+}
+
+ParseError OutputDocument::validate() const {
+    xmlsupport::initializeLibrary();
+    std::string text = serialize();
+    ParseError result;
+    if (text.size() > static_cast<std::size_t>(INT32_MAX)) {
+        result.errorCode = 1;
+        result.reason = "The document is too large to validate";
+        return result;
+    }
+    xmlsupport::ErrorCollector errors;
+    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
+        xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
+                      XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_HUGE),
+        xmlFreeDoc);
+    if (!doc) {
+        result.errorCode = 1;
+        result.reason = errors.any() ? errors.message() : "The document could not be read back for validation";
+        return result;
+    }
+    std::string base = impl_->savedDirectory.empty() ? std::string(".") : impl_->savedDirectory;
+    return xmlsupport::validateAgainstNamedSchema(doc.get(), "", base);
+}
+
+bool OutputDocument::trySave(const std::string& path, ComError* error) {
+    auto fail = [&](HRESULT code, const std::string& why) {
+        if (error) *error = ComError(code, kXmlLayerSource, why);
+        return false;
+    };
+    std::filesystem::path target(path);
+    std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    std::string leaf = target.filename().string();
+    if (leaf.empty()) return fail(status::kInvalidArgument, "Cannot save to " + path + ": no file name");
+    // The temporary name begins with a dot, so the directory loops skip it.
+    std::random_device rd;
+    std::string temp = (dir / ("." + leaf + ".tmp" + std::to_string(rd()))).string();
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        int e = errno;
+        return fail(e == ENOENT ? status::kPathNotFound : e == EACCES ? status::kAccessDenied : status::kFail,
+                    "Cannot save to " + path + ": " + std::strerror(e));
+    }
+    FileSink sink(fd);
+    impl_->write(sink);
+    sink.flush();
+    bool ok = sink.ok();
+    int writeError = sink.error();
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        writeError = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return fail(status::kWriteFault, "Cannot save to " + path + ": " + std::strerror(writeError));
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        int e = errno;
+        ::unlink(temp.c_str());
+        return fail(e == EACCES ? status::kAccessDenied : status::kFail,
+                    "Cannot save to " + path + ": " + std::strerror(e));
+    }
+    impl_->savedDirectory = dir.string();
+    return true;
+}
+
+void OutputDocument::save(const std::string& path) {
+    ComError error(status::kFail);
+    if (!trySave(path, &error)) throw error;
+}

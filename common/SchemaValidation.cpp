@@ -1,0 +1,111 @@
+#include "common/SchemaValidation.h"
+
+#include <libxml/tree.h>
+#include <libxml/xmlschemas.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "common/XmlErrors.h"
+
+namespace xmlsupport {
+
+namespace {
+
+struct SchemaDeleter {
+    void operator()(xmlSchemaPtr s) const { xmlSchemaFree(s); }
+};
+struct ParserContextDeleter {
+    void operator()(xmlSchemaParserCtxtPtr p) const { xmlSchemaFreeParserCtxt(p); }
+};
+struct ValidContextDeleter {
+    void operator()(xmlSchemaValidCtxtPtr v) const { xmlSchemaFreeValidCtxt(v); }
+};
+struct XmlCharDeleter {
+    void operator()(xmlChar* p) const { xmlFree(p); }
+};
+
+struct CompiledSchema {
+    std::unique_ptr<xmlSchema, SchemaDeleter> schema;
+    std::string failure;  // why it could not be compiled, when schema is null
+};
+
+CompiledSchema& compiled(const std::string& path) {
+    static std::map<std::string, CompiledSchema> cache;
+    auto it = cache.find(path);
+    if (it != cache.end()) return it->second;
+    CompiledSchema entry;
+    ErrorCollector errors;
+    std::unique_ptr<xmlSchemaParserCtxt, ParserContextDeleter> parser(xmlSchemaNewParserCtxt(path.c_str()));
+    if (parser) entry.schema.reset(xmlSchemaParse(parser.get()));
+    if (!entry.schema) {
+        std::ostringstream why;
+        why << "The schema " << path << " could not be read or compiled";
+        if (errors.any()) {
+            why << ": " << errors.message();
+            if (errors.line() > 0) why << " (" << (errors.file().empty() ? path : errors.file()) << " line "
+                                       << errors.line() << ")";
+        }
+        entry.failure = why.str();
+    }
+    return cache.emplace(path, std::move(entry)).first->second;
+}
+
+std::string schemaLocationOf(xmlNodePtr root, std::string& why) {
+    const auto* ns = reinterpret_cast<const xmlChar*>(kSchemaInstanceNamespace);
+    std::unique_ptr<xmlChar, XmlCharDeleter> value(
+        xmlGetNsProp(root, reinterpret_cast<const xmlChar*>("noNamespaceSchemaLocation"), ns));
+    if (value) return reinterpret_cast<const char*>(value.get());
+    value.reset(xmlGetNsProp(root, reinterpret_cast<const xmlChar*>("schemaLocation"), ns));
+    if (value) {
+        // Pairs of namespace name and location: the first location is used.
+        std::istringstream pairs(reinterpret_cast<const char*>(value.get()));
+        std::string name, location;
+        if (pairs >> name >> location) return location;
+        why = "The xsi:schemaLocation attribute of the root element holds no location";
+        return {};
+    }
+    why = std::string("The document names no schema: its root element <") +
+          reinterpret_cast<const char*>(root->name) + "> has no xsi:noNamespaceSchemaLocation attribute";
+    return {};
+}
+
+ParseError failure(const std::string& docPath, std::string reason) {
+    ParseError e;
+    e.errorCode = 1;
+    e.reason = std::move(reason);
+    e.url = docPath;
+    return e;
+}
+
+}  // namespace
+
+ParseError validateAgainstNamedSchema(xmlDocPtr doc, const std::string& docPath, const std::string& baseDir) {
+    xmlNodePtr root = doc ? xmlDocGetRootElement(doc) : nullptr;
+    if (root == nullptr) return failure(docPath, "The document has no root element to validate");
+    std::string why;
+    std::string location = schemaLocationOf(root, why);
+    if (location.empty()) return failure(docPath, why.empty() ? "The schema location is empty" : why);
+    std::string schemaPath;
+    if (!resolveSchemaLocation(location, baseDir, schemaPath, why)) return failure(docPath, why);
+    CompiledSchema& schema = compiled(schemaPath);
+    if (!schema.schema) return failure(docPath, schema.failure);
+
+    ErrorCollector errors;
+    std::unique_ptr<xmlSchemaValidCtxt, ValidContextDeleter> context(xmlSchemaNewValidCtxt(schema.schema.get()));
+    if (!context) return failure(docPath, "Out of memory while validating");
+    int result = xmlSchemaValidateDoc(context.get(), doc);
+    if (result == 0) return {};
+    ParseError e;
+    e.errorCode = result > 0 ? result : 1;
+    e.reason = errors.any() ? errors.message() : "The document is not valid against " + schemaPath;
+    e.url = docPath;
+    if (errors.any() && errors.line() > 0) {
+        if (docPath.empty()) e.line = errors.line();
+        else locateInFile(e, docPath, errors.line(), 0);
+    }
+    return e;
+}
+
+}  // namespace xmlsupport

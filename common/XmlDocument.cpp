@@ -1,0 +1,191 @@
+#include "common/XmlDocument.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <memory>
+
+#include "common/SchemaValidation.h"
+#include "common/XmlErrors.h"
+
+struct XmlDocument::Impl {
+    struct DocDeleter {
+        void operator()(xmlDocPtr d) const { xmlFreeDoc(d); }
+    };
+    std::unique_ptr<xmlDoc, DocDeleter> doc;
+    bool validateOnParse = true;
+    std::string path;
+    ParseError parseError;
+    bool haveValidation = false;
+    ParseError validation;
+    // Attribute values that are not held as one text node are put together here,
+    // so that handles can still be views.
+    std::deque<std::string> composedValues;
+};
+
+namespace {
+
+// Reads a file's bytes: libxml2 then parses from memory, and a missing or
+// unreadable file gets a reason that says which and why.
+bool readWholeFile(const std::string& path, std::string& content, std::string& why) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        why = "Cannot load " + path + ": it is a directory";
+        return false;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        why = "Cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    content.clear();
+    char buffer[1 << 16];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) content.append(buffer, n);
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) {
+        why = "Error while reading " + path;
+        return false;
+    }
+    return true;
+}
+
+std::string directoryOf(const std::string& path) {
+    std::filesystem::path p(path);
+    return p.has_parent_path() ? p.parent_path().string() : std::string(".");
+}
+
+}  // namespace
+
+HRESULT XmlDocument::create(XmlDocument& out) {
+    xmlsupport::initializeLibrary();
+    out.impl_ = std::make_shared<Impl>();
+    return status::kOk;
+}
+
+XmlDocument::Impl& XmlDocument::impl() const {
+    if (!impl_) throw ComError(status::kInvalidPointer, kXmlLayerSource, "The XML document instance does not exist");
+    return *impl_;
+}
+
+void XmlDocument::setAsync(bool) { impl(); }
+
+void XmlDocument::setValidateOnParse(bool validate) { impl().validateOnParse = validate; }
+
+bool XmlDocument::load(const std::string& path) {
+    Impl& d = impl();
+    d.doc.reset();
+    d.composedValues.clear();
+    d.haveValidation = false;
+    d.path = path;
+    d.parseError = ParseError{};
+    d.parseError.url = path;
+
+    std::string content, why;
+    if (!readWholeFile(path, content, why)) {
+        d.parseError.errorCode = 1;
+        d.parseError.reason = why;
+        return false;
+    }
+    xmlsupport::ErrorCollector errors;
+    std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> ctxt(xmlNewParserCtxt(), xmlFreeParserCtxt);
+    if (!ctxt) throw ComError(status::kOutOfMemory, kXmlLayerSource, "Out of memory while loading " + path);
+    // No network, no DTD loading, no entity substitution from outside; line
+    // numbers past 65535 kept for messages.
+    const int options = XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_NOXINCNODE;
+    if (content.size() > static_cast<std::size_t>(INT32_MAX)) {
+        d.parseError.errorCode = 1;
+        d.parseError.reason = "The file " + path + " is too large to load";
+        return false;
+    }
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), content.data(), static_cast<int>(content.size()), path.c_str(),
+                                      nullptr, options);
+    if (doc == nullptr || !ctxt->wellFormed || errors.any()) {
+        if (doc) xmlFreeDoc(doc);
+        d.parseError.errorCode = errors.code() != 0 ? errors.code() : 1;
+        d.parseError.reason = errors.any() ? errors.message() : "The document could not be parsed";
+        xmlsupport::locateInFile(d.parseError, path, errors.line(), errors.column());
+        return false;
+    }
+    if (xmlDocGetRootElement(doc) == nullptr) {
+        xmlFreeDoc(doc);
+        d.parseError.errorCode = 1;
+        d.parseError.reason = "The document has no root element";
+        return false;
+    }
+    d.doc.reset(doc);
+    doc->_private = &d;
+    if (d.validateOnParse) {
+        d.validation = xmlsupport::validateAgainstNamedSchema(doc, path, directoryOf(path));
+        d.haveValidation = true;
+    }
+    return true;
+}
+
+const ParseError& XmlDocument::parseError() const { return impl().parseError; }
+
+ParseError XmlDocument::validate() const {
+    Impl& d = impl();
+    if (!d.doc) {
+        ParseError e;
+        e.errorCode = 1;
+        e.reason = "No document is loaded";
+        return e;
+    }
+    if (d.haveValidation) return d.validation;
+    d.validation = xmlsupport::validateAgainstNamedSchema(d.doc.get(), d.path, directoryOf(d.path));
+    d.haveValidation = true;
+    return d.validation;
+}
+
+XmlNode XmlDocument::documentElement() const {
+    Impl& d = impl();
+    return XmlNode(d.doc ? xmlDocGetRootElement(d.doc.get()) : nullptr);
+}
+
+std::vector<XmlNode> XmlDocument::elementsByTagName(std::string_view name) const {
+    XmlNode root = documentElement();
+    std::vector<XmlNode> result;
+    if (root.isNull()) return result;
+    if (root.name() == name) result.push_back(root);
+    auto below = root.elementsByTagName(name);
+    result.insert(result.end(), below.begin(), below.end());
+    return result;
+}
+
+XmlNode XmlDocument::firstElementByTagName(std::string_view name) const {
+    XmlNode root = documentElement();
+    if (root.isNull()) return {};
+    if (root.name() == name) return root;
+    return root.firstElementByTagName(name);
+}
+
+const std::string& XmlDocument::path() const { return impl().path; }
+
+// Used by XmlNode to compose attribute values made of several nodes.
+std::string_view composeAttributeValue(xmlDocPtr doc, xmlAttrPtr attr) {
+    struct Free {
+        void operator()(xmlChar* p) const { xmlFree(p); }
+    };
+    std::unique_ptr<xmlChar, Free> value(xmlNodeListGetString(doc, attr->children, 1));
+    std::string text = value ? reinterpret_cast<const char*>(value.get()) : "";
+    if (doc && doc->_private) {
+        auto* d = static_cast<XmlDocument::Impl*>(doc->_private);
+        d->composedValues.push_back(std::move(text));
+        return d->composedValues.back();
+    }
+    static thread_local std::deque<std::string> orphans;
+    orphans.push_back(std::move(text));
+    return orphans.back();
+}
+
+std::string documentPathOf(xmlDocPtr doc) {
+    if (doc && doc->_private) return static_cast<XmlDocument::Impl*>(doc->_private)->path;
+    return {};
+}

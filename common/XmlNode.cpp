@@ -1,0 +1,197 @@
+#include "common/XmlNode.h"
+
+#include <libxml/tree.h>
+
+#include <cstring>
+
+#include "common/ComError.h"
+
+std::string_view composeAttributeValue(xmlDocPtr doc, xmlAttrPtr attr);
+std::string documentPathOf(xmlDocPtr doc);
+
+namespace {
+std::string_view view(const xmlChar* s) {
+    return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
+}
+bool nameIs(const xmlChar* s, std::string_view name) {
+    return s && std::strlen(reinterpret_cast<const char*>(s)) == name.size() &&
+           std::memcmp(s, name.data(), name.size()) == 0;
+}
+}  // namespace
+
+void XmlNode::check(std::string_view operation) const {
+    if (node_ == nullptr)
+        throw ComError(status::kInvalidPointer, kXmlLayerSource,
+                       std::string(operation) + " called on a missing node");
+}
+
+const XmlNode& XmlNode::required(std::string_view what) const {
+    if (node_ == nullptr) throw ComError(status::kInvalidPointer, kXmlLayerSource, std::string(what) + " is missing");
+    return *this;
+}
+
+int XmlNode::nodeType() const {
+    check("nodeType");
+    return static_cast<int>(node_->type);
+}
+
+bool XmlNode::isElement() const {
+    check("nodeType");
+    return node_->type == XML_ELEMENT_NODE;
+}
+
+std::string_view XmlNode::name() const {
+    check("nodeName");
+    switch (node_->type) {
+        case XML_ELEMENT_NODE:
+        case XML_ATTRIBUTE_NODE:
+        case XML_PI_NODE:
+        case XML_ENTITY_REF_NODE: return view(node_->name);
+        case XML_TEXT_NODE: return "#text";
+        case XML_CDATA_SECTION_NODE: return "#cdata-section";
+        case XML_COMMENT_NODE: return "#comment";
+        default: return "#document";
+    }
+}
+
+XmlNode XmlNode::firstChild() const {
+    check("firstChild");
+    return XmlNode(node_->type == XML_ENTITY_REF_NODE ? nullptr : node_->children);
+}
+
+XmlNode XmlNode::nextSibling() const {
+    check("nextSibling");
+    return XmlNode(node_->next);
+}
+
+XmlNode XmlNode::parent() const {
+    check("parentNode");
+    return XmlNode(node_->parent && node_->parent->type == XML_ELEMENT_NODE ? node_->parent : nullptr);
+}
+
+XmlNode XmlNode::firstElementChild() const {
+    check("firstChild");
+    for (xmlNodePtr c = node_->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE) return XmlNode(c);
+    return {};
+}
+
+XmlNode XmlNode::nextElementSibling() const {
+    check("nextSibling");
+    for (xmlNodePtr c = node_->next; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE) return XmlNode(c);
+    return {};
+}
+
+std::optional<std::string_view> XmlNode::nodeValue() const {
+    check("nodeValue");
+    switch (node_->type) {
+        case XML_TEXT_NODE:
+        case XML_CDATA_SECTION_NODE:
+        case XML_COMMENT_NODE:
+        case XML_PI_NODE: return view(node_->content);
+        default: return std::nullopt;
+    }
+}
+
+std::string_view XmlNode::valueText() const {
+    auto value = nodeValue();
+    if (!value) {
+        XmlNode owner = parent();
+        throw ComError(status::kTypeMismatch, kXmlLayerSource,
+                       "The " + std::string(name()) + " node" +
+                           (owner ? " inside " + owner.describe() : std::string()) + " has no text value");
+    }
+    return *value;
+}
+
+std::optional<std::string_view> XmlNode::attribute(std::string_view attrName) const {
+    check("getAttribute");
+    if (node_->type != XML_ELEMENT_NODE) return std::nullopt;
+    for (xmlAttrPtr a = node_->properties; a; a = a->next) {
+        if (!nameIs(a->name, attrName)) continue;
+        // A prefixed name compares with its prefix, as written in the document.
+        if (a->ns && a->ns->prefix) continue;
+        xmlNodePtr c = a->children;
+        if (c == nullptr) return std::string_view();
+        if (c->next == nullptr && c->type == XML_TEXT_NODE) return view(c->content);
+        return composeAttributeValue(node_->doc, a);
+    }
+    // Prefixed attribute names ("xsi:noNamespaceSchemaLocation").
+    auto colon = attrName.find(':');
+    if (colon != std::string_view::npos) {
+        std::string_view prefix = attrName.substr(0, colon), local = attrName.substr(colon + 1);
+        for (xmlAttrPtr a = node_->properties; a; a = a->next) {
+            if (a->ns && a->ns->prefix && nameIs(a->ns->prefix, prefix) && nameIs(a->name, local)) {
+                xmlNodePtr c = a->children;
+                if (c == nullptr) return std::string_view();
+                if (c->next == nullptr && c->type == XML_TEXT_NODE) return view(c->content);
+                return composeAttributeValue(node_->doc, a);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view XmlNode::attributeText(std::string_view attrName) const {
+    auto value = attribute(attrName);
+    if (!value)
+        throw ComError(status::kTypeMismatch, kXmlLayerSource,
+                       "Attribute " + std::string(attrName) + " is missing on " + describe());
+    return *value;
+}
+
+namespace {
+void collect(xmlNodePtr node, std::string_view name, std::vector<XmlNode>* all, XmlNode* first) {
+    // Iterative pre-order walk below `node`.
+    xmlNodePtr current = node->children;
+    while (current) {
+        if (current->type == XML_ELEMENT_NODE) {
+            if (nameIs(current->name, name)) {
+                if (first) {
+                    *first = XmlNode(current);
+                    return;
+                }
+                all->emplace_back(current);
+            }
+            if (current->children) {
+                current = current->children;
+                continue;
+            }
+        }
+        while (current && current != node && current->next == nullptr) current = current->parent;
+        if (current == nullptr || current == node) return;
+        current = current->next;
+    }
+}
+}  // namespace
+
+std::vector<XmlNode> XmlNode::elementsByTagName(std::string_view tag) const {
+    check("getElementsByTagName");
+    std::vector<XmlNode> result;
+    collect(node_, tag, &result, nullptr);
+    return result;
+}
+
+XmlNode XmlNode::firstElementByTagName(std::string_view tag) const {
+    check("getElementsByTagName");
+    XmlNode first;
+    collect(node_, tag, nullptr, &first);
+    return first;
+}
+
+long XmlNode::line() const {
+    if (node_ == nullptr) return 0;
+    return xmlGetLineNo(node_);
+}
+
+std::string XmlNode::describe() const {
+    if (node_ == nullptr) return "a missing node";
+    std::string text = node_->type == XML_ELEMENT_NODE ? "element <" + std::string(name()) + ">"
+                                                       : "node " + std::string(name());
+    std::string path = documentPathOf(node_->doc);
+    long ln = line();
+    if (!path.empty() && ln > 0) text += " (" + path + " line " + std::to_string(ln) + ")";
+    else if (!path.empty()) text += " (" + path + ")";
+    return text;
+}

@@ -1,0 +1,2 @@
+// Pallix: placeholder until the converter lands.
+int main() { return 1; }

@@ -1,0 +1,2 @@
+// Quorrel: placeholder until the converter lands.
+int main() { return 1; }

@@ -1,0 +1,17 @@
+// Vastrin: X12 interchange to XML documents, driven by File Description Documents.
+#include "common/Console.h"
+#include "common/Frame.h"
+
+namespace {
+constexpr ProgramText kText{
+    "Vastrin",
+    "Usage: Vastrin InputFile.x12 OutputDirectory FileDescriptionDocumentPath options \nor Vastrin -h",
+    "\nConverts an input X12 interchange into one or more output\nXML documents in the output directory\n\nArguments:\n  InputFile.x12                Input X12 interchange\n  OutputDirectory              Output directory path\n  FileDescriptionDocumentPath  Directory path for File Description Documents\n\nOptions:\n  -v   Validate output documents before writing them\n"};
+}  // namespace
+
+int main(int argc, char** argv) {
+    return runLegacyToXmlFrame(kText, argc, argv, [](const ConversionArguments&) {
+        writeErrLine("Error - the Vastrin conversion is not yet available");
+        return 1;
+    });
+}
