@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/CodePage.h"
+#include "common/OutputDocument.h"
+#include "common/XmlDocument.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using testing_support::readFile;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+TEST(OutputDocumentBuild, SerialisesDeclarationNamespaceAndEscapes) {
+    OutputDocument d;
+    d.appendDeclaration("version=\"1.0\" encoding=\"UTF-8\"");
+    auto root = d.appendElement(OutputDocument::kDocumentNode, "Root");
+    d.setSchemaInstanceAttribute(root, "noNamespaceSchemaLocation", "s.xsd");
+    auto a = d.appendElement(root, "A");
+    d.appendText(a, "x<y & z>\r\n\"q\"");
+    d.appendElement(root, "Empty");
+    auto b = d.appendElement(root, "B");
+    d.setAttribute(b, "k", "v\"1\"\t");
+    d.appendText(b, "1");
+    EXPECT_EQ(d.serialize(),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<Root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"s.xsd\">"
+              "<A>x&lt;y &amp; z&gt;&#13;\n\"q\"</A><Empty/><B k=\"v&quot;1&quot;&#9;\">1</B></Root>\n");
+    EXPECT_EQ(d.elementName(a), "A");
+    EXPECT_EQ(d.documentElement(), root);
+}
+
+TEST(OutputDocumentBuild, AnExplicitNamespaceDeclarationIsNotRepeated) {
+    OutputDocument d;
+    auto root = d.appendElement(OutputDocument::kDocumentNode, "CSVFile");
+    d.setAttribute(root, "xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance");
+    d.setSchemaInstanceAttribute(root, "noNamespaceSchemaLocation", "CSVFile.xsd");
+    EXPECT_EQ(d.serialize(),
+              "<CSVFile xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+              "xsi:noNamespaceSchemaLocation=\"CSVFile.xsd\"/>\n");
+}
+
+TEST(OutputDocumentBuild, RefusesWhatXmlCannotCarry) {
+    OutputDocument d;
+    auto root = d.appendElement(OutputDocument::kDocumentNode, "Root");
+    EXPECT_THROW(d.appendElement(root, "1bad"), ComError);
+    EXPECT_THROW(d.appendElement(root, ""), ComError);
+    EXPECT_THROW(d.appendElement(OutputDocument::kDocumentNode, "Second"), ComError);
+    try {
+        d.appendText(root, std::string("a\x01" "b"));
+        FAIL() << "no error";
+    } catch (const ComError& e) {
+        EXPECT_NE(e.description().find("<Root>"), std::string::npos);
+        EXPECT_NE(e.description().find("\\x01"), std::string::npos) << e.description();
+    }
+    EXPECT_THROW(d.appendText(root, "\xC3"), ComError);  // malformed UTF-8
+    EXPECT_THROW(d.appendText(12345, "x"), ComError);    // no such node
+    EXPECT_EQ(d.serialize(), "<Root/>\n");
+}
+
+TEST(OutputDocumentBuild, CodePageTextIsConvertedToUtf8) {
+    ::setenv("LC_ALL", "C", 1);
+    ASSERT_TRUE(CodePage::initialize());
+    OutputDocument d;
+    auto root = d.appendElement(OutputDocument::kDocumentNode, "R");
+    d.appendLocalText(root, "caf\xE9");
+    EXPECT_EQ(d.serialize(), "<R>caf\xC3\xA9</R>\n");
+}
+
+TEST(OutputDocumentSave, ReplacesTheTargetAndLeavesNoTemporaryFile) {
+    TempDir dir;
+    writeFile(dir / "out.xml", "old");
+    OutputDocument d;
+    auto root = d.appendElement(OutputDocument::kDocumentNode, "R");
+    d.appendText(root, "line1\r\nline2");
+    d.save(dir / "out.xml");
+    EXPECT_EQ(readFile(dir / "out.xml"), "<R>line1&#13;\nline2</R>\n");
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+
+    // What was saved loads back with the carriage return intact.
+    XmlDocument back;
+    ASSERT_EQ(XmlDocument::create(back), status::kOk);
+    back.setValidateOnParse(false);
+    ASSERT_TRUE(back.load(dir / "out.xml"));
+    EXPECT_EQ(back.documentElement().firstChild().valueText(), "line1\r\nline2");
+}
+
+TEST(OutputDocumentSave, FailureIsReportedAndNamesThePath) {
+    TempDir dir;
+    OutputDocument d;
+    d.appendElement(OutputDocument::kDocumentNode, "R");
+    ComError error(0);
+    EXPECT_FALSE(d.trySave(dir / "no/such/dir/out.xml", &error));
+    EXPECT_NE(error.code(), 0u);
+    EXPECT_NE(error.description().find("no/such/dir/out.xml"), std::string::npos);
+    EXPECT_THROW(d.save(dir / "no/such/dir/out.xml"), ComError);
+}
+
+TEST(OutputDocumentValidate, RelativeSchemaResolvesAgainstWorkingDirectoryUntilSaved) {
+    TempDir dir;
+    writeFile(dir / "r.xsd",
+              "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"R\" type=\"xs:integer\"/>"
+              "</xs:schema>");
+    auto build = [](const char* text) {
+        OutputDocument d;
+        auto root = d.appendElement(OutputDocument::kDocumentNode, "R");
+        d.setSchemaInstanceAttribute(root, "noNamespaceSchemaLocation", "r.xsd");
+        d.appendText(root, text);
+        return d;
+    };
+    auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    OutputDocument good = build("12");
+    OutputDocument bad = build("twelve");
+    EXPECT_EQ(good.validate().errorCode, 0) << good.validate().reason;
+    ParseError e = bad.validate();
+    EXPECT_NE(e.errorCode, 0);
+    EXPECT_NE(e.reason.find("twelve"), std::string::npos) << e.reason;
+    std::filesystem::current_path(cwd);
+    // Once saved in the schema's directory, the location resolves there.
+    good.save(dir / "saved.xml");
+    EXPECT_EQ(good.validate().errorCode, 0) << good.validate().reason;
+}
+
+}  // namespace
