@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Runs every benchmark under bench/ against a Release build.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-build}"
+for script in "$root"/bench/*/run.sh; do
+  [ -f "$script" ] || continue
+  echo "== $(basename "$(dirname "$script")")"
+  bash "$script" "$build"
+done
