@@ -1,0 +1,21 @@
+#pragma once
+// Decimal numbers with an explicit point (DataType R).
+#include "description/DataCell.h"
+
+class DecimalCell : public DataCell {
+public:
+    using DataCell::DataCell;
+
+    // Blanks and a leading plus sign removed.
+    [[nodiscard]] std::int32_t convertFromXML() override;
+    // Right-justified, sign first under zero fill; the fraction may be cut unless
+    // Truncatable is "false".
+    [[nodiscard]] std::int32_t fitToField() override;
+    // normalizeNumber: sign in front, blanks and leading zeros removed.
+    [[nodiscard]] std::int32_t convertToXML() override;
+
+protected:
+    // Cuts fraction bytes from the end while the content is longer than `maximum`;
+    // the cut stops once the point itself has gone. True when the point was cut.
+    bool cutFraction(std::int32_t maximum);
+};

@@ -1,0 +1,25 @@
+#pragma once
+// Numbers with implied decimal places (DataType N, N0, N2, ...): the legacy field
+// holds the digits without a point; the number after the "N" of the DataType is
+// the count of implied decimal places.
+#include "description/DataCell.h"
+
+class NumericCell : public DataCell {
+public:
+    using DataCell::DataCell;
+
+    // XML decimal text -> implied decimals: the point removed, the fraction cut or
+    // zero-filled to the implied places (no rounding).
+    [[nodiscard]] std::int32_t convertFromXML() override;
+    // Right-justified in the field width, sign first under zero fill; never truncated.
+    [[nodiscard]] std::int32_t fitToField() override;
+    // Implied decimals -> XML decimal text: normalised, then the point inserted.
+    [[nodiscard]] std::int32_t convertToXML() override;
+
+    static constexpr std::int32_t kMaxImpliedDecimals = 63;
+
+protected:
+    // The implied decimal places from the DataType, read now; 1 after a message when
+    // they are negative or above kMaxImpliedDecimals.
+    [[nodiscard]] std::int32_t impliedDecimals(std::int32_t& places) const;
+};
