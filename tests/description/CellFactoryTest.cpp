@@ -1,0 +1,76 @@
+// Selection of the cell class by DataType code.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <vector>
+
+#include "CellTestSupport.h"
+#include "description/AlphanumericCell.h"
+#include "description/CellFactory.h"
+#include "description/DateMMDDYYYYCell.h"
+#include "description/DateYYYYMMDDCell.h"
+#include "description/DecimalCell.h"
+#include "description/NumericCell.h"
+#include "description/X12DateCell.h"
+#include "description/X12DecimalCell.h"
+#include "description/X12NumericCell.h"
+#include "description/X12TimeCell.h"
+
+namespace {
+
+struct FactoryCase {
+    std::string code;
+    const std::type_info* type;  // null: no class matches
+};
+
+TEST(CellFactory, SelectsTheClassByExactCodeOrNumericPrefix) {
+    const std::vector<FactoryCase> cases = {
+        {"AN", &typeid(AlphanumericCell)},
+        {"X12-AN", &typeid(AlphanumericCell)},
+        {"X12-ID", &typeid(AlphanumericCell)},
+        {"N", &typeid(NumericCell)},
+        {"N2", &typeid(NumericCell)},
+        {"N0", &typeid(NumericCell)},
+        {"NUMBER", &typeid(NumericCell)},
+        {"X12-N", &typeid(X12NumericCell)},
+        {"X12-N3", &typeid(X12NumericCell)},
+        {"X12-N0", &typeid(X12NumericCell)},
+        {"R", &typeid(DecimalCell)},
+        {"X12-R", &typeid(X12DecimalCell)},
+        {"DYYYYMMDD", &typeid(DateYYYYMMDDCell)},
+        {"X12-DT", &typeid(X12DateCell)},
+        {"DMMsDDsYYYY", &typeid(DateMMDDYYYYCell)},
+        {"X12-TM", &typeid(X12TimeCell)},
+        {"x12-AN", nullptr},
+        {"an", nullptr},
+        {"X12-AN ", nullptr},
+        {" AN", nullptr},
+        {"n2", nullptr},
+        {"X12-n", nullptr},
+        {"X12-", nullptr},
+        {"R ", nullptr},
+        {"X12-RR", nullptr},
+        {"DMMDDYYYY", nullptr},
+        {"X12-TM2", nullptr},
+        {"", nullptr},
+    };
+    cell_test::FieldDescriptionXml description(R"(ElementName="F")");
+    for (const FactoryCase& c : cases) {
+        SCOPED_TRACE("[" + c.code + "]");
+        std::unique_ptr<DataCell> cell = makeDataCell(c.code, 7, description.node());
+        if (c.type == nullptr) {
+            EXPECT_EQ(cell, nullptr);
+            continue;
+        }
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(std::type_index(typeid(*cell)), std::type_index(*c.type));
+        EXPECT_EQ(cell->getFieldNumber(), 7);
+        EXPECT_EQ(cell->getSubFieldNumber(), 0);
+        EXPECT_EQ(cell->length(), 0);
+        EXPECT_EQ(cell->fieldDescription(), description.node());
+    }
+}
+
+}  // namespace
