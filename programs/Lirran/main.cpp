@@ -1,6 +1,6 @@
 // Lirran: flat file to XML documents, driven by a File Description Document.
-#include "common/Console.h"
 #include "common/Frame.h"
+#include "flat/FlatSourceConverter.h"
 
 namespace {
 constexpr ProgramText kText{
@@ -10,8 +10,8 @@ constexpr ProgramText kText{
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runLegacyToXmlFrame(kText, argc, argv, [](const ConversionArguments&) {
-        writeErrLine("Error - the Lirran conversion is not yet available");
-        return 1;
+    return runLegacyToXmlFrame(kText, argc, argv, [](const ConversionArguments& arguments) {
+        FlatSourceConverter converter(arguments.validate, arguments.second, arguments.third);
+        return static_cast<int>(converter.run(arguments.first));
     });
 }

@@ -1,6 +1,11 @@
 // Toskel: XML documents to a flat file, driven by a File Description Document.
-#include "common/Console.h"
+#include <cstdio>
+#include <memory>
+#include <string>
+
 #include "common/Frame.h"
+#include "flat/FlatTargetConverter.h"
+#include "target/TargetConverter.h"
 
 namespace {
 constexpr ProgramText kText{
@@ -10,8 +15,12 @@ constexpr ProgramText kText{
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runXmlToLegacyFrame(kText, argc, argv, [](const ConversionArguments&, long&) {
-        writeErrLine("Error - the Toskel conversion is not yet available");
-        raiseFailure(5);
+    return runXmlToLegacyFrame(kText, argc, argv, [](const ConversionArguments& arguments, long& documentsProcessed) {
+        runDocumentLoop(
+            arguments,
+            [](const std::string& descriptionPath, std::FILE* output) -> std::unique_ptr<TargetConverter> {
+                return std::make_unique<FlatTargetConverter>(descriptionPath, output);
+            },
+            documentsProcessed);
     });
 }

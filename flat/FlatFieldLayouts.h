@@ -1,0 +1,38 @@
+#pragma once
+// The positions of the fields of each record description (FieldDescription
+// FieldNumber, Offset, Length, FillCharacter), read from the description the first
+// time a record of that kind is met and kept for the run, so that a record costs no
+// attribute lookups beyond what its cells need. The description does not change
+// during a run.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "common/XmlNode.h"
+
+struct FlatField {
+    XmlNode description;
+    std::int32_t fieldNumber = 0;
+    std::int32_t offset = 0;
+    std::int32_t length = 0;
+    bool hasFill = false;  // FillCharacter present (a missing one is a COM error when it is needed)
+    char fill = 0;         // its first character in the code page; 0 for an empty text
+};
+
+class FlatFieldLayouts {
+public:
+    enum class Side { Reading, Writing };
+
+    explicit FlatFieldLayouts(Side side) : side_(side) {}
+
+    // The FieldDescription elements inside `recordDescription`, in document order;
+    // nullptr after an "Error - " line when one of them holds unusable numbers.
+    // Missing attributes raise ComError.
+    const std::vector<FlatField>* fieldsOf(XmlNode recordDescription);
+
+private:
+    [[nodiscard]] std::int32_t readField(XmlNode description, FlatField& field) const;
+
+    Side side_;
+    std::unordered_map<const void*, std::vector<FlatField>> layouts_;
+};
