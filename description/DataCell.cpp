@@ -117,9 +117,9 @@ std::int32_t DataCell::readLength(std::string_view attribute, bool isWidth, std:
     long number = 0;
     if (readNumber(attribute, number) != 0) return 1;
     if (number < 0 || (isWidth && number > kCapacity)) {
-        writeError("Error - " + std::string(attribute) + " value not supported (0 to " +
-                       std::to_string(kCapacity) + " expected) : ",
-                   fieldDescription_.attributeText(attribute));
+        const std::string expected = isWidth ? " value not supported (0 to " + std::to_string(kCapacity) + " expected) : "
+                                             : std::string(" value not supported (0 or more expected) : ");
+        writeError("Error - " + std::string(attribute) + expected, fieldDescription_.attributeText(attribute));
         return 1;
     }
     // Below kCapacity, or a maximum that no content can exceed anyway.

@@ -44,7 +44,7 @@ TEST(AlphanumericCell, ConversionTable) {
         {R"(DataType="AN" ElementName="Nm" Length="2000")", "a", Step::Fit, 1, "",
          "Error - Length value not supported (0 to 1024 expected) : 2000\n"},
         {R"(DataType="AN" ElementName="Nm" MinLength="0" MaxLength="-1" Truncatable="true")", "a", Step::Fit, 1,
-         "", "Error - MaxLength value not supported (0 to 1024 expected) : -1\n"},
+         "", "Error - MaxLength value not supported (0 or more expected) : -1\n"},
         // A huge maximum cannot be exceeded.
         {R"(DataType="AN" ElementName="Nm" MinLength="0" MaxLength="999999")", "abc", Step::Fit, 0, "abc"},
     };

@@ -95,7 +95,7 @@ TEST(X12TimeCell, ConversionTable) {
         {tm8, "123", Step::ToXml, 1, "", kTimeError + "123\n"},
         {tm8, std::string(1022, '1'), Step::ToXml, 1, "", kTimeError + std::string(1022, '1') + "\n"},
         {R"(DataType="X12-TM" ElementName="Tm" MaxLength="-4")", "1230", Step::Fit, 1, "",
-         "Error - MaxLength value not supported (0 to 1024 expected) : -4\n"},
+         "Error - MaxLength value not supported (0 or more expected) : -4\n"},
     };
     cell_test::runCases(cases);
 }
