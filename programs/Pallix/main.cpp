@@ -1,2 +1,4 @@
-// Pallix: placeholder until the converter lands.
-int main() { return 1; }
+// Pallix: Row/Column XML document to CSV file.
+#include "basic/PallixProgram.h"
+
+int main(int argc, char** argv) { return runPallixProgram(argc, argv); }

@@ -1,2 +1,4 @@
-// Quorrel: placeholder until the converter lands.
-int main() { return 1; }
+// Quorrel: CSV file to Row/Column XML document.
+#include "basic/QuorrelProgram.h"
+
+int main(int argc, char** argv) { return runQuorrelProgram(argc, argv); }

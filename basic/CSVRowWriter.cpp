@@ -1,0 +1,97 @@
+#include "basic/CSVRowWriter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/CodePage.h"
+#include "common/ComError.h"
+#include "common/Numbers.h"
+
+namespace {
+
+constexpr const char* kSource = "CSVRowWriter::writeRow";
+
+bool isBlank(std::string_view text) {
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
+    return true;
+}
+
+}  // namespace
+
+CSVRowWriter::CSVRowWriter(CSVOutputFile& file) : file_(file) {}
+
+long CSVRowWriter::columnNumber(std::string_view elementName) {
+    if (elementName.size() <= 6) return 0;
+    return decimalValue(elementName.substr(6));
+}
+
+void CSVRowWriter::collect(const XmlNode& row) {
+    columns_.clear();
+    values_.clear();
+    highest_ = 0;
+    for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
+        switch (child.nodeType()) {
+            case XmlNode::Element: break;
+            case XmlNode::Comment:
+            case XmlNode::ProcessingInstruction: continue;
+            case XmlNode::Text:
+            case XmlNode::CData:
+                if (isBlank(child.valueText())) continue;
+                [[fallthrough]];
+            default:
+                throw ComError(status::kInvalidPointer, kSource,
+                               "Text directly inside " + row.describe() + " is not a column element");
+        }
+        long number = columnNumber(child.name());
+        if (number > kMaxColumnNumber)
+            throw ComError(status::kInvalidArgument, kSource,
+                           "The column number of " + child.describe() + " is too large");
+        if (number > highest_) highest_ = number;
+        XmlNode content = child.firstChild();
+        if (content.isNull())
+            throw ComError(status::kInvalidPointer, kSource, "The column " + child.describe() + " has no content");
+        std::string_view value = content.valueText();
+        std::size_t offset = values_.size();
+        if (!CodePage::appendLocal(value, values_))
+            throw ComError(status::kNoUnicodeTranslation, kSource,
+                           "The value of " + child.describe() + " cannot be written in the code page " +
+                               CodePage::name());
+        columns_.push_back(Column{number, offset, values_.size() - offset});
+    }
+}
+
+void CSVRowWriter::emit() {
+    auto byNumber = [](const Column& a, const Column& b) { return a.number < b.number; };
+    bool ascending = std::adjacent_find(columns_.begin(), columns_.end(), [](const Column& a, const Column& b) {
+                         return a.number >= b.number;
+                     }) == columns_.end();
+    if (!ascending) {
+        // Stable: of equal numbers the one later in the document ends up last and wins.
+        std::stable_sort(columns_.begin(), columns_.end(), byNumber);
+    }
+    long commas = 0;  // commas written so far: field n follows n - 1 of them
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const Column& c = columns_[i];
+        if (c.number <= 0) continue;
+        if (i + 1 < columns_.size() && columns_[i + 1].number == c.number) continue;
+        file_.appendRepeated(',', static_cast<std::size_t>(c.number - 1 - commas));
+        commas = c.number - 1;
+        file_.append('"');
+        std::string_view value(values_.data() + c.offset, c.length);
+        for (std::size_t quote; (quote = value.find('"')) != std::string_view::npos;) {
+            file_.append(value.substr(0, quote + 1));
+            file_.append('"');
+            value.remove_prefix(quote + 1);
+        }
+        file_.append(value);
+        file_.append('"');
+    }
+    if (highest_ > 0) file_.appendRepeated(',', static_cast<std::size_t>(highest_ - 1 - commas));
+    file_.append("\r\n");
+}
+
+void CSVRowWriter::writeRow(const XmlNode& row) {
+    collect(row);
+    emit();
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Writes one Row element of a Row/Column document as one CSV line.
+//
+// The children of the Row are its columns. A column element's number is read from
+// its name after the first six characters ("Column12" gives 12, "Column100" 100)
+// by the rules of atoi; a name without a number there, or of six characters or
+// fewer, gives 0. Its value is the value of its first child node. The line has one
+// field per position up to the highest column number: present columns in double
+// quotes, with a double quote inside a value doubled ("a""b"), absent ones empty.
+// Columns may come in any order; of two with the same number the later one counts.
+// Numbers of 0 or below are read (their content must still be there) but have no
+// position in the line, so they are not written.
+//
+// Whitespace-only text between the children (indentation) and comments or
+// processing instructions are skipped. Other text directly inside a Row, and a
+// column element without content, stop the run with a ComError.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "basic/CSVOutputFile.h"
+#include "common/XmlNode.h"
+
+class CSVRowWriter {
+public:
+    explicit CSVRowWriter(CSVOutputFile& file);
+
+    // Collects the columns of `row` and appends its line and a CR LF line end to the
+    // file. Nothing of the line is written when reading a column fails.
+    void writeRow(const XmlNode& row);
+
+    // The column number an element name gives.
+    static long columnNumber(std::string_view elementName);
+
+    // Column numbers above this are rejected: the line would have that many fields.
+    static constexpr long kMaxColumnNumber = 2147483647L;
+
+private:
+    struct Column {
+        long number;
+        std::size_t offset;  // value in values_, in the process code page
+        std::size_t length;
+    };
+    void collect(const XmlNode& row);
+    void emit();
+
+    CSVOutputFile& file_;
+    std::vector<Column> columns_;  // reused from row to row
+    std::string values_;
+    long highest_ = 0;
+};

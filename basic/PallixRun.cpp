@@ -1,0 +1,65 @@
+#include "basic/PallixRun.h"
+
+#include <cstring>
+
+#include "basic/CSVOutputFile.h"
+#include "basic/CSVRowWriter.h"
+#include "common/Console.h"
+#include "common/Diagnostics.h"
+#include "common/FailureCode.h"
+#include "common/Frame.h"
+#include "common/XmlDocument.h"
+
+namespace {
+
+// True when the root element refers to a schema.
+bool namesSchema(const XmlDocument& document) {
+    XmlNode root = document.documentElement();
+    return root.attribute("xsi:noNamespaceSchemaLocation").has_value() ||
+           root.attribute("xsi:schemaLocation").has_value();
+}
+
+}  // namespace
+
+void PallixRun::convert() {
+    XmlDocument document;
+    HRESULT created = XmlDocument::create(document);
+    if (created != status::kOk) {
+        rememberCreationStatus(created);
+        raiseFailure(1);
+    }
+    document.setAsync(false);
+    document.setValidateOnParse(settings_.validate);
+    if (!document.load(settings_.inputPath)) {
+        writeErrLine("Parsing Error");
+        reportParseError(document.parseError());
+        raiseFailure(2);
+    }
+    if (settings_.validate) {
+        // A document that names a schema is checked against it while it loads, so a
+        // rejection is a parsing error; one that names none fails the validation of
+        // the whole document that follows.
+        ParseError error = document.validate();
+        if (error.failed()) {
+            bool whileLoading = namesSchema(document);
+            writeErrLine(whileLoading ? "Parsing Error" : "Validation Error");
+            reportParseError(error);
+            raiseFailure(whileLoading ? 2 : 4);
+        }
+    }
+
+    CSVOutputFile output;
+    if (!output.open(settings_.outputPath)) raiseFailure(3);
+    CSVRowWriter writer(output);
+    for (const XmlNode& row : document.elementsByTagName("Row")) {
+        writer.writeRow(row);
+        if (!output.ok()) failWriting(output);
+        ++rowCount_;
+    }
+    if (!output.close()) failWriting(output);
+}
+
+void PallixRun::failWriting(const CSVOutputFile& output) const {
+    writeErrLine("Error in writing output file " + settings_.outputPath + ": " + std::strerror(output.error()));
+    raiseFailure(5);
+}
