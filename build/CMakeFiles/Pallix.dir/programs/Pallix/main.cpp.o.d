@@ -1,2 +1,0 @@
-CMakeFiles/Pallix.dir/programs/Pallix/main.cpp.o: \
- /work/main/programs/Pallix/main.cpp /usr/include/stdc-predef.h

@@ -1,2 +1,0 @@
-CMakeFiles/Quorrel.dir/programs/Quorrel/main.cpp.o: \
- /work/main/programs/Quorrel/main.cpp /usr/include/stdc-predef.h
