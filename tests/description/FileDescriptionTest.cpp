@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/ComError.h"
+#include "description/DescriptionTestSupport.h"
+#include "description/FileDescription.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using description_test::rootOpen;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+// A schema that accepts any document whose root is <Loose>: lets the holder's own
+// checks be reached with documents our schema would refuse.
+const char* kLooseSchema =
+    "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+    "<xs:element name=\"Loose\"><xs:complexType><xs:sequence>"
+    "<xs:any processContents=\"skip\" minOccurs=\"0\" maxOccurs=\"unbounded\"/></xs:sequence>"
+    "<xs:anyAttribute processContents=\"skip\"/></xs:complexType></xs:element></xs:schema>";
+
+std::string looseDocument(const std::string& body) {
+    return "<?xml version=\"1.0\"?>\n<Loose xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+           "xsi:noNamespaceSchemaLocation=\"loose.xsd\">" +
+           body + "</Loose>\n";
+}
+
+const std::string kRow =
+    "<RowDescription ElementName=\"Row\"><ColumnDescription FieldNumber=\"1\" ElementName=\"A\" "
+    "DataType=\"AN\"/></RowDescription>";
+
+std::string csvDescription(const std::string& beforeGrammar, const std::string& grammars,
+                           const std::string& afterGrammar = "") {
+    return "<?xml version=\"1.0\"?>\n" + rootOpen() + beforeGrammar + grammars + afterGrammar + "</FileDescription>\n";
+}
+
+struct LoadResult {
+    std::int32_t status;
+    std::string err;
+};
+
+LoadResult loadCapturing(FileDescription& description, const std::string& path) {
+    testing::internal::CaptureStderr();
+    const std::int32_t status = description.load(path);
+    return {status, testing::internal::GetCapturedStderr()};
+}
+
+TEST(FileDescriptionLoad, TakesGrammarRootNameAndSettingsOfAValidDescription) {
+    TempDir dir;
+    writeFile(dir / "d.xml", description_test::fixtureText("valid-csv.xml"));
+    FileDescription description;
+    LoadResult r = loadCapturing(description, dir / "d.xml");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(description.rootElementName(), "Orders");
+    EXPECT_EQ(description.grammar().name(), "Grammar");
+    EXPECT_EQ(description.path(), dir / "d.xml");
+    EXPECT_EQ(description.setting("ColumnDelimiter").attributeText("value"), ",");
+    EXPECT_EQ(description.setting("DocumentBreakColumn").attributeText("value"), "1");  // after the grammar
+    EXPECT_EQ(description.setting("SchemaLocationURL").attributeText("value"), "Orders.xsd");  // inside it
+    EXPECT_TRUE(description.setting("Delimiters").isNull());
+    EXPECT_EQ(description.document().firstElementByTagName("RowDescription").attributeText("ElementName"), "Order");
+}
+
+TEST(FileDescriptionLoad, ReportsFilesThatCannotBeParsed) {
+    TempDir dir;
+    writeFile(dir / "broken.xml", "<?xml version=\"1.0\"?>\n" + rootOpen() + "<Grammar ElementName=\"R\">\n");
+    const std::vector<std::string> paths = {dir / "broken.xml", dir / "absent.xml"};
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        FileDescription description;
+        LoadResult r = loadCapturing(description, path);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind("Parsing Error of " + path + "\n\n", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("Reason : "), std::string::npos) << r.err;
+        EXPECT_TRUE(description.grammar().isNull());
+    }
+}
+
+TEST(FileDescriptionLoad, ReportsDescriptionsThatFailTheirSchema) {
+    TempDir dir;
+    struct Case {
+        const char* what;
+        std::string content;
+    };
+    const std::vector<Case> cases = {
+        {"unsupported data type",
+         csvDescription("", description_test::replaced("<Grammar ElementName=\"R\">" + kRow + "</Grammar>",
+                                                       "DataType=\"AN\"", "DataType=\"AX\""))},
+        {"no grammar", csvDescription("<ColumnDelimiter value=\",\"/>", "")},
+        {"no schema reference", "<?xml version=\"1.0\"?>\n<FileDescription><Grammar ElementName=\"R\">" + kRow +
+                                    "</Grammar></FileDescription>\n"},
+        {"text between descriptions", csvDescription("", "<Grammar ElementName=\"R\">stray text" + kRow + "</Grammar>")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(dir / "d.xml", c.content);
+        FileDescription description;
+        LoadResult r = loadCapturing(description, dir / "d.xml");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind("Validation Error of " + (dir / "d.xml") + "\n\n", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("Reason : "), std::string::npos) << r.err;
+        EXPECT_TRUE(description.grammar().isNull());
+        EXPECT_EQ(description.rootElementName(), "");
+    }
+}
+
+TEST(FileDescriptionLoad, UsesTheFirstGrammarAndTheFirstSettingInDocumentOrder) {
+    TempDir dir;
+    writeFile(dir / "d.xml",
+              csvDescription("<!-- settings first -->\n  <SchemaLocationURL value=\"first.xsd\"/>\n",
+                             "<Grammar ElementName=\"FirstRoot\">\n  <!-- a comment -->\n  " + kRow +
+                                 "</Grammar>\n<Grammar ElementName=\"SecondRoot\">" + kRow + "</Grammar>",
+                             "<SchemaLocationURL value=\"second.xsd\"/>"));
+    FileDescription description;
+    LoadResult r = loadCapturing(description, dir / "d.xml");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(description.rootElementName(), "FirstRoot");
+    EXPECT_EQ(description.grammar().attributeText("ElementName"), "FirstRoot");
+    EXPECT_EQ(description.setting("SchemaLocationURL").attributeText("value"), "first.xsd");
+    // Comments and whitespace before the header record are skipped.
+    EXPECT_EQ(description.grammar().firstElementChild().name(), "RowDescription");
+}
+
+TEST(FileDescriptionLoad, FindsASchemaLocationPlacedInsideTheGrammar) {
+    TempDir dir;
+    writeFile(dir / "d.xml", csvDescription("", "<Grammar ElementName=\"R\">" + kRow +
+                                                    "<SchemaLocationURL value=\"in-grammar.xsd\"/></Grammar>",
+                                            "<SchemaLocationURL value=\"after.xsd\"/>"));
+    FileDescription description;
+    LoadResult r = loadCapturing(description, dir / "d.xml");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(description.setting("SchemaLocationURL").attributeText("value"), "in-grammar.xsd");
+}
+
+TEST(FileDescriptionLoad, RejectsARootElementNameAbove127Characters) {
+    TempDir dir;
+    writeFile(dir / "loose.xsd", kLooseSchema);
+    const std::string name127(127, 'n');
+    writeFile(dir / "ok.xml", looseDocument("<Grammar ElementName=\"" + name127 + "\"/>"));
+    writeFile(dir / "long.xml", looseDocument("<Grammar ElementName=\"" + name127 + "x\"/>"));
+
+    FileDescription accepted;
+    LoadResult ok = loadCapturing(accepted, dir / "ok.xml");
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_EQ(accepted.rootElementName(), name127);
+
+    FileDescription rejected;
+    LoadResult r = loadCapturing(rejected, dir / "long.xml");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Error - Root element name longer than 127 characters in " + (dir / "long.xml") + ": " + name127 +
+                         "x\n");
+    EXPECT_TRUE(rejected.grammar().isNull());
+}
+
+TEST(FileDescriptionLoad, MissingGrammarOrElementNameRaiseComErrors) {
+    TempDir dir;
+    writeFile(dir / "loose.xsd", kLooseSchema);
+    writeFile(dir / "nogrammar.xml", looseDocument("<RecordTerminator value=\"U\"/>"));
+    writeFile(dir / "noname.xml", looseDocument("<Grammar/>"));
+    struct Case {
+        std::string file;
+        HRESULT code;
+        std::string inDescription;
+    };
+    const std::vector<Case> cases = {
+        {"nogrammar.xml", status::kInvalidPointer, "Grammar element of " + (dir / "nogrammar.xml")},
+        {"noname.xml", status::kTypeMismatch, "ElementName"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        FileDescription description;
+        try {
+            (void)description.load(dir / c.file);
+            ADD_FAILURE() << "no ComError";
+        } catch (const ComError& e) {
+            EXPECT_EQ(e.code(), c.code);
+            EXPECT_NE(e.description().find(c.inDescription), std::string::npos) << e.description();
+        }
+        EXPECT_TRUE(description.grammar().isNull());
+    }
+}
+
+TEST(FileDescriptionLoad, AFailedReloadForgetsThePreviousDescription) {
+    TempDir dir;
+    writeFile(dir / "good.xml", description_test::fixtureText("valid-flat.xml"));
+    writeFile(dir / "bad.xml", "not xml");
+    FileDescription description;
+    ASSERT_EQ(loadCapturing(description, dir / "good.xml").status, 0);
+    EXPECT_EQ(description.rootElementName(), "Invoice");
+    EXPECT_EQ(loadCapturing(description, dir / "bad.xml").status, 1);
+    EXPECT_TRUE(description.grammar().isNull());
+    EXPECT_EQ(description.rootElementName(), "");
+    EXPECT_EQ(description.path(), dir / "bad.xml");
+}
+
+}  // namespace
