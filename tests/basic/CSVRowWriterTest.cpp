@@ -1,0 +1,174 @@
+// writeRow of the Row/Column-to-CSV writer, and the buffered output file under it.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+#include "basic/CSVOutputFile.h"
+#include "basic/CSVRowWriter.h"
+#include "common/ComError.h"
+#include "common/XmlDocument.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// Test name from a case description: letters and digits kept, the rest as "_".
+template <class Case>
+std::string caseName(const testing::TestParamInfo<Case>& info) {
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p) name.push_back(std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
+    return name;
+}
+
+using testing_support::readFile;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+// Writes every Row of `xml` and returns the file's content.
+std::string csvOf(const std::string& xml) {
+    TempDir dir;
+    writeFile(dir / "in.xml", xml);
+    XmlDocument document;
+    EXPECT_EQ(XmlDocument::create(document), status::kOk);
+    document.setValidateOnParse(false);
+    EXPECT_TRUE(document.load(dir / "in.xml")) << document.parseError().reason;
+    {
+        CSVOutputFile file;
+        EXPECT_TRUE(file.open(dir / "out.csv"));
+        CSVRowWriter writer(file);
+        for (const XmlNode& row : document.elementsByTagName("Row")) writer.writeRow(row);
+        EXPECT_TRUE(file.close());
+    }
+    return readFile(dir / "out.csv");
+}
+
+struct RowCase {
+    const char* name;
+    const char* rowContent;
+    const char* line;  // without the CR LF
+};
+
+const RowCase kRows[] = {
+    {"empty row", "", ""},
+    {"one column", "<Column01>a</Column01>", "\"a\""},
+    {"gap gives an empty field", "<Column01>a</Column01><Column03>c</Column03>", "\"a\",,\"c\""},
+    {"leading gaps", "<Column04>d</Column04>", ",,,\"d\""},
+    {"out of order", "<Column03>c</Column03><Column01>a</Column01><Column02>b</Column02>", "\"a\",\"b\",\"c\""},
+    {"later duplicate wins", "<Column02>old</Column02><Column01>a</Column01><Column02>new</Column02>",
+     "\"a\",\"new\""},
+    {"quotes doubled, commas kept", "<Column01>x\"y,z</Column01><Column02>\"\"</Column02>",
+     "\"x\"\"y,z\",\"\"\"\"\"\""},
+    {"blanks kept", "<Column01>  a </Column01><Column02> </Column02>", "\"  a \",\" \""},
+    {"columns above 99", "<Column99>a</Column99><Column101>c</Column101>",
+     ",,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,\"a\",,\"c\""},
+    {"any six characters before the number", "<Field_2>b</Field_2><XXXXXX1>a</XXXXXX1>", "\"a\",\"b\""},
+    {"no number, zero, negative and short names are not written",
+     "<ColumnX>x</ColumnX><Column00>z</Column00><Column-3>n</Column-3><Col>s</Col><Column02>b</Column02>",
+     ",\"b\""},
+    {"indentation, comments and processing instructions are skipped",
+     "\n  <Column01>a</Column01>\n  <!-- note --><?pi x?>\n  <Column02>b</Column02>\n", "\"a\",\"b\""},
+    {"entities and CDATA", "<Column01>a&amp;b&lt;</Column01><Column02><![CDATA[<c>]]></Column02>",
+     "\"a&b<\",\"<c>\""},
+};
+
+class WriteRow : public testing::TestWithParam<RowCase> {};
+
+TEST_P(WriteRow, WritesOneLine) {
+    const RowCase& c = GetParam();
+    EXPECT_EQ(csvOf(std::string("<CSVFile><Row>") + c.rowContent + "</Row></CSVFile>"), std::string(c.line) + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriteRow, testing::ValuesIn(kRows), caseName<RowCase>);
+
+TEST(WriteRowDocument, RowsAtAnyDepthInDocumentOrder) {
+    EXPECT_EQ(csvOf("<Any><Row><Column01>1</Column01></Row><Group><Row><Column01>2</Column01></Row>"
+                    "<Deeper><Row/></Deeper></Group><Row><Column02>4</Column02></Row></Any>"),
+              "\"1\"\r\n\"2\"\r\n\r\n,\"4\"\r\n");
+}
+
+TEST(WriteRowDocument, NothingOfARowIsWrittenWhenOneOfItsColumnsFails) {
+    struct Bad {
+        const char* row;
+        HRESULT code;
+    };
+    const Bad kBad[] = {
+        {"<Column01>a</Column01><Column02/>", status::kInvalidPointer},       // column without content
+        {"<Column01>a</Column01>text<Column02>b</Column02>", status::kInvalidPointer},  // text in the Row
+        {"<Column01>a</Column01><Column02><x>b</x></Column02>", status::kTypeMismatch},  // no text value
+        {"<Column01>a</Column01><Column99999999999>b</Column99999999999>", status::kInvalidArgument},
+    };
+    for (const Bad& bad : kBad) {
+        TempDir dir;
+        writeFile(dir / "in.xml", std::string("<CSVFile><Row><Column01>ok</Column01></Row><Row>") + bad.row +
+                                      "</Row></CSVFile>");
+        XmlDocument document;
+        ASSERT_EQ(XmlDocument::create(document), status::kOk);
+        document.setValidateOnParse(false);
+        ASSERT_TRUE(document.load(dir / "in.xml"));
+        {
+            CSVOutputFile file;
+            ASSERT_TRUE(file.open(dir / "out.csv"));
+            CSVRowWriter writer(file);
+            auto rows = document.elementsByTagName("Row");
+            writer.writeRow(rows[0]);
+            try {
+                writer.writeRow(rows[1]);
+                ADD_FAILURE() << bad.row << " was written";
+            } catch (const ComError& e) {
+                EXPECT_EQ(e.code(), bad.code) << bad.row;
+                EXPECT_FALSE(e.description().empty());
+            }
+        }  // the file is closed by its destructor, as after a failed run
+        EXPECT_EQ(readFile(dir / "out.csv"), "\"ok\"\r\n") << bad.row;
+    }
+}
+
+TEST(ColumnNumber, ReadsFromTheSeventhCharacterLikeAtoi) {
+    EXPECT_EQ(CSVRowWriter::columnNumber("Column07"), 7);
+    EXPECT_EQ(CSVRowWriter::columnNumber("Column123"), 123);
+    EXPECT_EQ(CSVRowWriter::columnNumber("Column12abc"), 12);
+    EXPECT_EQ(CSVRowWriter::columnNumber("Column-4"), -4);
+    EXPECT_EQ(CSVRowWriter::columnNumber("Column"), 0);
+    EXPECT_EQ(CSVRowWriter::columnNumber("Row"), 0);
+    EXPECT_EQ(CSVRowWriter::columnNumber("ColumnA1"), 0);
+}
+
+TEST(CSVOutputFile, LargeWritesAndRepeatsArriveWhole) {
+    TempDir dir;
+    std::string big(CSVOutputFile::kBufferSize + 100, 'b');
+    {
+        CSVOutputFile file;
+        ASSERT_TRUE(file.open(dir / "out"));
+        file.append("head");
+        file.append(big);
+        file.appendRepeated(',', CSVOutputFile::kBufferSize * 2 + 3);
+        file.append('!');
+        ASSERT_TRUE(file.close());
+    }
+    EXPECT_EQ(readFile(dir / "out"), "head" + big + std::string(CSVOutputFile::kBufferSize * 2 + 3, ',') + "!");
+}
+
+TEST(CSVOutputFile, AWriteErrorIsReported) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    CSVOutputFile file;
+    ASSERT_TRUE(file.open("/dev/full"));
+    file.append("a line\r\n");
+    EXPECT_TRUE(file.ok());  // still in the buffer
+    EXPECT_FALSE(file.close());
+    EXPECT_EQ(file.error(), ENOSPC);
+}
+
+TEST(CSVOutputFile, OpeningEmptiesAnExistingFileAndFailsInAMissingDirectory) {
+    TempDir dir;
+    writeFile(dir / "out", "old content");
+    {
+        CSVOutputFile file;
+        ASSERT_TRUE(file.open(dir / "out"));
+        ASSERT_TRUE(file.close());
+    }
+    EXPECT_EQ(readFile(dir / "out"), "");
+    CSVOutputFile file;
+    EXPECT_FALSE(file.open((dir.path() / "missing" / "out").string()));
+}
+
+}  // namespace
