@@ -378,6 +378,10 @@ std::string OutputDocument::serialize() const {
 }
 
 ParseError OutputDocument::validate() const {
+    return validate(impl_->savedDirectory.empty() ? std::string(".") : impl_->savedDirectory);
+}
+
+ParseError OutputDocument::validate(const std::string& baseDirectory) const {
     xmlsupport::initializeLibrary();
     std::string text = serialize();
     ParseError result;
@@ -396,8 +400,7 @@ ParseError OutputDocument::validate() const {
         result.reason = errors.any() ? errors.message() : "The document could not be read back for validation";
         return result;
     }
-    std::string base = impl_->savedDirectory.empty() ? std::string(".") : impl_->savedDirectory;
-    return xmlsupport::validateAgainstNamedSchema(doc.get(), "", base);
+    return xmlsupport::validateAgainstNamedSchema(doc.get(), "", baseDirectory.empty() ? std::string(".") : baseDirectory);
 }
 
 bool OutputDocument::trySave(const std::string& path, ComError* error) {

@@ -49,6 +49,10 @@ public:
     // resolves against the directory of the file the document was last saved to,
     // or against the working directory when it has not been saved.
     [[nodiscard]] ParseError validate() const;
+    // The same with a relative location resolved against `baseDirectory`: the
+    // directory the document is about to be saved in, so that the location means
+    // what it will mean in the saved file.
+    [[nodiscard]] ParseError validate(const std::string& baseDirectory) const;
 
     // Saves to `path` (temporary file and rename). Throws ComError on failure.
     void save(const std::string& path);

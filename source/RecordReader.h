@@ -6,6 +6,7 @@
 #include <string>
 
 #include "description/RecordHandler.h"
+#include "source/InputBuffer.h"
 
 class RecordReader : public RecordHandler {
 public:
@@ -13,7 +14,8 @@ public:
     static constexpr std::int32_t kStreamFailed = -2;
     static constexpr std::int32_t kRecordTooLong = -3;
 
-    explicit RecordReader(XmlDocument fileDescription);
+    // `bufferSize` is the input block size; only tests pass a smaller one.
+    explicit RecordReader(XmlDocument fileDescription, std::size_t bufferSize = InputBuffer::kDefaultSize);
 
     // Tag of the current record into a 1024-byte field; 1 when the format has none.
     [[nodiscard]] virtual std::int32_t getRecordTag(char* tag);
@@ -23,7 +25,8 @@ public:
     [[nodiscard]] virtual std::int32_t readRecord();
 
     using RecordHandler::writeRecordToXML;
-    // Appends the current record to `parent` of the current output document.
+    // Appends the current record to `parent` of the current output document
+    // (ComError 0x80004003 when no document is set).
     void writeRecordToXML(OutputDocument::NodeId parent, XmlNode recordDescription);
 
     // The input file, opened and closed by the run (not owned).
@@ -33,7 +36,8 @@ public:
     OutputDocument* document() const noexcept { return document_; }
 
     // Next terminated record into the record buffer: its length, or kEndOfInput,
-    // kStreamFailed, kRecordTooLong (after the overflow message).
+    // kStreamFailed, kRecordTooLong (after the overflow message). Bytes of the
+    // buffer past the length are zero afterwards.
     [[nodiscard]] std::int32_t readRecordVariableLength();
     // convertToXML on every cell, first to last; the first failure is returned.
     [[nodiscard]] std::int32_t convertCellsToXML();
@@ -49,10 +53,7 @@ protected:
     OutputDocument* document_ = nullptr;
 
 private:
-    static constexpr std::size_t kBufferSize = 1 << 20;
-    std::string buffer_;
-    std::size_t bufferPos_ = 0;
-    std::size_t bufferEnd_ = 0;
-    bool inputEnded_ = false;
-    bool inputFailed_ = false;
+    InputBuffer inputBuffer_;
+    // Bytes of record_ that may be non-zero since the last read.
+    std::int32_t usedExtent_ = kRecordSize;
 };

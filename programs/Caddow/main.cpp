@@ -1,6 +1,6 @@
 // Caddow: CSV file to XML documents, driven by a File Description Document.
-#include "common/Console.h"
 #include "common/Frame.h"
+#include "csv/CSVSourceConverter.h"
 
 namespace {
 constexpr ProgramText kText{
@@ -13,8 +13,8 @@ constexpr ProgramText kText{
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runLegacyToXmlFrame(kText, argc, argv, [](const ConversionArguments&) {
-        writeErrLine("Error - the Caddow conversion is not yet available");
-        return 1;
+    return runLegacyToXmlFrame(kText, argc, argv, [](const ConversionArguments& arguments) {
+        CSVSourceConverter converter(arguments.validate, arguments.second, arguments.third);
+        return static_cast<int>(converter.run(arguments.first));
     });
 }

@@ -1,6 +1,9 @@
 // Sember: XML documents to a CSV file, driven by a File Description Document.
-#include "common/Console.h"
+#include <memory>
+
 #include "common/Frame.h"
+#include "csv/CSVTargetConverter.h"
+#include "target/TargetConverter.h"
 
 namespace {
 constexpr ProgramText kText{
@@ -10,8 +13,12 @@ constexpr ProgramText kText{
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runXmlToLegacyFrame(kText, argc, argv, [](const ConversionArguments&, long&) {
-        writeErrLine("Error - the Sember conversion is not yet available");
-        raiseFailure(5);
+    return runXmlToLegacyFrame(kText, argc, argv, [](const ConversionArguments& arguments, long& documents) {
+        runDocumentLoop(
+            arguments,
+            [](const std::string& descriptionPath, std::FILE* output) -> std::unique_ptr<TargetConverter> {
+                return std::make_unique<CSVTargetConverter>(descriptionPath, output);
+            },
+            documents);
     });
 }
