@@ -72,6 +72,7 @@ void DataCell::clearField() {
 }
 
 std::int32_t DataCell::textLength() const noexcept {
+    if (length_ <= 0) return 0;
     const void* zero = std::memchr(content_, 0, static_cast<std::size_t>(length_));
     return zero ? static_cast<std::int32_t>(static_cast<const char*>(zero) - content_) : length_;
 }
