@@ -1,0 +1,249 @@
+// Pallix end to end: Row/Column XML document to CSV file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+using testing_support::readFile;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::runProgram;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+const std::string kFixtures = FIXTURE_DIR;
+const std::string kUsage = "Usage: Pallix InputFile.XML OutputFile.CSV options or Pallix -h\n";
+const std::string kHelp =
+    "Converts an input XML document in Row/ColumnXX \n"
+    "format into an output comma separated value file. \n"
+    "\n"
+    "Arguments:\n"
+    "  InputFile.XML    Input XML instance document\n"
+    "  OutputFile.CSV   Output CSV file\n"
+    "\n"
+    "Options:\n"
+    "  -v   Validate instance document\n"
+    "  -h   Display this message and exit with no action\n"
+    "\n";
+// After the copyright and author lines (each with its line end): an empty line, four
+// empty lines, and the line end added when the text is printed.
+const std::string kHelpEnd = "\n\n\n\n\n\n";
+const std::string kAbnormal = "\nAbnormal Termination\n";
+
+RunResult pallix(const std::vector<std::string>& args, const std::string& locale = "C") {
+    RunOptions options;
+    options.setEnv["LC_ALL"] = locale;
+    return runProgram(PROGRAM_NAME, args, options);
+}
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+void expectHelp(const std::string& out, const std::string& before) {
+    ASSERT_GE(out.size(), before.size() + kHelp.size() + kHelpEnd.size()) << out;
+    EXPECT_EQ(out.substr(0, before.size() + kHelp.size()), before + kHelp);
+    EXPECT_TRUE(endsWith(out, kHelpEnd));
+    std::string middle = out.substr(before.size() + kHelp.size(), out.size() - before.size() - kHelp.size() - kHelpEnd.size());
+    ASSERT_EQ(std::count(middle.begin(), middle.end(), '\n'), 2) << middle;
+    EXPECT_EQ(middle.back(), '\n');
+    EXPECT_NE(middle.find("Copyright"), std::string::npos);
+}
+
+TEST(PallixArguments, HelpAloneHasTheUsageLineFirstAndAmongOptionsNot) {
+    RunResult alone = pallix({"-h"});
+    EXPECT_EQ(alone.exitCode, 0);
+    EXPECT_EQ(alone.err, "");
+    expectHelp(alone.out, kUsage + "\n");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"/no/such.xml", "/no/such.csv", "-h"},
+                                                 std::vector<std::string>{"/no/such.xml", "/no/such.csv", "-v", "-help"}}) {
+        RunResult among = pallix(args);
+        EXPECT_EQ(among.exitCode, 0);
+        EXPECT_EQ(among.out, alone.out.substr(kUsage.size() + 1));
+    }
+    // Pallix needs no TAVSCHEMAS.
+    RunOptions options;
+    options.unsetEnv.push_back("TAVSCHEMAS");
+    EXPECT_EQ(runProgram(PROGRAM_NAME, {"-h"}, options).out, alone.out);
+}
+
+TEST(PallixArguments, WrongCountsAndFormsGiveTheUsageLine) {
+    const std::vector<std::vector<std::string>> cases = {
+        {}, {"in.xml"}, {"-v"}, {"a", "b", "v"}, {"a", "b", "-x"}, {"a", "b", "-"}, {"a", "b", "-o"},
+        {"a", "b", "-v", "-v", "-v"},  // five arguments
+    };
+    for (const auto& args : cases) {
+        RunResult r = pallix(args);
+        EXPECT_EQ(r.exitCode, 1) << args.size();
+        EXPECT_EQ(r.out, kUsage);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST(PallixConversion, RowsAtAnyDepthOutOfOrderAndDuplicateColumns) {
+    TempDir dir;
+    RunResult r = pallix({kFixtures + "/rows.xml", dir / "out.csv"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Number of CSV rows written: 5\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(readFile(dir / "out.csv"), readFile(kFixtures + "/rows.csv"));
+}
+
+TEST(PallixConversion, DocumentWithoutRowsGivesAnEmptyFileReplacingAnOldOne) {
+    TempDir dir;
+    writeFile(dir / "in.xml", "<Anything><Other>x</Other></Anything>");
+    writeFile(dir / "out.csv", "old content\r\n");
+    RunResult r = pallix({dir / "in.xml", dir / "out.csv"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Number of CSV rows written: 0\n");
+    EXPECT_EQ(readFile(dir / "out.csv"), "");
+}
+
+TEST(PallixConversion, ParsingErrorLeavesTheOutputFileAlone) {
+    TempDir dir;
+    writeFile(dir / "out.csv", "previous\r\n");
+    RunResult r = pallix({kFixtures + "/malformed.xml", dir / "out.csv"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("Parsing Error\n\nReason : \n", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("\nLine             = 2\n"), std::string::npos) << r.err;
+    EXPECT_TRUE(endsWith(r.err, kAbnormal));
+    EXPECT_EQ(readFile(dir / "out.csv"), "previous\r\n");
+
+    RunResult missing = pallix({dir / "none.xml", dir / "new.csv"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err.rfind("Parsing Error\n", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "new.csv"));
+}
+
+TEST(PallixConversion, ValidationRejectsWhileLoadingOnlyWithTheOption) {
+    TempDir dir;
+    // The fixture names the shipped schema by a relative path; it is read in place.
+    const std::string stray = kFixtures + "/schema_rejects_stray.xml";
+    RunResult plain = pallix({stray, dir / "out.csv"});
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(readFile(dir / "out.csv"), "\"a\"\r\n");
+
+    writeFile(dir / "out.csv", "previous");
+    RunResult checked = pallix({stray, dir / "out.csv", "-v"});
+    EXPECT_EQ(checked.exitCode, 1);
+    EXPECT_EQ(checked.err.rfind("Parsing Error\n\nReason : \n", 0), 0u) << checked.err;
+    EXPECT_NE(checked.err.find("Stray"), std::string::npos) << checked.err;
+    EXPECT_TRUE(endsWith(checked.err, kAbnormal));
+    EXPECT_EQ(readFile(dir / "out.csv"), "previous");
+
+    // Valid against the shipped schema, a column above 99 included.
+    RunResult valid = pallix({kFixtures + "/valid.xml", dir / "out.csv", "-verify"});
+    EXPECT_EQ(valid.exitCode, 0) << valid.err;
+    std::string expected = "\"a\",,\"c\"" + std::string(147, ',') + "\"wide\"\r\n";
+    EXPECT_EQ(readFile(dir / "out.csv"), expected);
+
+    // A document that names no schema cannot be validated as a whole.
+    writeFile(dir / "plain.xml", "<CSVFile><Row><Column01>a</Column01></Row></CSVFile>");
+    RunResult none = pallix({dir / "plain.xml", dir / "none.csv", "-v"});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.err.rfind("Validation Error\n\n", 0), 0u) << none.err;
+    EXPECT_TRUE(endsWith(none.err, kAbnormal));
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.csv"));
+}
+
+TEST(PallixConversion, ColumnWithoutContentStopsWithTheComErrorAfterEarlierRows) {
+    TempDir dir;
+    RunResult r = pallix({kFixtures + "/no_content.xml", dir / "out.csv"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("COM Error\nCode = 80004003\nMessage = ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("\nDescription = The column element <Column02>"), std::string::npos) << r.err;
+    EXPECT_TRUE(endsWith(r.err, kAbnormal));
+    EXPECT_EQ(readFile(dir / "out.csv"), "\"kept\"\r\n");
+}
+
+TEST(PallixConversion, TextDirectlyInsideARowIsAComError) {
+    TempDir dir;
+    writeFile(dir / "in.xml", "<CSVFile><Row><Column01>a</Column01>loose text</Row></CSVFile>");
+    RunResult r = pallix({dir / "in.xml", dir / "out.csv"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.rfind("COM Error\nCode = 80004003\n", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("Text directly inside element <Row>"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(dir / "out.csv"), "");
+}
+
+TEST(PallixConversion, LongValuesAndLinesHaveNoLimit) {
+    TempDir dir;
+    std::string value(3000, 'v');
+    std::string xml = "<CSVFile><Row>";
+    std::string line;
+    for (int i = 1; i <= 12; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Column%02d", i);
+        xml += std::string("<") + name + ">" + value + "</" + name + ">";
+        line += (i > 1 ? ",\"" : "\"") + value + "\"";
+    }
+    xml += "</Row></CSVFile>";
+    writeFile(dir / "in.xml", xml);
+    RunResult r = pallix({dir / "in.xml", dir / "out.csv"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(dir / "out.csv"), line + "\r\n");
+}
+
+TEST(PallixConversion, ValuesAreWrittenInTheCodePage) {
+    TempDir dir;
+    writeFile(dir / "in.xml", "<CSVFile><Row><Column01>caf\xC3\xA9</Column01></Row></CSVFile>");
+    RunResult latin = pallix({dir / "in.xml", dir / "latin.csv"}, "C");
+    EXPECT_EQ(latin.exitCode, 0) << latin.err;
+    EXPECT_EQ(readFile(dir / "latin.csv"), "\"caf\xE9\"\r\n");
+    RunResult utf8 = pallix({dir / "in.xml", dir / "utf8.csv"}, "C.UTF-8");
+    EXPECT_EQ(utf8.exitCode, 0) << utf8.err;
+    EXPECT_EQ(readFile(dir / "utf8.csv"), "\"caf\xC3\xA9\"\r\n");
+
+    // A character outside ISO-8859-1 cannot be written in the C locale.
+    writeFile(dir / "wide.xml", "<CSVFile><Row><Column01>ok</Column01></Row><Row><Column01>\xE2\x82\xAC</Column01></Row></CSVFile>");
+    RunResult euro = pallix({dir / "wide.xml", dir / "euro.csv"}, "C");
+    EXPECT_EQ(euro.exitCode, 1);
+    EXPECT_EQ(euro.err.rfind("COM Error\nCode = 80070459\n", 0), 0u) << euro.err;
+    EXPECT_EQ(readFile(dir / "euro.csv"), "\"ok\"\r\n");
+}
+
+TEST(PallixConversion, OutputFileFailures) {
+    TempDir dir;
+    RunResult open = pallix({kFixtures + "/rows.xml", dir / "missing/out.csv"});
+    EXPECT_EQ(open.exitCode, 1);
+    EXPECT_EQ(open.out, "");
+    EXPECT_EQ(open.err, "Failure in opening output file " + (dir / "missing/out.csv") + kAbnormal);
+
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fill";
+    RunResult full = pallix({kFixtures + "/rows.xml", "/dev/full"});
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_EQ(full.out, "");
+    EXPECT_EQ(full.err, "Error in writing output file /dev/full: No space left on device" + kAbnormal);
+}
+
+TEST(PallixRoundTrip, QuorrelThenPallixGivesEveryFieldBack) {
+    TempDir dir;
+    RunOptions options;
+    options.setEnv["TAVSCHEMAS"] = testing_support::sourceRoot() + "/schemas/";
+    options.setEnv["LC_ALL"] = "C";
+    RunResult q = runProgram("Quorrel", {kFixtures + "/sample.csv", dir / "mid.xml", "-v"}, options);
+    ASSERT_EQ(q.exitCode, 0) << q.err;
+    RunResult p = runProgram(PROGRAM_NAME, {dir / "mid.xml", dir / "back.csv", "-v"}, options);
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(p.out, "Number of CSV rows written: 8\n");
+    std::string back = readFile(dir / "back.csv");
+    EXPECT_EQ(back, readFile(kFixtures + "/sample.roundtrip.csv"));
+
+    // Every field is quoted and doubled quotes survive, so a second round trip is exact.
+    RunResult q2 = runProgram("Quorrel", {dir / "back.csv", dir / "mid2.xml"}, options);
+    ASSERT_EQ(q2.exitCode, 0) << q2.err;
+    EXPECT_EQ(readFile(dir / "mid2.xml"), readFile(dir / "mid.xml"));
+    RunResult p2 = runProgram(PROGRAM_NAME, {dir / "mid2.xml", dir / "back2.csv"}, options);
+    ASSERT_EQ(p2.exitCode, 0) << p2.err;
+    EXPECT_EQ(readFile(dir / "back2.csv"), back);
+}
+
+}  // namespace
