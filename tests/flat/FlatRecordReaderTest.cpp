@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/ComError.h"
+#include "common/FailureCode.h"
+#include "description/DescriptionTestSupport.h"
+#include "flat/FlatRecordFormat.h"
+#include "flat/FlatRecordReader.h"
+#include "flat/FlatTestSupport.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using description_test::LoadedXml;
+using flat_test::description;
+using flat_test::field;
+using flat_test::recordDescription;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+// A reader on a file holding `content`.
+class ReaderOn {
+public:
+    ReaderOn(const std::string& descriptionText, const std::string& content)
+        : description_(descriptionText), reader_(description_.document()) {
+        writeFile(dir_ / "input.dat", content);
+        file_ = std::fopen((dir_ / "input.dat").c_str(), "rb");
+        EXPECT_NE(file_, nullptr);
+        reader_.setInputStream(file_);
+    }
+    ~ReaderOn() {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    FlatRecordReader& reader() { return reader_; }
+    XmlNode first(const std::string& name) const { return description_.first(name); }
+    std::string record() const { return std::string(reader_.recordData(), static_cast<std::size_t>(reader_.recordLength())); }
+
+private:
+    TempDir dir_;
+    LoadedXml description_;
+    FlatRecordReader reader_;
+    std::FILE* file_ = nullptr;
+};
+
+const std::string kOneRecord = recordDescription("Header", "HDR", field(1, 3, 4, "A"));
+
+std::vector<std::string> readAll(ReaderOn& on, std::int32_t& last) {
+    std::vector<std::string> records;
+    while ((last = on.reader().readRecord()) >= 0) {
+        EXPECT_EQ(last, on.reader().recordLength());
+        records.push_back(on.record());
+    }
+    return records;
+}
+
+TEST(FlatRecordFormat, ReadsFixedAndTerminatedFormats) {
+    struct Case {
+        std::string format;
+        bool fixed;
+        std::int32_t length;
+    };
+    for (const Case& c : std::vector<Case>{{"<Fixed Length=\"80\"/>", true, 80},
+                                           {"<Terminated RecordTerminator=\"W\"/>", false, 0},
+                                           {"<!-- first element counts --><fixed Length=\"9\" RecordTerminator=\"U\"/>",
+                                            false, 0}}) {
+        SCOPED_TRACE(c.format);
+        LoadedXml doc(description(c.format, kOneRecord, "<TagInfo Offset=\"5\" Length=\"2\"/>"));
+        FlatRecordFormat format;
+        ASSERT_EQ(format.read(doc.document()), 0);
+        EXPECT_EQ(format.isFixed(), c.fixed);
+        EXPECT_EQ(format.fixedRecordLength(), c.length);
+        EXPECT_EQ(format.tagOffset(), 5);
+        EXPECT_EQ(format.tagLength(), 2);
+    }
+}
+
+TEST(FlatRecordFormat, RejectsValuesItCannotHold) {
+    struct Case {
+        std::string format;
+        std::string tagInfo;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"<Fixed Length=\"0\"/>", "<TagInfo Offset=\"0\" Length=\"3\"/>", "Fixed Length"},
+        {"<Fixed Length=\"-5\"/>", "<TagInfo Offset=\"0\" Length=\"3\"/>", "Fixed Length"},
+        {"<Fixed Length=\"1000\"/>", "<TagInfo Offset=\"0\" Length=\"3\"/>", "at most 3 characters"},
+        {"<Terminated RecordTerminator=\"\"/>", "<TagInfo Offset=\"0\" Length=\"3\"/>", "RecordTerminator"},
+        {"<Terminated RecordTerminator=\"XYZ\"/>", "<TagInfo Offset=\"0\" Length=\"3\"/>", "RecordTerminator"},
+        {"<Fixed Length=\"10\"/>", "<TagInfo Offset=\"0\" Length=\"0\"/>", "TagInfo Length"},
+        {"<Fixed Length=\"10\"/>", "<TagInfo Offset=\"-1\" Length=\"2\"/>", "TagInfo Offset"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format + c.tagInfo);
+        LoadedXml doc(description(c.format, kOneRecord, c.tagInfo));
+        FlatRecordFormat format;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(format.read(doc.document()), 1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.rfind("Error - ", 0), 0u) << err;
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        // The reader turns it into the constructor failure.
+        testing::internal::CaptureStderr();
+        EXPECT_THROW(FlatRecordReader reader(doc.document()), FailureCode);
+        (void)testing::internal::GetCapturedStderr();
+    }
+}
+
+TEST(FlatRecordFormat, MissingElementsAreComErrors) {
+    for (const std::string& text :
+         {std::string("<?xml version=\"1.0\"?><D><TagInfo Offset=\"0\" Length=\"3\"/><Grammar ElementName=\"R\"/></D>"),
+          std::string("<?xml version=\"1.0\"?><D><RecordFormat/><TagInfo Offset=\"0\" Length=\"3\"/></D>"),
+          std::string("<?xml version=\"1.0\"?><D><RecordFormat><Fixed Length=\"9\"/></RecordFormat></D>"),
+          std::string("<?xml version=\"1.0\"?><D><RecordFormat><Fixed/></RecordFormat><TagInfo Offset=\"0\" "
+                      "Length=\"3\"/></D>"),
+          std::string("<?xml version=\"1.0\"?><D><RecordFormat><Terminated/></RecordFormat><TagInfo Offset=\"0\" "
+                      "Length=\"3\"/></D>")}) {
+        SCOPED_TRACE(text);
+        LoadedXml doc(text);
+        FlatRecordFormat format;
+        EXPECT_THROW((void)format.read(doc.document()), ComError);
+    }
+}
+
+TEST(FlatRecordReader, FixedRecordsFollowEachOtherAndAShortTailIsIgnored) {
+    {
+        ReaderOn on(description("<Fixed Length=\"10\"/>", kOneRecord), "HDR0000001\nHDR000002HDR03");
+        std::int32_t last = 0;
+        testing::internal::CaptureStderr();
+        const auto records = readAll(on, last);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(records, (std::vector<std::string>{"HDR0000001", "\nHDR000002"}));
+        EXPECT_EQ(last, RecordReader::kEndOfInput);
+        EXPECT_NE(err.find("Warning - 5 bytes"), std::string::npos) << err;
+        EXPECT_NE(err.find("ignored"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(on.reader().readRecord(), RecordReader::kEndOfInput) << "the end stays";
+    }
+    {
+        ReaderOn on(description("<Fixed Length=\"4\"/>", kOneRecord), "ABCDEFGH");
+        std::int32_t last = 0;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(readAll(on, last), (std::vector<std::string>{"ABCD", "EFGH"}));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "no tail, no warning";
+    }
+    {
+        ReaderOn on(description("<Fixed Length=\"4\"/>", kOneRecord), "");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(on.reader().readRecord(), RecordReader::kEndOfInput);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(on.reader().recordLength(), 0);
+    }
+}
+
+TEST(FlatRecordReader, FixedRecordsAcrossInputBlocksComeOutWhole) {
+    // 7-byte records over more than one input block of 1 MiB.
+    std::string content;
+    const int count = 160000;
+    for (int i = 0; i < count; ++i) {
+        char record[8];
+        std::snprintf(record, sizeof record, "R%06d", i);
+        content.append(record, 7);
+    }
+    ReaderOn on(description("<Fixed Length=\"7\"/>", kOneRecord), content);
+    std::int32_t last = 0;
+    const auto records = readAll(on, last);
+    ASSERT_EQ(records.size(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; i += 9973) EXPECT_EQ(records[static_cast<std::size_t>(i)], content.substr(i * 7u, 7));
+    EXPECT_EQ(records.back(), content.substr(content.size() - 7));
+    EXPECT_EQ(last, RecordReader::kEndOfInput);
+}
+
+TEST(FlatRecordReader, TerminatedRecordsEndAtTheirTerminator) {
+    ReaderOn on(description("<Terminated RecordTerminator=\"W\"/>", kOneRecord), "HDR1\r\n\r\nLI\nN2\r\nTOT");
+    std::int32_t last = 0;
+    EXPECT_EQ(readAll(on, last), (std::vector<std::string>{"HDR1", "", "LI\nN2", "TOT"}));
+    EXPECT_EQ(last, RecordReader::kEndOfInput);
+}
+
+TEST(FlatRecordReader, TagsAreTrimmedAndAMissingTagIsReported) {
+    struct Case {
+        std::string record;
+        int status;
+        std::string tag;
+    };
+    const std::vector<Case> cases = {
+        {"AB xyz", 0, "AB"}, {"AB", 0, "AB"}, {"ABCDEF", 0, "ABC"}, {"A\t\r", 0, "A"}, {"\xE9\xE9 ", 0, "\xE9\xE9"},
+        {"", 1, ""},         {"   rest", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        ReaderOn on(description("<Terminated RecordTerminator=\"U\"/>", kOneRecord), c.record + "\nnext\n");
+        ASSERT_GE(on.reader().readRecord(), 0);
+        char tag[1024];
+        std::memset(tag, 'x', sizeof tag);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(on.reader().getRecordTag(tag), c.status);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::string(tag), c.tag);
+        if (c.status == 0) {
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_EQ(err, "Requested field with offset and length not present in record: 0 3\n" + c.record + "\n");
+        }
+    }
+}
+
+TEST(FlatRecordReader, ExtractFieldStopsAtTheRecordEndAndAtZeroBytes) {
+    struct Case {
+        std::int32_t offset;
+        std::int32_t length;
+        int status;
+        std::string value;
+    };
+    const std::string record("HDRpartner01  X\0YZ", 18);
+    const std::vector<Case> cases = {
+        {3, 9, 0, "partner01"}, {3, 11, 0, "partner01"}, {12, 40, 0, "  X"}, {14, 4, 0, "X"},
+        {15, 3, 1, ""},  // starts at the zero byte
+        {18, 2, 1, ""},  // at the end of the record
+        {40, 2, 1, ""},  // past it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.offset) + "/" + std::to_string(c.length));
+        ReaderOn on(description("<Terminated RecordTerminator=\"U\"/>", kOneRecord), record + "\n");
+        ASSERT_EQ(on.reader().readRecord(), 18);
+        std::vector<char> buffer(static_cast<std::size_t>(c.length) + 1, 'x');
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(on.reader().extractField(c.offset, c.length, buffer.data()), c.status);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::string(buffer.data()), c.value);
+        if (c.status == 1) {
+            EXPECT_EQ(err, "Requested field with offset and length not present in record: " + std::to_string(c.offset) +
+                               " " + std::to_string(c.length) + "\nHDRpartner01  X\n");
+        }
+    }
+}
+
+TEST(FlatRecordReader, ParseRecordMakesCellsUpToTheFirstMissingField) {
+    const std::string fields = field(1, 3, 4, "A") + field(2, 7, 5, "B") + field(3, 12, 3, "C") + field(7, 15, 2, "D");
+    struct Case {
+        std::string record;
+        std::vector<std::string> cells;
+    };
+    const std::vector<Case> cases = {
+        {"HDRaaaa bb  cccdd", {"aaaa", " bb  ", "ccc", "dd"}},  // untrimmed
+        {"HDRaaaabbbbbcc", {"aaaa", "bbbbb", "cc"}},            // C runs past the end: shortened
+        {"HDRaaaabbbbb", {"aaaa", "bbbbb"}},                    // no C, no D, no message
+        {"HDRaa", {"aa"}},
+        {"HDR", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        ReaderOn on(description("<Terminated RecordTerminator=\"U\"/>", recordDescription("Header", "HDR", fields)),
+                    c.record + "\n");
+        ASSERT_GE(on.reader().readRecord(), 0);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(on.reader().parseRecord(on.first("RecordDescription")), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        std::vector<std::string> cells;
+        for (std::int32_t i = 0; i <= on.reader().lastCell(); ++i)
+            cells.emplace_back(on.reader().cell(i)->content(), static_cast<std::size_t>(on.reader().cell(i)->length()));
+        EXPECT_EQ(cells, c.cells);
+        if (on.reader().lastCell() == 3) {
+            EXPECT_EQ(on.reader().cell(3)->getFieldNumber(), 7);
+        }
+        on.reader().clearCells();
+    }
+}
+
+TEST(FlatRecordReader, ParseRecordPassesCellFailuresOnAndRejectsUnusableFields) {
+    {
+        ReaderOn on(description("<Terminated RecordTerminator=\"U\"/>",
+                                recordDescription("Header", "HDR", field(1, 3, 4, "A", "DataType=\"XX\""))),
+                    "HDRabcd\n");
+        ASSERT_GE(on.reader().readRecord(), 0);
+        testing::internal::CaptureStderr();
+        EXPECT_NE(on.reader().parseRecord(on.first("RecordDescription")), 0);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("Error - Unsupported data type : XX"), std::string::npos);
+    }
+    {
+        ReaderOn on(description("<Terminated RecordTerminator=\"U\"/>",
+                                recordDescription("Header", "HDR", field(1, 3, 2000, "A"))),
+                    "HDRabcd\n");
+        ASSERT_GE(on.reader().readRecord(), 0);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(on.reader().parseRecord(on.first("RecordDescription")), 1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("Error - unsupported FieldDescription Length"), std::string::npos) << err;
+    }
+}
+
+}  // namespace

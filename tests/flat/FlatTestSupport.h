@@ -1,0 +1,26 @@
+#pragma once
+// Small flat-file descriptions for the reader and writer tests.
+#include <string>
+
+namespace flat_test {
+
+// A description document with the given record format element, tag position and
+// grammar content (loaded without validation by the tests).
+inline std::string description(const std::string& format, const std::string& grammar,
+                               const std::string& tagInfo = "<TagInfo Offset=\"0\" Length=\"3\"/>") {
+    return "<?xml version=\"1.0\"?>\n<FlatFileDescription><RecordFormat>" + format + "</RecordFormat>" + tagInfo +
+           "<Grammar ElementName=\"Root\" TagValue=\"HDR\">" + grammar + "</Grammar></FlatFileDescription>\n";
+}
+
+inline std::string field(int number, int offset, int length, const std::string& name,
+                         const std::string& extra = "DataType=\"AN\" Truncatable=\"true\"") {
+    return "<FieldDescription FieldNumber=\"" + std::to_string(number) + "\" Offset=\"" + std::to_string(offset) +
+           "\" Length=\"" + std::to_string(length) + "\" ElementName=\"" + name + "\" " + extra + "/>";
+}
+
+inline std::string recordDescription(const std::string& name, const std::string& tag, const std::string& fields) {
+    return "<RecordDescription ElementName=\"" + name + "\" TagValue=\"" + tag + "\">" + fields +
+           "</RecordDescription>";
+}
+
+}  // namespace flat_test
