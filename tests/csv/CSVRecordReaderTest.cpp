@@ -1,0 +1,196 @@
+// Splitting CSV records into cells: the scanner states, quoting, empty columns and
+// the column descriptions.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/ComError.h"
+#include "common/FailureCode.h"
+#include "csv/CSVRecordReader.h"
+#include "csv/CSVSettings.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+std::string descriptionText(const std::string& columns, const std::string& column = ",", const std::string& text = "22",
+                            const std::string& terminator = "U") {
+    return "<CSVFileDescription xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+           "xsi:noNamespaceSchemaLocation=\"" +
+           testing_support::sourceRoot() + "/schemas/FileDescription.xsd\"><RecordTerminator value=\"" + terminator +
+           "\"/><ColumnDelimiter value=\"" + column + "\"/><TextDelimiter value=\"" + text +
+           "\"/><Grammar ElementName=\"Root\"><RowDescription ElementName=\"Row\">" + columns +
+           "</RowDescription></Grammar></CSVFileDescription>";
+}
+
+std::string columnsFor(std::vector<int> numbers) {
+    std::string out;
+    for (int n : numbers)
+        out += "<ColumnDescription FieldNumber=\"" + std::to_string(n) + "\" ElementName=\"C" + std::to_string(n) +
+               "\" DataType=\"AN\"/>";
+    return out;
+}
+
+using Cells = std::vector<std::pair<int, std::string>>;
+
+// Loads a description and splits records with it.
+class Splitter {
+public:
+    explicit Splitter(const std::string& description) {
+        writeFile(dir_ / "d.xml", description);
+        EXPECT_EQ(XmlDocument::create(document_), 0u);
+        document_.setValidateOnParse(false);
+        EXPECT_TRUE(document_.load(dir_ / "d.xml"));
+        reader_ = std::make_unique<CSVRecordReader>(document_, 7);
+    }
+    ~Splitter() {
+        if (file_) std::fclose(file_);
+    }
+    // Splits the first record of `input`; the cells, and the status in `status`.
+    Cells split(const std::string& input, std::int32_t& status, std::string& err) {
+        if (file_) std::fclose(file_);
+        reader_->clearCells();
+        writeFile(dir_ / "in.csv", input);
+        file_ = std::fopen((dir_ / "in.csv").c_str(), "rb");
+        reader_->setInputStream(file_);
+        EXPECT_GE(reader_->readRecordVariableLength(), -1);
+        testing::internal::CaptureStderr();
+        status = reader_->parseRecord(document_.firstElementByTagName("RowDescription"));
+        err = testing::internal::GetCapturedStderr();
+        Cells cells;
+        for (std::int32_t i = 0; i <= reader_->lastCell(); ++i)
+            cells.emplace_back(reader_->cell(i)->getFieldNumber(), std::string(reader_->cell(i)->text()));
+        return cells;
+    }
+    CSVRecordReader& reader() { return *reader_; }
+
+private:
+    TempDir dir_;
+    XmlDocument document_;
+    std::unique_ptr<CSVRecordReader> reader_;
+    std::FILE* file_ = nullptr;
+};
+
+TEST(CSVRecordReader, SplitsRecordsIntoCellsByColumn) {
+    struct Case {
+        std::string record;
+        Cells cells;
+    };
+    const std::vector<Case> cases = {
+        {"a,\"b,c\",,d", {{1, "a"}, {2, "b,c"}, {4, "d"}}},
+        {"a,\"bc", {{1, "a"}, {2, "bc"}}},                   // quoted text never closed
+        {"x\"y", {{1, "x\"y"}}},                            // text delimiter inside unquoted text
+        {"a,\"b\"\"c\"", {{1, "a"}, {2, "b\"c"}}},          // doubled text delimiter
+        {"\"\"\"x\"\"\",y", {{1, "\"x\""}, {2, "y"}}},
+        {"\"\",b", {{2, "b"}}},                              // empty quoted text: no cell
+        {"\",\",\"a\"\"\"", {{1, ","}, {2, "a\""}}},
+        {",,,", {}},
+        {"", {}},
+        {" a , b ", {{1, " a "}, {2, " b "}}},
+        {"a,b,c,d,e", {{1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}, {5, "e"}}},
+    };
+    Splitter splitter(descriptionText(columnsFor({1, 2, 3, 4, 5})));
+    for (const Case& c : cases) {
+        std::int32_t status = -1;
+        std::string err;
+        EXPECT_EQ(splitter.split(c.record + "\n", status, err), c.cells) << c.record;
+        EXPECT_EQ(status, 0) << c.record;
+        EXPECT_EQ(err, "") << c.record;
+    }
+}
+
+TEST(CSVRecordReader, BadQuotingIsAParseErrorShowingTheRecord) {
+    Splitter splitter(descriptionText(columnsFor({1, 2, 3})));
+    for (std::string record : {"\"b\"x", "a,\"b\" ,c", "\"a\"\"b\"c"}) {
+        std::int32_t status = 0;
+        std::string err;
+        splitter.split(record + "\n", status, err);
+        EXPECT_EQ(status, 1) << record;
+        EXPECT_EQ(err, "Error in parsing CSV input record : \n" + record + "\n");
+    }
+}
+
+TEST(CSVRecordReader, ColumnsWithoutDescriptionAreReportedByNumber) {
+    struct Case {
+        std::vector<int> numbers;
+        std::string record;
+        std::string err;
+        Cells cells;
+    };
+    const std::vector<Case> cases = {
+        {{1, 2}, "a,b,c", "3 Field not in Record Grammar for RowDescription\n", {{1, "a"}, {2, "b"}}},
+        {{1, 3}, "a,b", "2 Field not in Record Grammar for RowDescription\n", {{1, "a"}}},
+        {{1, 3}, "a,,c", "", {{1, "a"}, {3, "c"}}},
+        {{2, 2, 3}, ",x,y", "", {{2, "x"}, {3, "y"}}},  // the second description of column 2 has no effect
+    };
+    for (const Case& c : cases) {
+        Splitter splitter(descriptionText(columnsFor(c.numbers)));
+        std::int32_t status = -1;
+        std::string err;
+        EXPECT_EQ(splitter.split(c.record + "\n", status, err), c.cells) << c.record;
+        EXPECT_EQ(status, c.err.empty() ? 0 : 1) << c.record;
+        EXPECT_EQ(err, c.err) << c.record;
+    }
+}
+
+TEST(CSVRecordReader, ValueOfMoreThan1024BytesOverflowsItsCell) {
+    Splitter splitter(descriptionText(columnsFor({1, 2})));
+    std::int32_t status = -1;
+    std::string err;
+    Cells cells = splitter.split("a," + std::string(1024, 'v') + "\n", status, err);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells[1].second.size(), 1024u);
+    splitter.split("\"" + std::string(1025, 'v') + "\"\n", status, err);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err, "Error - Buffer overflow in DataCell::putByte\n");
+}
+
+TEST(CSVRecordReader, DelimitersFromHexadecimalCodes) {
+    Splitter splitter(descriptionText(columnsFor({1, 2, 3}), "09", "27", "0x7C"));
+    EXPECT_EQ(splitter.reader().columnDelimiter(), '\t');
+    EXPECT_EQ(splitter.reader().textDelimiter(), '\'');
+    std::int32_t status = -1;
+    std::string err;
+    EXPECT_EQ(splitter.split("a\t'b\tc'\t,|next", status, err), (Cells{{1, "a"}, {2, "b\tc"}, {3, ","}}));
+}
+
+TEST(CSVRecordReader, FieldByNumberTakesTheFirstCellOfTheColumn) {
+    Splitter splitter(descriptionText(columnsFor({1, 2, 3})));
+    std::int32_t status = -1;
+    std::string err;
+    splitter.split("a,,c\n", status, err);
+    char field[CSVRecordReader::kFieldSize];
+    std::int32_t length = -1;
+    EXPECT_EQ(splitter.reader().getFieldByNumber(3, field, length), 0);
+    EXPECT_EQ(std::string(field, static_cast<std::size_t>(length)), "c");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(splitter.reader().getFieldByNumber(2, field, length), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error - Requested field number not present in record: 2\n");
+}
+
+TEST(CSVSettings, CharacterTextsAreOneCharacterOrAHexadecimalCode) {
+    for (const char* usable : {",", "U", "W", "09", "2C", "0x1e", "0X7C", "7"})
+        EXPECT_TRUE(CSVSettings::isUsableCharacterText(usable)) << usable;
+    for (const char* unusable : {"", "xy", "0x", ",,", "2C ", "tab", "0xZZ"})
+        EXPECT_FALSE(CSVSettings::isUsableCharacterText(unusable)) << unusable;
+}
+
+TEST(CSVSettings, MissingSettingIsAComError) {
+    TempDir dir;
+    writeFile(dir / "d.xml", "<D><RecordTerminator value=\"U\"/><ColumnDelimiter value=\",\"/></D>");
+    XmlDocument document;
+    ASSERT_EQ(XmlDocument::create(document), 0u);
+    document.setValidateOnParse(false);
+    ASSERT_TRUE(document.load(dir / "d.xml"));
+    CSVSettings settings;
+    EXPECT_THROW((void)CSVSettings::read(document, settings), ComError);
+}
+
+}  // namespace
