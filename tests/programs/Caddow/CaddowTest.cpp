@@ -1,0 +1,237 @@
+// Caddow end to end: documents and partner directories from CSV records, and every
+// way a run can fail.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CsvDescriptions.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using csv_test::DescriptionOptions;
+using testing_support::readFile;
+using testing_support::RunResult;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+constexpr const char* kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+// Every file below `root`, as paths relative to it, sorted.
+std::vector<std::string> filesBelow(const fs::path& root) {
+    std::vector<std::string> files;
+    if (!fs::exists(root)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), root).string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class Caddow : public testing::Test {
+protected:
+    void SetUp() override { fs::create_directory(dir_ / "out"); }
+    RunResult run(const std::string& csv, const DescriptionOptions& options, std::vector<std::string> extra = {}) {
+        writeFile(dir_ / "in.csv", csv);
+        writeFile(dir_ / "d.xml", csv_test::descriptionText(options));
+        std::vector<std::string> args = {dir_ / "in.csv", out(), dir_ / "d.xml"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return testing_support::runProgram(PROGRAM_NAME, args);
+    }
+    std::string out() const { return dir_ / "out"; }
+    std::string outFile(const std::string& name) const { return readFile(dir_.path() / "out" / name); }
+    std::vector<std::string> outFiles() const { return filesBelow(dir_.path() / "out"); }
+    TempDir dir_;
+};
+
+TEST_F(Caddow, DocumentBreakStartsNumberedDocuments) {
+    RunResult r = run("p,A,one\np,A,two\np,B,\"x, y\"\np,A,four\n", {.documentBreak = 2});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Creating document...\n" + out() + "/Root001.xml\n" + out() + "/Root002.xml\n" + out() +
+                         "/Root003.xml\n3 Documents Processed\nNormal completion\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(outFile("Root001.xml"),
+              std::string(kHeader) +
+                  "\n<Root><Row><Partner>p</Partner><Key>A</Key><Text>one</Text></Row>"
+                  "<Row><Partner>p</Partner><Key>A</Key><Text>two</Text></Row></Root>\n");
+    EXPECT_NE(outFile("Root002.xml").find("<Text>x, y</Text>"), std::string::npos);
+    EXPECT_NE(outFile("Root003.xml").find("<Text>four</Text>"), std::string::npos);
+    EXPECT_EQ(outFiles(), (std::vector<std::string>{"Root001.xml", "Root002.xml", "Root003.xml"}));
+}
+
+TEST_F(Caddow, WithoutDocumentBreakOneDocumentNamedByTheRoot) {
+    // The partner column is ignored without a document break.
+    RunResult r = run("p,A,1\nq,B,2\n\nr,C,3", {.partnerBreak = 1, .schemaLocation = "Root.xsd"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Creating document...\n" + out() + "/Root.xml\n1 Documents Processed\nNormal completion\n");
+    EXPECT_EQ(outFiles(), std::vector<std::string>{"Root.xml"});
+    std::string doc = outFile("Root.xml");
+    EXPECT_NE(doc.find("<Root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                       "xsi:noNamespaceSchemaLocation=\"Root.xsd\">"),
+              std::string::npos)
+        << doc;
+    // The empty line gives an empty record element; the last record has no terminator.
+    EXPECT_NE(doc.find("<Text>2</Text></Row><Row/><Row><Partner>r</Partner>"), std::string::npos) << doc;
+}
+
+TEST_F(Caddow, EmptyInputGivesNoDocument) {
+    RunResult r = run("", {.documentBreak = 2});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Creating document...\n0 Documents Processed\nNormal completion\n");
+    EXPECT_TRUE(outFiles().empty());
+}
+
+TEST_F(Caddow, CarriageReturnLineFeedRecords) {
+    RunResult r = run("p,A,a\rb\r\np,A,\"c\nd\"\r\np,A,e\r", {.terminator = "W"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::string doc = outFile("Root.xml");
+    EXPECT_NE(doc.find("<Text>a&#13;b</Text>"), std::string::npos) << doc;
+    EXPECT_NE(doc.find("<Text>c\nd</Text>"), std::string::npos) << doc;
+    EXPECT_NE(doc.find("<Text>e</Text></Row></Root>"), std::string::npos) << doc;
+}
+
+TEST_F(Caddow, PartnerDirectoriesInterleavedKeepOneNumbering) {
+    RunResult r = run("P1,A,x\nP1,B,x\nP2,C,x\nP1,D,x\n", {.documentBreak = 2, .partnerBreak = 1});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Creating document...\n" + out() + "/P1/Root001.xml\n" + out() + "/P1/Root002.xml\n" + out() +
+                         "/P2/Root003.xml\n" + out() + "/P1/Root004.xml\n4 Documents Processed\nNormal completion\n");
+    EXPECT_EQ(outFiles(),
+              (std::vector<std::string>{"P1/Root001.xml", "P1/Root002.xml", "P1/Root004.xml", "P2/Root003.xml"}));
+}
+
+TEST_F(Caddow, ExistingPartnerDirectoryEndsTheRun) {
+    fs::create_directory(dir_.path() / "out" / "P2");
+    RunResult r = run("P1,A,x\nP2,B,x\n", {.documentBreak = 2, .partnerBreak = 1});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Failure in creating directory " + out() + "/P2/\n");
+    EXPECT_EQ(r.out, "Creating document...\n" + out() + "/P1/Root001.xml\nAbnormal Termination\n");
+    // The document open at the failure is not saved.
+    EXPECT_TRUE(outFiles().empty());
+}
+
+TEST_F(Caddow, PartnerValuesThatAreNotPlainNamesAreRejected) {
+    for (std::string value : {"..", ".", "a/b", "..\\x", "a\tb"}) {
+        fs::remove_all(dir_.path() / "out");
+        fs::create_directory(dir_.path() / "out");
+        std::string quoted = "\"" + value + "\"";
+        RunResult r = run(quoted + ",A,x\n", {.documentBreak = 2, .partnerBreak = 1});
+        EXPECT_EQ(r.exitCode, 1) << value;
+        EXPECT_EQ(r.err.rfind("Error - Partner value cannot name a directory: ", 0), 0u) << r.err;
+        EXPECT_TRUE(outFiles().empty()) << value;
+        EXPECT_EQ(filesBelow(dir_.path()), (std::vector<std::string>{"d.xml", "in.csv"})) << value;
+    }
+}
+
+TEST_F(Caddow, PartnerLimits) {
+    std::string csv;
+    for (int i = 0; i < 33; ++i) csv += "P" + std::to_string(i) + ",K" + std::to_string(i) + ",x\n";
+    RunResult r = run(csv, {.documentBreak = 2, .partnerBreak = 1});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Error - More than 32 partner values in one run: P32\n");
+    // 32 directories; the document of the 32nd partner was still open.
+    EXPECT_EQ(outFiles().size(), 31u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path() / "out"), fs::directory_iterator()), 32);
+
+    RunResult longValue = run(std::string(1024, 'p') + ",K,x\n", {.documentBreak = 2, .partnerBreak = 1});
+    EXPECT_EQ(longValue.exitCode, 1);
+    EXPECT_EQ(longValue.err, "Error - Value of column 1 longer than 1023 characters\n");
+
+    RunResult longPath = run(std::string(200, 'p') + ",K,x\n", {.documentBreak = 2, .partnerBreak = 1});
+    EXPECT_EQ(longPath.exitCode, 1);
+    EXPECT_EQ(longPath.err.rfind("Error - Partner directory path longer than 127 characters: ", 0), 0u)
+        << longPath.err;
+}
+
+TEST_F(Caddow, AThousandthDocumentEndsTheRunAfter999) {
+    std::string csv;
+    for (int i = 1; i <= 1000; ++i) csv += "p," + std::to_string(i) + ",x\n";
+    RunResult r = run(csv, {.documentBreak = 2});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Error - maximum sequence number exceeded : 1000\n");
+    std::vector<std::string> files = outFiles();
+    EXPECT_EQ(files.size(), 999u);
+    EXPECT_EQ(files.back(), "Root999.xml");
+    EXPECT_NE(outFile("Root999.xml").find("<Key>999</Key>"), std::string::npos);
+
+    csv.erase(csv.rfind("p,1000"));
+    fs::remove_all(dir_.path() / "out");
+    fs::create_directory(dir_.path() / "out");
+    RunResult full = run(csv, {.documentBreak = 2});
+    EXPECT_EQ(full.exitCode, 0) << full.err;
+    EXPECT_NE(full.out.find("999 Documents Processed\nNormal completion\n"), std::string::npos);
+}
+
+TEST_F(Caddow, ValidationNeedsASchemaLocation) {
+    RunResult r = run("p,A,x\n", {}, {"-v"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Error - Validation invalid with no schema URL specified\n");
+    EXPECT_EQ(r.out, "Abnormal Termination\n");
+}
+
+TEST_F(Caddow, InvalidDocumentIsNotSavedAndEndsTheRun) {
+    // The schema location is relative to the directory the documents are saved in.
+    writeFile(dir_ / "Root.xsd", csv_test::instanceSchema());
+    RunResult r = run("p,A,short\np,B,much too long\np,C,ok\n", {.documentBreak = 2, .schemaLocation = "../Root.xsd"},
+                      {"-v"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.rfind("Validation Error of " + out() + "/Root002.xml\n\nReason : \n", 0), 0u) << r.err;
+    EXPECT_EQ(outFiles(), std::vector<std::string>{"Root001.xml"});
+    EXPECT_EQ(r.out, "Creating document...\n" + out() + "/Root001.xml\n" + out() + "/Root002.xml\nAbnormal Termination\n");
+}
+
+TEST_F(Caddow, RecordErrorsEndTheRunAndKeepEarlierDocuments) {
+    struct Case {
+        std::string csv;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"p,A,x\np,B,x\np,,x\n", "Error - Requested field number not present in record: 2\n"},
+        {"p,A,x\np,B,x\n\n", "Error - Requested field number not present in record: 2\n"},
+        {"p,A,x\np,B,x\np,B,\"x\"y\n", "Error in parsing CSV input record : \np,B,\"x\"y\n"},
+        {"p,A,x\np,B,x\np,B,x,extra\n", "4 Field not in Record Grammar for RowDescription\n"},
+        {"p,A,x\np,B,x\np,B," + std::string(16581, 'v') + "\n", "Error - Buffer overflow in RecordReader::readRecordVariableLength\n"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir_.path() / "out");
+        fs::create_directory(dir_.path() / "out");
+        RunResult r = run(c.csv, {.documentBreak = 2});
+        EXPECT_EQ(r.exitCode, 1) << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(outFiles(), std::vector<std::string>{"Root001.xml"}) << c.err;
+        EXPECT_EQ(r.out.substr(r.out.size() - 21), "Abnormal Termination\n");
+    }
+}
+
+TEST_F(Caddow, RecordOf16583BytesIsRead) {
+    // Seventeen columns of up to 1000 bytes make one record of exactly 16583 bytes.
+    DescriptionOptions options;
+    options.columns.clear();
+    for (int i = 1; i <= 17; ++i)
+        options.columns += "<ColumnDescription FieldNumber=\"" + std::to_string(i) + "\" ElementName=\"C" +
+                           std::to_string(i) + "\" DataType=\"AN\"/>";
+    std::string record;
+    for (int i = 1; i <= 17; ++i) record += (i > 1 ? "," : "") + std::string(i < 17 ? 975 : 16583 - 16 - 16 * 975, 'a');
+    ASSERT_EQ(record.size(), 16583u);
+    RunResult r = run(record + "\n", options);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(outFile("Root.xml").find("<C17>"), std::string::npos);
+}
+
+TEST_F(Caddow, UnopenableInputAndUnusableSettings) {
+    writeFile(dir_ / "d.xml", csv_test::descriptionText({}));
+    RunResult missing = testing_support::runProgram(PROGRAM_NAME, {dir_ / "missing.csv", out(), dir_ / "d.xml"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "Failure in opening input file " + (dir_ / "missing.csv") + "\n");
+    RunResult directory = testing_support::runProgram(PROGRAM_NAME, {out(), out(), dir_ / "d.xml"});
+    EXPECT_EQ(directory.err, "Failure in opening input file " + out() + "\n");
+
+    RunResult noOutput = testing_support::runProgram(PROGRAM_NAME, {dir_ / "d.xml", dir_ / "nowhere", dir_ / "d.xml"});
+    writeFile(dir_ / "in.csv", "p,A,x\n");
+    noOutput = testing_support::runProgram(PROGRAM_NAME, {dir_ / "in.csv", dir_ / "nowhere", dir_ / "d.xml"});
+    EXPECT_EQ(noOutput.exitCode, 1);
+    EXPECT_EQ(noOutput.err, "Failure in saving output XML Document: " + (dir_ / "nowhere") + "/Root.xml\n");
+}
+
+}  // namespace
