@@ -1,0 +1,297 @@
+// Lirran end to end: flat files cut into documents, partner directories, the errors
+// that end a run, on the Orders description of the fixtures (line-feed records).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::readFile;
+using testing_support::runProgram;
+using testing_support::RunResult;
+using testing_support::sourceRoot;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+std::string fixture(const std::string& name) { return std::string(FIXTURE_DIR) + "/" + name; }
+
+// The fixture description with its schema location made absolute and `edit` applied:
+// pairs of (text, replacement); the test fails when a text is missing.
+std::string descriptionText(const std::vector<std::pair<std::string, std::string>>& edits = {}) {
+    std::string text = readFile(fixture("Orders.xml"));
+    std::vector<std::pair<std::string, std::string>> all = {
+        {"../../../../schemas/FileDescription.xsd", sourceRoot() + "/schemas/FileDescription.xsd"}};
+    all.insert(all.end(), edits.begin(), edits.end());
+    for (const auto& [from, to] : all) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+const std::string kTagInfo = "<TagInfo Offset=\"0\" Length=\"3\"/>";
+
+// One run of Lirran in a fresh directory: input.dat, the description, the output
+// directory out/ (created).
+class LirranRun {
+public:
+    explicit LirranRun(const std::string& input, const std::string& description = descriptionText()) {
+        writeFile(dir_ / "input.dat", input);
+        writeFile(dir_ / "Orders.xml", description);
+        fs::create_directory(dir_ / "out");
+    }
+    RunResult operator()(const std::vector<std::string>& options = {}) {
+        std::vector<std::string> args = {dir_ / "input.dat", dir_ / "out", dir_ / "Orders.xml"};
+        args.insert(args.end(), options.begin(), options.end());
+        return runProgram(PROGRAM_NAME, args, {dir_.path().string(), {}, {}, ""});
+    }
+    std::string out(const std::string& name) const { return dir_ / ("out/" + name); }
+    std::string body(const std::string& name) const {
+        const std::string text = readFile(out(name));
+        const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+        EXPECT_EQ(text.rfind(declaration, 0), 0u) << text;
+        std::string rest = text.substr(text.find("?>") + 3);
+        while (!rest.empty() && rest.back() == '\n') rest.pop_back();
+        return rest;
+    }
+    // Names of the entries below out/, relative, sorted.
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(dir_ / "out"))
+            names.push_back(fs::relative(entry.path(), dir_ / "out").string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    const TempDir& dir() const { return dir_; }
+
+private:
+    TempDir dir_;
+};
+
+const std::string kOrder1 = "ORDAC0120240115\nITMWIDGET0001250\nNTEfirst    \nITMBOLT  0000005\nTOT000001255\n";
+const std::string kOrder1Xml =
+    "<Order><Head><Partner>AC01</Partner><Date>2024-01-15</Date></Head>"
+    "<Item><Line><Product>WIDGET</Product><Amount>12.50</Amount></Line><Note><Text>first</Text></Note></Item>"
+    "<Item><Line><Product>BOLT</Product><Amount>0.05</Amount></Line></Item>"
+    "<Total><Sum>12.55</Sum></Total></Order>";
+
+TEST(Lirran, OneDocumentWithNestedGroups) {
+    LirranRun run(kOrder1);
+    const RunResult result = run();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "Creating document...\n" + run.out("Order001.xml") +
+                              "\n1 Documents Processed\nNormal completion\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(run.body("Order001.xml"), kOrder1Xml);
+}
+
+TEST(Lirran, DocumentsFollowEachOtherAtEveryHeaderRecord) {
+    // The second order has no items and no total; its last record has no line end.
+    LirranRun run(kOrder1 + "ORDBX0220240201\nORD    20240202\nITM      0000000");
+    const RunResult result = run();
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(run.entries(), (std::vector<std::string>{"Order001.xml", "Order002.xml", "Order003.xml"}));
+    EXPECT_EQ(run.body("Order001.xml"), kOrder1Xml);
+    EXPECT_EQ(run.body("Order002.xml"), "<Order><Head><Partner>BX02</Partner><Date>2024-02-01</Date></Head></Order>");
+    // A blank partner gives no element; an amount of zeros is 0.00, a blank product none.
+    EXPECT_EQ(run.body("Order003.xml"),
+              "<Order><Head><Date>2024-02-02</Date></Head><Item><Line><Amount>0.00</Amount></Line></Item></Order>");
+    EXPECT_NE(result.out.find("\n3 Documents Processed\nNormal completion\n"), std::string::npos) << result.out;
+}
+
+TEST(Lirran, SchemaLocationAndValidation) {
+    const std::string schema = fixture("Orders.xsd");
+    const std::string withSchema =
+        descriptionText({{kTagInfo, kTagInfo + "<SchemaLocationURL value=\"" + schema + "\"/>"}});
+    {
+        LirranRun run(kOrder1, withSchema);
+        const RunResult result = run({"-v"});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(run.body("Order001.xml").rfind("<Order xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                                 "xsi:noNamespaceSchemaLocation=\"" + schema + "\">",
+                                                 0),
+                  0u);
+    }
+    {
+        // The second document has a date the schema refuses: the first stays, the second is not written.
+        LirranRun run(kOrder1 + "ORDBX0220249999\n", withSchema);
+        const RunResult result = run({"-v"});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("Validation Error of " + run.out("Order002.xml")), std::string::npos) << result.err;
+        EXPECT_EQ(run.entries(), (std::vector<std::string>{"Order001.xml"}));
+        EXPECT_NE(result.out.find("Abnormal Termination"), std::string::npos);
+    }
+    {
+        // "-v" without a schema location ends before the input is opened.
+        LirranRun run(kOrder1);
+        fs::remove(run.dir() / "input.dat");
+        const RunResult result = run({"-v"});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "Error - Validation invalid with no schema URL specified\n");
+        EXPECT_EQ(result.out, "Abnormal Termination\n");
+    }
+}
+
+TEST(Lirran, ErrorsEndTheRunAndKeepTheDocumentsSavedBefore) {
+    const std::string tooLong = "ORDAC0120240115\nNTE" + std::string(16590, 'x') + "\n";
+    struct Case {
+        const char* what;
+        std::string input;
+        std::string error;  // the whole standard error
+        std::vector<std::string> saved;
+    };
+    const std::vector<Case> cases = {
+        {"empty input", "", "Requested field with offset and length not present in record: 0 3\n\n", {}},
+        {"first record not a header", "ITMWIDGET0001250\nORDAC0120240115\n",
+         "ITM record tag is unknown, not in the specified sequence, or not the specified header record tag of ORD\n",
+         {}},
+        {"a record that fits nowhere after a document", kOrder1 + "ORDBX0220240201\nITMWIDGET0000001\nXYZ\n",
+         "XYZ record tag is unknown, not in the specified sequence, or not the specified header record tag of ORD\n",
+         {"Order001.xml"}},
+        {"a record out of order", "ORDAC0120240115\nTOT000000001\nITMWIDGET0000001\n",
+         "ITM record tag is unknown, not in the specified sequence, or not the specified header record tag of ORD\n",
+         {}},
+        {"a record without a tag", kOrder1 + "ORDBX0220240201\n\n",
+         "Requested field with offset and length not present in record: 0 3\n\n", {"Order001.xml"}},
+        {"a record too long for the record buffer", kOrder1 + tooLong,
+         "Error - Buffer overflow in RecordReader::readRecordVariableLength\n", {"Order001.xml"}},
+        {"a cell error", kOrder1 + "ORDBX022024011\n", "Error - Date field in incorrect format: 2024011\n",
+         {"Order001.xml"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LirranRun run(c.input);
+        const RunResult result = run();
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, c.error);
+        EXPECT_EQ(run.entries(), c.saved);
+        EXPECT_EQ(result.out.substr(result.out.rfind('\n', result.out.size() - 2) + 1), "Abnormal Termination\n")
+            << result.out;
+        EXPECT_EQ(result.out.find("Documents Processed"), std::string::npos);
+    }
+}
+
+TEST(Lirran, InputAndOutputThatCannotBeUsed) {
+    {
+        LirranRun run(kOrder1);
+        fs::remove(run.dir() / "input.dat");
+        const RunResult result = run();
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "Failure in opening input file " + (run.dir() / "input.dat") + "\n");
+    }
+    {
+        LirranRun run(kOrder1);
+        fs::remove(run.dir() / "out");
+        const RunResult result = run();
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("Failure in saving output XML Document: " + run.out("Order001.xml")),
+                  std::string::npos)
+            << result.err;
+    }
+}
+
+const std::string kPartnerBreak = "<PartnerBreak Offset=\"3\" Length=\"4\"/>";
+
+TEST(Lirran, PartnerBreakSendsDocumentsToPartnerDirectories) {
+    const std::string input = "ORDAAA 20240101\nORDBBB 20240102\nORDAAA 20240103\n";
+    {
+        LirranRun run(input, descriptionText({{kTagInfo, kTagInfo + kPartnerBreak}}));
+        const RunResult result = run();
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(run.entries(), (std::vector<std::string>{"AAA", "AAA/Order001.xml", "AAA/Order003.xml", "BBB",
+                                                           "BBB/Order002.xml"}));
+        EXPECT_EQ(result.out, "Creating document...\n" + run.out("AAA/Order001.xml") + "\n" +
+                                  run.out("BBB/Order002.xml") + "\n" + run.out("AAA/Order003.xml") +
+                                  "\n3 Documents Processed\nNormal completion\n");
+    }
+    {
+        // Two PartnerBreak elements: no partner break at all.
+        LirranRun run(input, descriptionText({{kTagInfo, kTagInfo + kPartnerBreak + kPartnerBreak}}));
+        const RunResult result = run();
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(run.entries(), (std::vector<std::string>{"Order001.xml", "Order002.xml", "Order003.xml"}));
+    }
+}
+
+TEST(Lirran, PartnerValuesThatCannotNameADirectory) {
+    struct Case {
+        const char* what;
+        std::string input;
+        std::string error;
+        std::vector<std::string> saved;
+    };
+    const std::vector<Case> cases = {
+        {"parent directory", "ORDAAA 20240101\nORD..  20240102\n",
+         "Error - Partner value cannot name a directory: ..\n", {"AAA", "AAA/Order001.xml"}},
+        {"current directory", "ORD.   20240101\n", "Error - Partner value cannot name a directory: .\n", {}},
+        {"separator", "ORDa/b 20240101\n", "Error - Partner value cannot name a directory: a/b\n", {}},
+        {"backslash", "ORDa\\b 20240101\n", "Error - Partner value cannot name a directory: a\\b\n", {}},
+        {"control character", "ORDa\x01" "b 20240101\n", "Error - Partner value cannot name a directory: a\\x01b\n",
+         {}},
+        {"header without a partner value", "ORD", "Requested field with offset and length not present in record: 3 4\nORD\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LirranRun run(c.input, descriptionText({{kTagInfo, kTagInfo + kPartnerBreak}}));
+        const RunResult result = run();
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, c.error);
+        EXPECT_EQ(run.entries(), c.saved);
+        EXPECT_FALSE(fs::exists(run.dir() / "b")) << "nothing outside the output directory";
+    }
+    {
+        // A partner directory left by an earlier run.
+        LirranRun run("ORDAAA 20240101\n", descriptionText({{kTagInfo, kTagInfo + kPartnerBreak}}));
+        fs::create_directory(run.dir() / "out/AAA");
+        const RunResult result = run();
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "Failure in creating directory " + run.out("AAA/") + "\n");
+    }
+}
+
+TEST(Lirran, FixedRecordsAndTheIgnoredTail) {
+    const std::string fixed = descriptionText({{"<Terminated RecordTerminator=\"U\"/>", "<Fixed Length=\"16\"/>"}});
+    LirranRun run("ORDAC0120240115 ITMWIDGET0001250TOT000001250    ORD", fixed);
+    const RunResult result = run();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "Warning - 3 bytes after the last complete record of 16 bytes ignored\n");
+    EXPECT_EQ(run.body("Order001.xml"),
+              "<Order><Head><Partner>AC01</Partner><Date>2024-01-15</Date></Head>"
+              "<Item><Line><Product>WIDGET</Product><Amount>12.50</Amount></Line></Item>"
+              "<Total><Sum>12.50</Sum></Total></Order>");
+    EXPECT_NE(result.out.find("1 Documents Processed\nNormal completion\n"), std::string::npos);
+}
+
+TEST(Lirran, DescriptionValuesBeyondItsLimitsAreRejected) {
+    struct Case {
+        const char* what;
+        std::pair<std::string, std::string> edit;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"partner value longer than a field", {kTagInfo, kTagInfo + "<PartnerBreak Offset=\"3\" Length=\"5000\"/>"},
+         "Error - unsupported PartnerBreak Length"},
+        {"fixed length zero", {"<Terminated RecordTerminator=\"U\"/>", "<Fixed Length=\"0\"/>"},
+         "Error - unsupported Fixed Length"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LirranRun run(kOrder1, descriptionText({c.edit}));
+        const RunResult result = run();
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err.rfind(c.error, 0), 0u) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_NE(result.out.find("Abnormal Termination"), std::string::npos);
+        EXPECT_TRUE(run.entries().empty());
+    }
+}
+
+}  // namespace
