@@ -1,0 +1,208 @@
+// Sember end to end: rows of every document of a directory into one CSV file, in
+// name order, and the ways a document can fail.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../Caddow/CsvDescriptions.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using csv_test::DescriptionOptions;
+using testing_support::readFile;
+using testing_support::RunResult;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+std::string row(const std::string& partner, const std::string& key, const std::string& text) {
+    std::string r = "<Row>";
+    if (!partner.empty()) r += "<Partner>" + partner + "</Partner>";
+    if (!key.empty()) r += "<Key>" + key + "</Key>";
+    if (!text.empty()) r += "<Text>" + text + "</Text>";
+    return r + "</Row>";
+}
+
+std::string document(const std::string& rows) { return "<?xml version=\"1.0\"?>\n<Root>" + rows + "</Root>\n"; }
+
+class Sember : public testing::Test {
+protected:
+    void SetUp() override { fs::create_directory(dir_.path() / "in"); }
+    void put(const std::string& name, const std::string& content) { writeFile(dir_.path() / "in" / name, content); }
+    RunResult run(const DescriptionOptions& options = {}, std::vector<std::string> extra = {}) {
+        writeFile(dir_ / "d.xml", csv_test::descriptionText(options));
+        std::vector<std::string> args = {in(), dir_ / "out.csv", dir_ / "d.xml"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return testing_support::runProgram(PROGRAM_NAME, args);
+    }
+    std::string in() const { return dir_ / "in"; }
+    std::string output() const { return readFile(dir_.path() / "out.csv"); }
+    TempDir dir_;
+};
+
+TEST_F(Sember, RowsOfAllDocumentsInNameOrder) {
+    put("b.xml", document(row("p", "4", "d") + row("p", "5", "e") + row("p", "6", "f")));
+    put("a.xml", document(row("p", "1", "a") + "\n  <!-- c -->\n" + row("p", "2", "") + row("", "", "c")));
+    put(".keep", "");
+    RunResult r = run();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Processing document...\n" + in() + "/a.xml\n" + in() +
+                         "/b.xml\n2 Documents Processed\nNormal completion\n");
+    EXPECT_EQ(output(), "p,1,\"a\"\np,2\n,,\"c\"\np,4,\"d\"\np,5,\"e\"\np,6,\"f\"\n");
+}
+
+TEST_F(Sember, EmptyDirectoryAndEmptyDocuments) {
+    RunResult empty = run();
+    EXPECT_EQ(empty.exitCode, 0);
+    EXPECT_EQ(empty.out, "Processing document...\n0 Documents Processed\nNormal completion\n");
+    EXPECT_TRUE(fs::exists(dir_.path() / "out.csv"));
+    EXPECT_EQ(output(), "");
+
+    put("a.xml", "<Root/>");
+    put("b.xml", document("<Row/><Row><Key></Key><Text><!-- none --></Text></Row>"));
+    RunResult r = run();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("2 Documents Processed"), std::string::npos);
+    EXPECT_EQ(output(), "\n\n");
+}
+
+TEST_F(Sember, QuotingAndDelimitersAsTheDescriptionSays) {
+    put("a.xml", document(row("p", "k", "say \"hi\", then") + row("p", "k", "\"")));
+    RunResult r = run({.terminator = "W", .columnDelimiter = "09", .textDelimiter = "'"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(output(), "p\tk\t'say \"hi\", then'\r\np\tk\t'\"'\r\n");
+    RunResult doubled = run();
+    EXPECT_EQ(doubled.exitCode, 0);
+    EXPECT_EQ(output(), "p,k,\"say \"\"hi\"\", then\"\np,k,\"\"\"\"\n");
+}
+
+TEST_F(Sember, ValuesThatCannotBeReadBackFailTheDocument) {
+    struct Case {
+        std::string rows;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {row("a,b", "k", "t"),
+         "Error - Value of Partner cannot be written to the CSV file (DelimitText is false and it holds the column "
+         "delimiter): a,b\n"},
+        {row("\"a", "k", "t"),
+         "Error - Value of Partner cannot be written to the CSV file (DelimitText is false and it begins with the "
+         "text delimiter): \"a\n"},
+        {row("p", "k", "two&#10;lines"),
+         "Error - Value of Text cannot be written to the CSV file (it holds the record terminator): two\\x0Alines\n"},
+        {"<Row><Partner>p</Partner><Key>1</Key><Key>2</Key></Row>",
+         "Error - Column 2 of Key does not follow column 2 written before it (a repeated field element, or column "
+         "descriptions not in ascending FieldNumber order)\n"},
+    };
+    for (const Case& c : cases) {
+        put("a.xml", document(row("p", "ok", "first")));
+        put("b.xml", document(c.rows));
+        RunResult r = run();
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(output(), "p,ok,\"first\"\n") << c.err;
+        EXPECT_NE(r.out.find("1 Documents Processed\nAbnormal Termination\n"), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(Sember, ColumnDescriptionsOutOfOrderFailInsteadOfRunningValuesTogether) {
+    DescriptionOptions options;
+    options.columns =
+        "<ColumnDescription FieldNumber=\"2\" ElementName=\"Key\" DataType=\"AN\" DelimitText=\"false\"/>"
+        "<ColumnDescription FieldNumber=\"1\" ElementName=\"Partner\" DataType=\"AN\" DelimitText=\"false\"/>";
+    put("a.xml", document("<Row><Key>k</Key><Partner>p</Partner></Row>"));
+    RunResult r = run(options);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.rfind("Error - Column 1 of Partner does not follow column 2", 0), 0u) << r.err;
+}
+
+TEST_F(Sember, DocumentErrors) {
+    struct Case {
+        std::string name;
+        std::string content;
+        std::string errStart;
+        std::string closing;
+    };
+    const std::vector<Case> cases = {
+        {"notes.txt", "just some notes", "Parsing Error\n\nReason : \n", "1 Documents Processed\nAbnormal Termination\n"},
+        {"b.xml", "<Other>" + row("p", "k", "t") + "</Other>",
+         "Other Input Document Root Element Name not same as Grammar Root Element Name of Root\n",
+         "1 Documents Processed\nAbnormal Termination\n"},
+        {"b.xml", document(row("p", "k", "t") + "<Total/>"), "Record or Group Element not in Document Grammar: Total\n",
+         "1 Documents Processed\nAbnormal Termination\n"},
+        {"b.xml", document("<Row><Partner>p</Partner><Text>t</Text><Key>k</Key></Row>"),
+         "Key Field Element not in Record Grammar for Row\n", "1 Documents Processed\nAbnormal Termination\n"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir_.path() / "in");
+        fs::create_directory(dir_.path() / "in");
+        put("a.xml", document(row("p", "ok", "first")));
+        put(c.name, c.content);
+        RunResult r = run();
+        EXPECT_EQ(r.exitCode, 1) << c.name;
+        EXPECT_EQ(r.err.substr(0, c.errStart.size()), c.errStart) << r.err;
+        EXPECT_EQ(r.out.substr(r.out.size() - c.closing.size()), c.closing) << r.out;
+        // Rows of the documents before the failure, and of the failing one up to it, stay.
+        EXPECT_EQ(output().substr(0, 13), "p,ok,\"first\"\n") << c.name;
+    }
+}
+
+TEST_F(Sember, ValidationOfInputDocuments) {
+    writeFile(dir_ / "Root.xsd", csv_test::instanceSchema());
+    put("a.xml", "<Root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"../Root.xsd\">" +
+                     row("p", "k", "fine") + "</Root>");
+    put("b.xml", "<Root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"../Root.xsd\">" +
+                     row("p", "k", "far too long") + "</Root>");
+    RunResult unchecked = run();
+    EXPECT_EQ(unchecked.exitCode, 0) << unchecked.err;
+    RunResult r = run({}, {"-v"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.rfind("Validation Error\n\nReason : \n", 0), 0u) << r.err;
+    EXPECT_EQ(output(), "p,k,\"fine\"\n");
+    EXPECT_NE(r.out.find("1 Documents Processed\nAbnormal Termination"), std::string::npos);
+}
+
+TEST_F(Sember, UnopenableOutputAndInputDirectory) {
+    writeFile(dir_ / "d.xml", csv_test::descriptionText({}));
+    RunResult noOutput = testing_support::runProgram(PROGRAM_NAME, {in(), dir_ / "no/such.csv", dir_ / "d.xml"});
+    EXPECT_EQ(noOutput.exitCode, 1);
+    EXPECT_EQ(noOutput.err, "Failure in opening output file " + (dir_ / "no/such.csv") + "\n");
+    EXPECT_EQ(noOutput.out, "0 Documents Processed\nAbnormal Termination\n");
+    RunResult noInput = testing_support::runProgram(PROGRAM_NAME, {dir_ / "missing", dir_ / "out.csv", dir_ / "d.xml"});
+    EXPECT_EQ(noInput.exitCode, 1);
+    EXPECT_EQ(noInput.err, "Failure in opening input directory " + (dir_ / "missing") + "/\n");
+}
+
+TEST_F(Sember, CaddowThenSemberGivesBackTheInput) {
+    // Quoted texts with commas, doubled quotes, a lone line feed inside a value and
+    // CR LF records; numbers and dates converted both ways.
+    DescriptionOptions options{.documentBreak = 2, .partnerBreak = 1, .terminator = "W"};
+    options.columns =
+        "<ColumnDescription FieldNumber=\"1\" ElementName=\"Partner\" DataType=\"AN\" DelimitText=\"false\"/>"
+        "<ColumnDescription FieldNumber=\"2\" ElementName=\"Key\" DataType=\"AN\" DelimitText=\"false\"/>"
+        "<ColumnDescription FieldNumber=\"3\" ElementName=\"Text\" DataType=\"AN\" DelimitText=\"true\"/>"
+        "<ColumnDescription FieldNumber=\"4\" ElementName=\"Amount\" DataType=\"N2\" DelimitText=\"false\"/>"
+        "<ColumnDescription FieldNumber=\"5\" ElementName=\"Date\" DataType=\"DYYYYMMDD\" DelimitText=\"false\"/>";
+    const std::string csv =
+        "P1,A,\"plain\",1999,20240115\r\n"
+        "P1,A,\"comma, and \"\"quotes\"\"\",-12345,20240229\r\n"
+        "P1,B,\"line\nfeed\",,20231231\r\n"
+        "P2,C,,100,19991231\r\n";
+    writeFile(dir_ / "in.csv", csv);
+    writeFile(dir_ / "d.xml", csv_test::descriptionText(options));
+    fs::create_directory(dir_.path() / "xml");
+    RunResult caddow = testing_support::runProgram("Caddow", {dir_ / "in.csv", dir_ / "xml", dir_ / "d.xml"});
+    ASSERT_EQ(caddow.exitCode, 0) << caddow.err;
+    std::string back;
+    for (const char* partner : {"P1", "P2"}) {
+        RunResult r = testing_support::runProgram(PROGRAM_NAME, {dir_ / "xml/" + partner, dir_ / "out.csv", dir_ / "d.xml"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        back += output();
+    }
+    EXPECT_EQ(back, csv);
+}
+
+}  // namespace
