@@ -1,0 +1,223 @@
+// Toskel end to end, on the Orders description of the Lirran fixtures: records in
+// document order with their tags, fill characters, the record formats, the cell
+// length rules, the errors, and the way back through Lirran.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::readFile;
+using testing_support::runProgram;
+using testing_support::RunResult;
+using testing_support::sourceRoot;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+std::string fixture(const std::string& name) { return std::string(FIXTURE_DIR) + "/" + name; }
+
+// The Orders description with its schema location made absolute and the edits applied.
+std::string descriptionText(const std::vector<std::pair<std::string, std::string>>& edits = {}) {
+    std::string text = readFile(sourceRoot() + "/tests/programs/Lirran/fixtures/Orders.xml");
+    std::vector<std::pair<std::string, std::string>> all = {
+        {"../../../../schemas/FileDescription.xsd", sourceRoot() + "/schemas/FileDescription.xsd"}};
+    all.insert(all.end(), edits.begin(), edits.end());
+    for (const auto& [from, to] : all) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+const std::pair<std::string, std::string> kFixed{"<Terminated RecordTerminator=\"U\"/>", "<Fixed Length=\"16\"/>"};
+const std::pair<std::string, std::string> kCrLf{"<Terminated RecordTerminator=\"U\"/>",
+                                                "<Terminated RecordTerminator=\"W\"/>"};
+
+// One run of Toskel over the documents written into in/.
+class ToskelRun {
+public:
+    explicit ToskelRun(const std::vector<std::string>& documents, const std::string& description = descriptionText()) {
+        fs::create_directory(dir_ / "in");
+        for (std::size_t i = 0; i < documents.size(); ++i)
+            writeFile(dir_ / ("in/doc" + std::to_string(i + 1) + ".xml"), documents[i]);
+        writeFile(dir_ / "Orders.xml", description);
+    }
+    RunResult operator()() { return runProgram(PROGRAM_NAME, {dir_ / "in", dir_ / "out.dat", dir_ / "Orders.xml"}); }
+    std::string output() const { return readFile(dir_ / "out.dat"); }
+    const TempDir& dir() const { return dir_; }
+
+private:
+    TempDir dir_;
+};
+
+std::string order(const std::string& content) { return "<?xml version=\"1.0\"?>\n<Order>" + content + "</Order>\n"; }
+
+const std::string kOrder1Records =
+    "ORDAC0120240115\nITMWIDGET0001250\nNTEfirst     \nITMBOLT  0000005\nTOT000001255\n";
+
+TEST(Toskel, OneDocumentBecomesItsRecordsInOrder) {
+    ToskelRun run({readFile(fixture("order1.xml"))});
+    const RunResult result = run();
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "Processing document...\n" + (run.dir() / "in/doc1.xml") +
+                              "\n1 Documents Processed\nNormal completion\n");
+    EXPECT_EQ(run.output(), kOrder1Records);
+}
+
+TEST(Toskel, AbsentFieldsGetTheirFillCharacter) {
+    ToskelRun run({readFile(fixture("order2.xml"))});
+    ASSERT_EQ(run().exitCode, 0);
+    // Partner and Product absent: blanks; the sign of a zero-filled amount goes first.
+    EXPECT_EQ(run.output(), "ORD    20240202\nITM      -000350\n");
+}
+
+TEST(Toskel, RecordFormats) {
+    const std::vector<std::string> documents = {readFile(fixture("order1.xml")), readFile(fixture("order2.xml"))};
+    {
+        ToskelRun run(documents, descriptionText({kFixed}));
+        ASSERT_EQ(run().exitCode, 0);
+        const std::string output = run.output();
+        EXPECT_EQ(output.size(), 7u * 16u);  // every record has the fixed length, no terminator
+        EXPECT_NE(output.find("ORDAC0120240115 ITMWIDGET0001250NTEfirst        ITMBOLT  0000005TOT000001255    "),
+                  std::string::npos)
+            << output;
+        EXPECT_NE(output.find("ORD    20240202 ITM      -000350"), std::string::npos) << output;
+    }
+    {
+        ToskelRun run(documents, descriptionText({kCrLf}));
+        ASSERT_EQ(run().exitCode, 0);
+        const std::string output = run.output();
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 7);
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\r'), 7);
+        EXPECT_NE(output.find("ORDAC0120240115\r\nITMWIDGET0001250\r\n"), std::string::npos) << output;
+        EXPECT_EQ(output.substr(output.size() - 2), "\r\n");
+    }
+}
+
+TEST(Toskel, CellLengthRulesPadTruncateOrReject) {
+    struct Case {
+        const char* what;
+        std::string line;  // content of the Line record element
+        int exitCode;
+        std::string record;  // the ITM record written
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"text padded with its fill character, number right-justified with zeros",
+         "<Product>AB</Product><Amount>7</Amount>", 0, "ITMAB    0000700\n", ""},
+        {"text cut to the field when truncation is allowed", "<Product>WIDGET-XL</Product><Amount>1.234</Amount>", 0,
+         "ITMWIDGET0000123\n", ""},
+        {"leading blanks of the XML text stay", "<Product> x</Product>", 0, "ITM x    0000000\n", ""},
+        {"a number longer than its field", "<Product>AB</Product><Amount>123456.78</Amount>", 1, "",
+         "Error - element content longer than destination field and truncation not allowed\nAmount 7\n12345678\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToskelRun run({order("<Head><Partner>P1</Partner></Head><Item><Line>" + c.line + "</Line></Item>")});
+        const RunResult result = run();
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        EXPECT_EQ(result.err, c.error);
+        if (c.exitCode == 0) {
+            EXPECT_EQ(run.output(), "ORDP1          \n" + c.record);
+        } else {
+            EXPECT_EQ(run.output(), "ORDP1          \n") << "the records before the failing one are written";
+            EXPECT_NE(result.out.find("0 Documents Processed\nAbnormal Termination\n"), std::string::npos);
+        }
+    }
+    {
+        // Truncation not allowed on text: the partner field is 4 bytes.
+        ToskelRun run({order("<Head><Partner>ACME1</Partner></Head>")});
+        const RunResult result = run();
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err,
+                  "Error - element content longer than destination field and truncation not allowed\nPartner 4\nACME1\n");
+        EXPECT_EQ(run.output(), "");
+    }
+}
+
+TEST(Toskel, DocumentsThatDoNotFollowTheGrammar) {
+    struct Case {
+        const char* what;
+        std::string document;
+        std::string error;
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {"root element", "<?xml version=\"1.0\"?><Orders><Head/></Orders>",
+         "Orders Input Document Root Element Name not same as Grammar Root Element Name of Order\n", ""},
+        {"out of order", order("<Head><Partner>P1</Partner></Head><Total><Sum>1</Sum></Total><Item><Line/></Item>"),
+         "Item Element not in group grammar for Order\n", "ORDP1          \nTOT000000100\n"},
+        {"inside a group", order("<Head/><Item><Line/><Total/></Item>"), "Total Element not in group grammar for Item\n",
+         "ORD            \nITM      0000000\n"},
+        {"field out of order", order("<Head><Date>2024-01-01</Date><Partner>P1</Partner></Head>"),
+         "Partner Field Element not in Record Grammar for Head\n", ""},
+        {"date the cell cannot convert", order("<Head><Date>2024-1-01</Date></Head>"),
+         "Error - Date field in incorrect format: 2024-1-01\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToskelRun run({c.document});
+        const RunResult result = run();
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, c.error);
+        EXPECT_EQ(run.output(), c.written);
+        EXPECT_NE(result.out.find("0 Documents Processed\nAbnormal Termination\n"), std::string::npos) << result.out;
+    }
+}
+
+TEST(Toskel, EmptyInputDirectoryGivesAnEmptyFile) {
+    ToskelRun run({});
+    const RunResult result = run();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "Processing document...\n0 Documents Processed\nNormal completion\n");
+    EXPECT_TRUE(fs::exists(run.dir() / "out.dat"));
+    EXPECT_EQ(run.output(), "");
+}
+
+// Documents as Lirran writes them (no whitespace between elements).
+std::vector<std::string> bodiesOf(const fs::path& directory) {
+    std::vector<std::string> bodies;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        std::string text = readFile(entry.path());
+        text = text.substr(text.find("?>") + 2);
+        text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+        bodies.push_back(text);
+    }
+    std::sort(bodies.begin(), bodies.end());
+    return bodies;
+}
+
+TEST(Toskel, FlatFileBackThroughLirranGivesTheDocuments) {
+    const std::vector<std::string> documents = {
+        "<Order><Head><Partner>AC01</Partner><Date>2024-01-15</Date></Head>"
+        "<Item><Line><Product>WIDGET</Product><Amount>12.50</Amount></Line><Note><Text>first</Text></Note>"
+        "<Note><Text>second</Text></Note></Item>"
+        "<Item><Line><Product>BOLT</Product><Amount>-0.05</Amount></Line></Item><Total><Sum>12.45</Sum></Total></Order>",
+        "<Order><Head><Partner>BX02</Partner><Date>2024-02-01</Date></Head></Order>",
+        "<Order><Head><Date>2024-03-01</Date></Head><Item><Line><Amount>0.00</Amount></Line></Item>"
+        "<Total><Sum>99999.99</Sum></Total></Order>",
+    };
+    for (const auto& edit : {kFixed, kCrLf}) {
+        SCOPED_TRACE(edit.second);
+        std::vector<std::string> inputs;
+        for (const std::string& d : documents) inputs.push_back("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + d);
+        ToskelRun run(inputs, descriptionText({edit}));
+        ASSERT_EQ(run().exitCode, 0);
+        fs::create_directory(run.dir() / "back");
+        const RunResult back = runProgram("Lirran", {run.dir() / "out.dat", run.dir() / "back", run.dir() / "Orders.xml"});
+        ASSERT_EQ(back.exitCode, 0) << back.err;
+        EXPECT_NE(back.out.find("3 Documents Processed"), std::string::npos);
+        std::vector<std::string> expected = documents;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(bodiesOf(run.dir() / "back"), expected);
+    }
+}
+
+}  // namespace
