@@ -22,7 +22,7 @@ bool namesSchema(const XmlDocument& document) {
 }  // namespace
 
 void PallixRun::convert() {
-    XmlDocument document;
+    XmlDocument& document = document_;
     HRESULT created = XmlDocument::create(document);
     if (created != status::kOk) {
         rememberCreationStatus(created);

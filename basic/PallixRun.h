@@ -6,6 +6,8 @@
 // before a later failure stay in the file.
 #include <string>
 
+#include "common/XmlDocument.h"
+
 class CSVOutputFile;
 
 struct PallixSettings {
@@ -29,5 +31,10 @@ private:
     [[noreturn]] void failWriting(const CSVOutputFile& output) const;
 
     const PallixSettings& settings_;
+    // Held by the run object, so the document is released after the closing line
+    // is written (the order of the run's steps). Releasing the millions of small
+    // nodes of a large document is then the last thing the program does: a large
+    // allocation after it would make the allocator sweep all those freed nodes.
+    XmlDocument document_;
     long rowCount_ = 0;
 };

@@ -1,7 +1,10 @@
 #include "common/XmlDocument.h"
 
+#include <fcntl.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -30,31 +33,32 @@ struct XmlDocument::Impl {
 
 namespace {
 
-// Reads a file's bytes: libxml2 then parses from memory, and a missing or
-// unreadable file gets a reason that says which and why.
-bool readWholeFile(const std::string& path, std::string& content, std::string& why) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        why = "Cannot load " + path + ": it is a directory";
-        return false;
+// Opens a file for parsing: a missing or unreadable file, or a directory, gets a
+// reason that says which and why. libxml2 then reads it through its own buffer, so
+// the file is never held in memory a second time.
+class InputFile {
+public:
+    ~InputFile() {
+        if (fd_ >= 0) ::close(fd_);
     }
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        why = "Cannot open " + path + ": " + std::strerror(errno);
-        return false;
+    bool open(const std::string& path, std::string& why) {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            why = "Cannot open " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        struct stat info {};
+        if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+            why = "Cannot load " + path + ": it is a directory";
+            return false;
+        }
+        return true;
     }
-    content.clear();
-    char buffer[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) content.append(buffer, n);
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        why = "Error while reading " + path;
-        return false;
-    }
-    return true;
-}
+    int fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
 
 std::string directoryOf(const std::string& path) {
     std::filesystem::path p(path);
@@ -87,8 +91,9 @@ bool XmlDocument::load(const std::string& path) {
     d.parseError = ParseError{};
     d.parseError.url = path;
 
-    std::string content, why;
-    if (!readWholeFile(path, content, why)) {
+    InputFile input;
+    std::string why;
+    if (!input.open(path, why)) {
         d.parseError.errorCode = 1;
         d.parseError.reason = why;
         return false;
@@ -97,15 +102,11 @@ bool XmlDocument::load(const std::string& path) {
     std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> ctxt(xmlNewParserCtxt(), xmlFreeParserCtxt);
     if (!ctxt) throw ComError(status::kOutOfMemory, kXmlLayerSource, "Out of memory while loading " + path);
     // No network, no DTD loading, no entity substitution from outside; line
-    // numbers past 65535 kept for messages.
-    const int options = XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_NOXINCNODE;
-    if (content.size() > static_cast<std::size_t>(INT32_MAX)) {
-        d.parseError.errorCode = 1;
-        d.parseError.reason = "The file " + path + " is too large to load";
-        return false;
-    }
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), content.data(), static_cast<int>(content.size()), path.c_str(),
-                                      nullptr, options);
+    // numbers past 65535 kept for messages. Short texts are kept inside their node
+    // (one allocation less per text node); that is safe because a loaded tree is
+    // only read, never changed.
+    const int options = XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_NOXINCNODE | XML_PARSE_COMPACT;
+    xmlDocPtr doc = xmlCtxtReadFd(ctxt.get(), input.fd(), path.c_str(), nullptr, options);
     if (doc == nullptr || !ctxt->wellFormed || errors.any()) {
         if (doc) xmlFreeDoc(doc);
         d.parseError.errorCode = errors.code() != 0 ? errors.code() : 1;
