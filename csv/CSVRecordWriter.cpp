@@ -51,6 +51,14 @@ bool CSVRecordWriter::holdsTerminator(std::string_view value) const noexcept {
     return value.find(std::string_view(recordTerminator_, 2)) != std::string_view::npos;
 }
 
+bool CSVRecordWriter::delimitsText(XmlNode description) {
+    for (const auto& [node, delimit] : delimitText_)
+        if (node == description) return delimit;
+    bool delimit = description.attributeText("DelimitText") != "false";
+    delimitText_.emplace_back(description, delimit);
+    return delimit;
+}
+
 std::int32_t CSVRecordWriter::writeRecord(XmlNode) {
     line_.clear();
     std::int32_t lastColumn = 1;
@@ -72,7 +80,7 @@ std::int32_t CSVRecordWriter::writeRecord(XmlNode) {
         if (std::int32_t status = cell.convertFromXML(); status != 0) return status;
         const std::string_view value(cell.content(), static_cast<std::size_t>(cell.length()));
         if (holdsTerminator(value)) return reportValue(cell, "it holds the record terminator", value);
-        if (cell.fieldDescription().attributeText("DelimitText") != "false") {
+        if (delimitsText(cell.fieldDescription())) {
             line_.push_back(textDelimiter_);
             for (char c : value) {
                 if (c == textDelimiter_) line_.push_back(c);

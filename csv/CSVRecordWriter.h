@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "target/RecordWriter.h"
 
@@ -23,8 +25,13 @@ public:
 
 private:
     [[nodiscard]] bool holdsTerminator(std::string_view value) const noexcept;
+    // Whether the column of `description` is wrapped in text delimiters. DelimitText
+    // is read once per column description (ComError when it is absent) instead of
+    // once per value.
+    [[nodiscard]] bool delimitsText(XmlNode description);
 
     char columnDelimiter_ = ',';
     char textDelimiter_ = '"';
     std::string line_;  // reused for every record
+    std::vector<std::pair<XmlNode, bool>> delimitText_;
 };
