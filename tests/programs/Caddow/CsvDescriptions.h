@@ -5,6 +5,10 @@
 
 #include "support/TestSupport.h"
 
+// The tests name only the options they change ({.documentBreak = 2}); the others
+// keep their defaults on purpose.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace csv_test {
 
 struct DescriptionOptions {
