@@ -10,17 +10,6 @@
 #include "common/Frame.h"
 #include "common/XmlDocument.h"
 
-namespace {
-
-// True when the root element refers to a schema.
-bool namesSchema(const XmlDocument& document) {
-    XmlNode root = document.documentElement();
-    return root.attribute("xsi:noNamespaceSchemaLocation").has_value() ||
-           root.attribute("xsi:schemaLocation").has_value();
-}
-
-}  // namespace
-
 void PallixRun::convert() {
     XmlDocument& document = document_;
     HRESULT created = XmlDocument::create(document);
@@ -36,15 +25,13 @@ void PallixRun::convert() {
         raiseFailure(2);
     }
     if (settings_.validate) {
-        // A document that names a schema is checked against it while it loads, so a
-        // rejection is a parsing error; one that names none fails the validation of
-        // the whole document that follows.
+        // Loading never fails because of the schema: whatever the schema rejects,
+        // while loading or as a whole, is reported as a validation error.
         ParseError error = document.validate();
         if (error.failed()) {
-            bool whileLoading = namesSchema(document);
-            writeErrLine(whileLoading ? "Parsing Error" : "Validation Error");
+            writeErrLine("Validation Error");
             reportParseError(error);
-            raiseFailure(whileLoading ? 2 : 4);
+            raiseFailure(4);
         }
     }
 

@@ -122,7 +122,7 @@ TEST(PallixConversion, ParsingErrorLeavesTheOutputFileAlone) {
     EXPECT_FALSE(std::filesystem::exists(dir / "new.csv"));
 }
 
-TEST(PallixConversion, ValidationRejectsWhileLoadingOnlyWithTheOption) {
+TEST(PallixConversion, SchemaRejectionsAreValidationErrorsOnlyWithTheOption) {
     TempDir dir;
     // The fixture names the shipped schema by a relative path; it is read in place.
     const std::string stray = kFixtures + "/schema_rejects_stray.xml";
@@ -133,7 +133,7 @@ TEST(PallixConversion, ValidationRejectsWhileLoadingOnlyWithTheOption) {
     writeFile(dir / "out.csv", "previous");
     RunResult checked = pallix({stray, dir / "out.csv", "-v"});
     EXPECT_EQ(checked.exitCode, 1);
-    EXPECT_EQ(checked.err.rfind("Parsing Error\n\nReason : \n", 0), 0u) << checked.err;
+    EXPECT_EQ(checked.err.rfind("Validation Error\n\nReason : \n", 0), 0u) << checked.err;
     EXPECT_NE(checked.err.find("Stray"), std::string::npos) << checked.err;
     EXPECT_TRUE(endsWith(checked.err, kAbnormal));
     EXPECT_EQ(readFile(dir / "out.csv"), "previous");
