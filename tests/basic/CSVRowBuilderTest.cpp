@@ -71,7 +71,11 @@ TEST(SplitLineColumns, MoreThan99FieldsAreAllKept) {
     OutputDocument document;
     CSVRowBuilder builder(document, document.appendElement(OutputDocument::kDocumentNode, "CSVFile"));
     std::string line;
-    for (int i = 1; i <= 250; ++i) line += (i > 1 ? "," : "") + std::string("f") + std::to_string(i);
+    for (int i = 1; i <= 250; ++i) {
+        if (i > 1) line += ',';
+        line += 'f';
+        line += std::to_string(i);
+    }
     builder.splitLine(line);
     EXPECT_EQ(builder.lastColumn(), 250u);
     EXPECT_EQ(builder.columnText(99), "f99");
