@@ -18,3 +18,19 @@ step() {
 # Row/Column: CSV -> XML (validated against schemas/CSVFile.xsd) -> CSV.
 step "$bin/Quorrel" "$root/examples/basic/orders.csv" "$out/orders.xml" -v
 step "$bin/Pallix" "$out/orders.xml" "$out/orders-back.csv" -v
+
+# CSV: order lines -> XML documents (document break on the order, partner directories
+# per customer), validated, then back to CSV per partner directory.
+csv="$out/csv"
+mkdir -p "$csv/docs" "$csv/single"
+# The documents name ../../OrderLines.xsd (partner directories) and ../OrderLines.xsd.
+cp "$root/examples/csv/OrderLines.xsd" "$csv/"
+step "$bin/Caddow" "$root/examples/csv/order-lines.csv" "$csv/docs" "$root/examples/csv/OrderLines.xml" -v
+for partner in "$csv"/docs/*/; do
+  name="$(basename "$partner")"
+  step "$bin/Sember" "$partner" "$csv/$name.csv" "$root/examples/csv/OrderLines.xml" -v
+done
+# One document for the whole file, and the way back gives the input byte for byte.
+step "$bin/Caddow" "$root/examples/csv/order-lines.csv" "$csv/single" "$root/examples/csv/OrderLinesSingle.xml" -v
+step "$bin/Sember" "$csv/single" "$csv/order-lines.csv" "$root/examples/csv/OrderLinesSingle.xml" -v
+step cmp "$root/examples/csv/order-lines.csv" "$csv/order-lines.csv"
