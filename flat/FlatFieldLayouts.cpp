@@ -17,16 +17,35 @@ constexpr std::size_t kMaxFieldNumberTextWriting = 3;
 constexpr long kMaxWrittenEnd = RecordHandler::kRecordSize - 2;
 }  // namespace
 
-const std::vector<FlatField>* FlatFieldLayouts::fieldsOf(XmlNode recordDescription) {
+const FlatLayout* FlatFieldLayouts::layoutOf(XmlNode recordDescription) {
     const auto found = layouts_.find(recordDescription.raw());
     if (found != layouts_.end()) return &found->second;
-    std::vector<FlatField> fields;
+    FlatLayout layout;
     for (const XmlNode& description : recordDescription.elementsByTagName("FieldDescription")) {
         FlatField field;
         if (readField(description, field) != 0) return nullptr;
-        fields.push_back(field);
+        layout.fields.push_back(field);
     }
-    return &layouts_.emplace(recordDescription.raw(), std::move(fields)).first->second;
+    if (side_ == Side::Writing && readTag(recordDescription, layout.tag) != 0) return nullptr;
+    return &layouts_.emplace(recordDescription.raw(), std::move(layout)).first->second;
+}
+
+std::int32_t FlatFieldLayouts::readTag(XmlNode recordDescription, std::string& tag) {
+    const std::string_view tagValue = recordDescription.attributeText("TagValue");
+    char local[1024];
+    std::size_t length = 0;
+    const CodePage::Result converted = CodePage::toLocal(tagValue, local, sizeof local, length);
+    if (converted == CodePage::Result::TooLong) {
+        writeErrLine(std::string("Error - TagValue longer than 1023 characters in the description of ")
+                         .append(recordDescription.attribute("ElementName").value_or(recordDescription.name())));
+        return 1;
+    }
+    if (converted != CodePage::Result::Ok) {
+        writeErrLine(std::string("Error - TagValue not representable in the code page : ").append(tagValue));
+        return 1;
+    }
+    tag.assign(local, length);
+    return 0;
 }
 
 std::int32_t FlatFieldLayouts::readField(XmlNode description, FlatField& field) const {

@@ -5,6 +5,7 @@
 // attribute lookups beyond what its cells need. The description does not change
 // during a run.
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -19,20 +20,27 @@ struct FlatField {
     char fill = 0;         // its first character in the code page; 0 for an empty text
 };
 
+// The fields of one record description, and for the writer its tag in the code page.
+struct FlatLayout {
+    std::vector<FlatField> fields;
+    std::string tag;
+};
+
 class FlatFieldLayouts {
 public:
     enum class Side { Reading, Writing };
 
     explicit FlatFieldLayouts(Side side) : side_(side) {}
 
-    // The FieldDescription elements inside `recordDescription`, in document order;
-    // nullptr after an "Error - " line when one of them holds unusable numbers.
-    // Missing attributes raise ComError.
-    const std::vector<FlatField>* fieldsOf(XmlNode recordDescription);
+    // The FieldDescription elements inside `recordDescription`, in document order
+    // (and on the writing side its TagValue); nullptr after an "Error - " line when
+    // one of them holds unusable values. Missing attributes raise ComError.
+    const FlatLayout* layoutOf(XmlNode recordDescription);
 
 private:
     [[nodiscard]] std::int32_t readField(XmlNode description, FlatField& field) const;
+    [[nodiscard]] static std::int32_t readTag(XmlNode recordDescription, std::string& tag);
 
     Side side_;
-    std::unordered_map<const void*, std::vector<FlatField>> layouts_;
+    std::unordered_map<const void*, FlatLayout> layouts_;
 };

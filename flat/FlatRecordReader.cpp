@@ -93,9 +93,9 @@ std::int32_t FlatRecordReader::extractField(std::int32_t offset, std::int32_t le
 }
 
 std::int32_t FlatRecordReader::parseRecord(XmlNode recordDescription) {
-    const std::vector<FlatField>* fields = layouts_.fieldsOf(recordDescription);
-    if (fields == nullptr) return 1;
-    for (const FlatField& field : *fields) {
+    const FlatLayout* layout = layouts_.layoutOf(recordDescription);
+    if (layout == nullptr) return 1;
+    for (const FlatField& field : layout->fields) {
         // The record ends before this field; the later fields are missing too.
         if (field.offset + 1 > recordLength_) return 0;
         const std::int32_t length = std::min(field.length, recordLength_ - field.offset);

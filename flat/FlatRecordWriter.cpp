@@ -4,8 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "common/CodePage.h"
-#include "common/Console.h"
 #include "common/FailureCode.h"
 
 FlatRecordWriter::FlatRecordWriter(XmlDocument fileDescription, std::FILE* output)
@@ -25,8 +23,10 @@ std::int32_t FlatRecordWriter::writeRecord(XmlNode recordDescription) {
     recordLength_ = 0;
     dirtyEnd_ = format_.isFixed() ? format_.fixedRecordLength() : 0;
 
-    if (const std::int32_t status = placeFields(recordDescription); status != 0) return status;
-    if (const std::int32_t status = placeTag(recordDescription); status != 0) return status;
+    const FlatLayout* layout = layouts_.layoutOf(recordDescription);
+    if (layout == nullptr) return 1;
+    if (const std::int32_t status = placeFields(*layout); status != 0) return status;
+    placeTag(layout->tag);
 
     if (format_.isFixed()) {
         recordLength_ = format_.fixedRecordLength();
@@ -38,22 +38,21 @@ std::int32_t FlatRecordWriter::writeRecord(XmlNode recordDescription) {
     return append(record, static_cast<std::size_t>(recordLength_));
 }
 
-std::int32_t FlatRecordWriter::placeFields(XmlNode recordDescription) {
-    const std::vector<FlatField>* fields = layouts_.fieldsOf(recordDescription);
-    if (fields == nullptr) return 1;
+std::int32_t FlatRecordWriter::placeFields(const FlatLayout& layout) {
     char* record = record_.data();
     char area[DataCell::kCapacity];
     std::int32_t cursor = 0;
-    for (const FlatField& field : *fields) {
+    for (const FlatField& field : layout.fields) {
         const auto at = static_cast<std::size_t>(field.offset);
         const auto length = static_cast<std::size_t>(field.length);
         DataCell* cell = cursor <= lastCell_ ? cells_[static_cast<std::size_t>(cursor)].get() : nullptr;
         if (cell != nullptr && cell->getFieldNumber() == field.fieldNumber) {
             if (const std::int32_t status = cell->convertFromXML(); status != 0) return status;
             if (const std::int32_t status = cell->fitToField(); status != 0) return status;
-            std::memset(area, 0, sizeof area);
-            cell->getField(area);
-            std::memcpy(record + at, area, length);
+            // Exactly Length bytes: zero bytes after a shorter content, a longer one cut.
+            const auto used = std::min(static_cast<std::size_t>(cell->getField(area)), length);
+            std::memcpy(record + at, area, used);
+            std::memset(record + at + used, 0, length - used);
             cells_[static_cast<std::size_t>(cursor)].reset();
             ++cursor;
         } else {
@@ -69,26 +68,12 @@ std::int32_t FlatRecordWriter::placeFields(XmlNode recordDescription) {
     return 0;
 }
 
-std::int32_t FlatRecordWriter::placeTag(XmlNode recordDescription) {
-    const std::string_view tagValue = recordDescription.attributeText("TagValue");
-    char tag[1024];
-    std::size_t length = 0;
-    const CodePage::Result converted = CodePage::toLocal(tagValue, tag, sizeof tag, length);
-    if (converted == CodePage::Result::TooLong) {
-        writeErrLine(std::string("Error - TagValue longer than 1023 characters : ")
-                         .append(recordDescription.attribute("ElementName").value_or(recordDescription.name())));
-        return 1;
-    }
-    if (converted != CodePage::Result::Ok) {
-        writeErrLine(std::string("Error - TagValue not representable in the code page : ").append(tagValue));
-        return 1;
-    }
+void FlatRecordWriter::placeTag(const std::string& tag) {
     const auto tagLength = static_cast<std::size_t>(format_.tagLength());
     char* place = record_.data() + format_.tagOffset();
     std::memset(place, 0, tagLength);
-    std::memcpy(place, tag, std::min(length, tagLength));
+    std::memcpy(place, tag.data(), std::min(tag.size(), tagLength));
     dirtyEnd_ = std::max(dirtyEnd_, format_.tagOffset() + format_.tagLength());
-    return 0;
 }
 
 std::int32_t FlatRecordWriter::append(const char* bytes, std::size_t count) {

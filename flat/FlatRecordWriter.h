@@ -8,6 +8,7 @@
 // converter does so at the end of every document).
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "flat/FlatFieldLayouts.h"
@@ -30,8 +31,8 @@ public:
     const FlatRecordFormat& format() const noexcept { return format_; }
 
 private:
-    [[nodiscard]] std::int32_t placeFields(XmlNode recordDescription);
-    [[nodiscard]] std::int32_t placeTag(XmlNode recordDescription);
+    [[nodiscard]] std::int32_t placeFields(const FlatLayout& layout);
+    void placeTag(const std::string& tag);
     [[nodiscard]] std::int32_t append(const char* bytes, std::size_t count);
 
     FlatRecordFormat format_;
