@@ -13,9 +13,13 @@ namespace {
 std::string_view view(const xmlChar* s) {
     return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
 }
+// Attribute lookups run for every field of every record: compare without measuring
+// the name first; the scan stops at the end of `s`, which is zero-terminated.
 bool nameIs(const xmlChar* s, std::string_view name) {
-    return s && std::strlen(reinterpret_cast<const char*>(s)) == name.size() &&
-           std::memcmp(s, name.data(), name.size()) == 0;
+    if (s == nullptr) return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (s[i] == 0 || s[i] != static_cast<unsigned char>(name[i])) return false;
+    return s[name.size()] == 0;
 }
 }  // namespace
 
