@@ -33,7 +33,29 @@ void writeError(std::string_view a, std::string_view b) {
     writeErrLine(line);
 }
 
+// Storage of deleted cells, reused by the next cells of the same size. The stock is
+// bounded and lives as long as the process (plain static storage, never destroyed,
+// so cells deleted late in the run still find it).
+constexpr std::size_t kKeptCells = 256;
+void* keptCells[kKeptCells];
+std::size_t keptCount = 0;
+constexpr std::size_t kKeptSize = sizeof(DataCell);
+
 }  // namespace
+
+void* DataCell::operator new(std::size_t size) {
+    if (size == kKeptSize && keptCount > 0) return keptCells[--keptCount];
+    return ::operator new(size);
+}
+
+void DataCell::operator delete(void* block, std::size_t size) noexcept {
+    if (block == nullptr) return;
+    if (size == kKeptSize && keptCount < kKeptCells) {
+        keptCells[keptCount++] = block;
+        return;
+    }
+    ::operator delete(block);
+}
 
 DataCell::DataCell(std::int32_t fieldNumber, XmlNode fieldDescription)
     : fieldDescription_(fieldDescription), fieldNumber_(fieldNumber) {

@@ -25,6 +25,12 @@ public:
     DataCell(const DataCell&) = delete;
     DataCell& operator=(const DataCell&) = delete;
 
+    // A cell is made and deleted for every field of every record: the storage of
+    // deleted cells is kept (a small, bounded stock, one thread) and handed to the
+    // next cell instead of going back to the heap each time.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+
     // XML text -> legacy representation, in place (XML-to-legacy only).
     [[nodiscard]] virtual std::int32_t convertFromXML() { return 0; }
     // Legacy length rules of the field description (X12 and flat writers).

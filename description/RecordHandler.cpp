@@ -101,8 +101,9 @@ std::int32_t RecordHandler::getElementText(XmlNode element, char* buffer, std::i
 
 std::int32_t RecordHandler::loadRecord(XmlNode recordElement, XmlNode recordDescription) {
     XmlNode description = recordDescription.firstElementChild();
-    std::string_view expected =
-        description.required("Field description of " + recordDescription.describe()).attributeText("ElementName");
+    // The message is built only when it is needed: this runs for every record.
+    if (!description) description.required("Field description of " + recordDescription.describe());
+    std::string_view expected = description.attributeText("ElementName");
 
     char text[kElementTextSize];
     for (XmlNode field = recordElement.firstChild(); field; field = field.nextSibling()) {
