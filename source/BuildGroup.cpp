@@ -73,7 +73,7 @@ std::int32_t SourceConverter::buildGroup(OutputDocument::NodeId parent, XmlNode 
 
     char tagField[kTagFieldSize];
     while (recordStatus >= 0) {
-        std::memset(tagField, 0, sizeof tagField);
+        tagField[0] = '\0';
         if (const std::int32_t status = reader.getRecordTag(tagField); status != 0) return status;
         const std::size_t tagLength = strnlen(tagField, sizeof tagField);
         if (tagLength >= sizeof tagField) {
