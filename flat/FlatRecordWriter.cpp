@@ -19,9 +19,11 @@ std::int32_t FlatRecordWriter::writeRecord(XmlNode recordDescription) {
     // the previous record wrote.
     if (dirtyEnd_ > 0) std::memset(record, 0, static_cast<std::size_t>(dirtyEnd_));
     dirtyEnd_ = 0;
-    if (format_.isFixed()) std::memset(record, ' ', static_cast<std::size_t>(format_.fixedRecordLength()));
     recordLength_ = 0;
-    dirtyEnd_ = format_.isFixed() ? format_.fixedRecordLength() : 0;
+    if (format_.isFixed()) {
+        std::memset(record, ' ', static_cast<std::size_t>(format_.fixedRecordLength()));
+        dirtyEnd_ = format_.fixedRecordLength();
+    }
 
     const FlatLayout* layout = layouts_.layoutOf(recordDescription);
     if (layout == nullptr) return 1;

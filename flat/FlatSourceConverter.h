@@ -20,8 +20,6 @@ public:
 
     [[nodiscard]] std::int32_t run(const std::string& inputPath) override;
 
-    bool hasPartnerBreak() const noexcept { return hasPartnerBreak_; }
-
 private:
     [[nodiscard]] std::int32_t convert();
     // The tag of the current record equals the header tag; else 1 after the message.
