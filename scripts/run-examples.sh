@@ -34,3 +34,18 @@ done
 step "$bin/Caddow" "$root/examples/csv/order-lines.csv" "$csv/single" "$root/examples/csv/OrderLinesSingle.xml" -v
 step "$bin/Sember" "$csv/single" "$csv/order-lines.csv" "$root/examples/csv/OrderLinesSingle.xml" -v
 step cmp "$root/examples/csv/order-lines.csv" "$csv/order-lines.csv"
+
+# Flat files: invoices in fixed-length and CR LF terminated records -> one XML document
+# per invoice (nested line-item groups), validated, then back to the flat file.
+flat="$out/flat"
+mkdir -p "$flat/fixed" "$flat/crlf"
+# The documents name ../Invoice.xsd.
+cp "$root/examples/flat/Invoice.xsd" "$flat/"
+for variant in fixed crlf; do
+  description="$root/examples/flat/Invoice$( [ $variant = fixed ] && echo Fixed || echo CRLF ).xml"
+  step "$bin/Lirran" "$root/examples/flat/invoices-$variant.dat" "$flat/$variant" "$description" -v
+  step "$bin/Toskel" "$flat/$variant" "$flat/invoices-$variant.dat" "$description" -v
+  step cmp "$root/examples/flat/invoices-$variant.dat" "$flat/invoices-$variant.dat"
+done
+echo
+echo "All examples converted; results in $out"
