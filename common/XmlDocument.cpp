@@ -20,6 +20,12 @@ struct XmlDocument::Impl {
     struct DocDeleter {
         void operator()(xmlDocPtr d) const { xmlFreeDoc(d); }
     };
+    struct ParserDeleter {
+        void operator()(xmlParserCtxtPtr p) const { xmlFreeParserCtxt(p); }
+    };
+    // Declared before `doc` so that the document, which uses the parser's name
+    // dictionary, is released first.
+    std::unique_ptr<xmlParserCtxt, ParserDeleter> parser;
     std::unique_ptr<xmlDoc, DocDeleter> doc;
     bool validateOnParse = true;
     std::string path;
@@ -99,14 +105,17 @@ bool XmlDocument::load(const std::string& path) {
         return false;
     }
     xmlsupport::ErrorCollector errors;
-    std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> ctxt(xmlNewParserCtxt(), xmlFreeParserCtxt);
+    // One parser serves every load of this instance: its name dictionary then holds
+    // the element names once for all the documents a run reads.
+    if (!d.parser) d.parser.reset(xmlNewParserCtxt());
+    xmlParserCtxtPtr ctxt = d.parser.get();
     if (!ctxt) throw ComError(status::kOutOfMemory, kXmlLayerSource, "Out of memory while loading " + path);
     // No network, no DTD loading, no entity substitution from outside; line
     // numbers past 65535 kept for messages. Short texts are kept inside their node
     // (one allocation less per text node); that is safe because a loaded tree is
     // only read, never changed.
     const int options = XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_NOXINCNODE | XML_PARSE_COMPACT;
-    xmlDocPtr doc = xmlCtxtReadFd(ctxt.get(), input.fd(), path.c_str(), nullptr, options);
+    xmlDocPtr doc = xmlCtxtReadFd(ctxt, input.fd(), path.c_str(), nullptr, options);
     if (doc == nullptr || !ctxt->wellFormed || errors.any()) {
         if (doc) xmlFreeDoc(doc);
         d.parseError.errorCode = errors.code() != 0 ? errors.code() : 1;

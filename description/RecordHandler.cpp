@@ -191,6 +191,7 @@ bool RecordHandler::isCharacterText(std::string_view text) {
 }
 
 void RecordHandler::clearCells() {
-    for (auto& cell : cells_) cell.reset();
+    // Cells live only at 0..lastCell_: a slot past it is replaced when it is used again.
+    for (std::int32_t i = 0; i <= lastCell_; ++i) cells_[static_cast<std::size_t>(i)].reset();
     lastCell_ = -1;
 }
