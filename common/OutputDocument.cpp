@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -412,10 +413,15 @@ bool OutputDocument::trySave(const std::string& path, ComError* error) {
     std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     std::string leaf = target.filename().string();
     if (leaf.empty()) return fail(status::kInvalidArgument, "Cannot save to " + path + ": no file name");
+    // A device or a pipe (/dev/null, /dev/stdout) is written in place: a rename would
+    // replace the special file itself with a regular one.
+    struct stat existing {};
+    bool inPlace = ::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode);
     // The temporary name begins with a dot, so the directory loops skip it.
     std::random_device rd;
-    std::string temp = (dir / ("." + leaf + ".tmp" + std::to_string(rd()))).string();
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    std::string temp = inPlace ? path : (dir / ("." + leaf + ".tmp" + std::to_string(rd()))).string();
+    int fd = inPlace ? ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)
+                     : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         int e = errno;
         return fail(e == ENOENT ? status::kPathNotFound : e == EACCES ? status::kAccessDenied : status::kFail,
@@ -429,6 +435,11 @@ bool OutputDocument::trySave(const std::string& path, ComError* error) {
     if (::close(fd) != 0 && ok) {
         ok = false;
         writeError = errno;
+    }
+    if (inPlace) {
+        if (!ok) return fail(status::kWriteFault, "Cannot save to " + path + ": " + std::strerror(writeError));
+        impl_->savedDirectory = dir.string();
+        return true;
     }
     if (!ok) {
         ::unlink(temp.c_str());

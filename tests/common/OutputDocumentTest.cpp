@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -102,6 +105,38 @@ TEST(OutputDocumentSave, FailureIsReportedAndNamesThePath) {
     EXPECT_NE(error.code(), 0u);
     EXPECT_NE(error.description().find("no/such/dir/out.xml"), std::string::npos);
     EXPECT_THROW(d.save(dir / "no/such/dir/out.xml"), ComError);
+}
+
+// A target that is a device or a pipe is written in place: renaming a temporary file
+// over it would put a regular file where the special file was (run as root, saving
+// to /dev/null would replace the device).
+TEST(OutputDocumentSave, ASpecialFileIsWrittenInPlaceNotReplaced) {
+    TempDir dir;
+    const std::string fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    OutputDocument d;
+    auto root = d.appendElement(OutputDocument::kDocumentNode, "R");
+    d.appendText(root, "x");
+    ComError error(0);
+    EXPECT_TRUE(d.trySave(fifo, &error)) << error.description();
+    struct stat info {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+    ASSERT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe was replaced";
+    char buffer[64] = {};
+    ssize_t n = ::read(reader, buffer, sizeof buffer - 1);
+    ::close(reader);
+    EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), "<R>x</R>\n");
+
+    // A full device: the save fails and the device stays.
+    struct stat full {};
+    if (::stat("/dev/full", &full) == 0 && S_ISCHR(full.st_mode)) {
+        EXPECT_FALSE(d.trySave("/dev/full", &error));
+        EXPECT_EQ(error.code(), status::kWriteFault);
+        ASSERT_EQ(::stat("/dev/full", &full), 0);
+        EXPECT_TRUE(S_ISCHR(full.st_mode));
+    }
 }
 
 TEST(OutputDocumentValidate, RelativeSchemaResolvesAgainstWorkingDirectoryUntilSaved) {

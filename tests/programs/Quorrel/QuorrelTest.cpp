@@ -277,6 +277,15 @@ TEST(QuorrelConversion, AFailedSaveIsAComError) {
     EXPECT_EQ(r.err.rfind("COM Error\nCode = ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find("\nDescription = Cannot save to " + (dir / "missing/out.xml")), std::string::npos) << r.err;
     EXPECT_EQ(r.err.substr(r.err.size() - 22), "\nAbnormal Termination\n");
+
+    // A full device is written in place and fails; it is not replaced by a file.
+    if (std::filesystem::is_character_file("/dev/full")) {
+        RunResult full = quorrel({dir / "in.csv", "/dev/full"});
+        EXPECT_EQ(full.exitCode, 1);
+        EXPECT_EQ(full.out, "");
+        EXPECT_EQ(full.err.rfind("COM Error\nCode = 8007001d\n", 0), 0u) << full.err;
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    }
 }
 
 }  // namespace
