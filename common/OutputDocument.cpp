@@ -411,7 +411,16 @@ bool OutputDocument::trySave(const std::string& path, ComError* error) {
     };
     std::filesystem::path target(path);
     std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::string leaf = target.filename().string();
+    // Through a symbolic link the file it points to is replaced, not the link.
+    std::error_code linkError;
+    std::filesystem::path written = target;
+    if (std::filesystem::is_symlink(target, linkError)) {
+        std::filesystem::path resolved = std::filesystem::canonical(target, linkError);
+        if (!linkError) written = resolved;
+    }
+    std::filesystem::path writtenDir =
+        written.has_parent_path() ? written.parent_path() : std::filesystem::path(".");
+    std::string leaf = written.filename().string();
     if (leaf.empty()) return fail(status::kInvalidArgument, "Cannot save to " + path + ": no file name");
     // A device or a pipe (/dev/null, /dev/stdout) is written in place: a rename would
     // replace the special file itself with a regular one.
@@ -419,7 +428,7 @@ bool OutputDocument::trySave(const std::string& path, ComError* error) {
     bool inPlace = ::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode);
     // The temporary name begins with a dot, so the directory loops skip it.
     std::random_device rd;
-    std::string temp = inPlace ? path : (dir / ("." + leaf + ".tmp" + std::to_string(rd()))).string();
+    std::string temp = inPlace ? path : (writtenDir / ("." + leaf + ".tmp" + std::to_string(rd()))).string();
     int fd = inPlace ? ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)
                      : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -445,7 +454,7 @@ bool OutputDocument::trySave(const std::string& path, ComError* error) {
         ::unlink(temp.c_str());
         return fail(status::kWriteFault, "Cannot save to " + path + ": " + std::strerror(writeError));
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    if (::rename(temp.c_str(), written.c_str()) != 0) {
         int e = errno;
         ::unlink(temp.c_str());
         return fail(e == EACCES ? status::kAccessDenied : status::kFail,

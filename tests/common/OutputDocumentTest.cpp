@@ -139,6 +139,20 @@ TEST(OutputDocumentSave, ASpecialFileIsWrittenInPlaceNotReplaced) {
     }
 }
 
+// Saving through a symbolic link writes the file it points to; the link stays.
+TEST(OutputDocumentSave, ASymbolicLinkIsWrittenThrough) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "real");
+    writeFile(dir / "real/out.xml", "old");
+    std::filesystem::create_symlink("real/out.xml", dir / "link.xml");
+    OutputDocument d;
+    d.appendText(d.appendElement(OutputDocument::kDocumentNode, "R"), "new");
+    d.save(dir / "link.xml");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.xml"));
+    EXPECT_EQ(readFile(dir / "real/out.xml"), "<R>new</R>\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "real"), {}), 1);
+}
+
 TEST(OutputDocumentValidate, RelativeSchemaResolvesAgainstWorkingDirectoryUntilSaved) {
     TempDir dir;
     writeFile(dir / "r.xsd",
