@@ -203,10 +203,14 @@ TEST(PallixConversion, ValuesAreWrittenInTheCodePage) {
     EXPECT_EQ(readFile(dir / "utf8.csv"), "\"caf\xC3\xA9\"\r\n");
 
     // A character outside ISO-8859-1 cannot be written in the C locale.
-    writeFile(dir / "wide.xml", "<CSVFile><Row><Column01>ok</Column01></Row><Row><Column01>\xE2\x82\xAC</Column01></Row></CSVFile>");
+    writeFile(dir / "wide.xml",
+              "<CSVFile><Row><Column01>ok</Column01></Row><Row><Column01>price \xE2\x82\xAC" "5</Column01></Row></CSVFile>");
     RunResult euro = pallix({dir / "wide.xml", dir / "euro.csv"}, "C");
     EXPECT_EQ(euro.exitCode, 1);
     EXPECT_EQ(euro.err.rfind("COM Error\nCode = 80070459\n", 0), 0u) << euro.err;
+    // The message names the value and the element.
+    EXPECT_NE(euro.err.find("\nDescription = The value 'price \xE2\x82\xAC" "5' of element <Column01>"),
+              std::string::npos) << euro.err;
     EXPECT_EQ(readFile(dir / "euro.csv"), "\"ok\"\r\n");
 }
 
