@@ -9,10 +9,6 @@ std::string_view requiredValue(const XmlDocument& description, std::string_view 
     return description.firstElementByTagName(name).required(name).attributeText("value");
 }
 
-bool isHexDigit(char c) noexcept {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
 std::int32_t reportUnusable(std::string_view name, std::string_view value) {
     std::string line = "Error - ";
     line += name;
@@ -25,13 +21,10 @@ std::int32_t reportUnusable(std::string_view name, std::string_view value) {
 
 }  // namespace
 
-bool CSVSettings::isUsableCharacterText(std::string_view text) noexcept {
-    if (text.size() == 1) return true;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
-    if (text.empty()) return false;
-    for (char c : text)
-        if (!isHexDigit(c)) return false;
-    return true;
+bool CSVSettings::isUsableCharacterText(std::string_view text) {
+    // One character of the code page (which may take several bytes in the
+    // description's UTF-8), or a hexadecimal number.
+    return RecordHandler::isCharacterText(text);
 }
 
 std::int32_t CSVSettings::read(const XmlDocument& description, CSVSettings& settings) {

@@ -18,6 +18,7 @@ struct CSVSettings {
     // gives 1 after an "Error - " line naming the setting and the value.
     [[nodiscard]] static std::int32_t read(const XmlDocument& description, CSVSettings& settings);
 
-    // True for one character, or a hexadecimal number ("0D", "0x1e") and nothing else.
-    [[nodiscard]] static bool isUsableCharacterText(std::string_view text) noexcept;
+    // True for one character of the code page, or a hexadecimal number ("0D",
+    // "0x1e") and nothing else.
+    [[nodiscard]] static bool isUsableCharacterText(std::string_view text);
 };

@@ -161,6 +161,16 @@ TEST(CSVRecordReader, DelimitersFromHexadecimalCodes) {
     EXPECT_EQ(splitter.split("a\t'b\tc'\t,|next", status, err), (Cells{{1, "a"}, {2, "b\tc"}, {3, ","}}));
 }
 
+TEST(CSVRecordReader, DelimiterOutsideAsciiIsOneCharacterOfTheCodePage) {
+    // The description holds the section sign in UTF-8; records hold its one code-page byte.
+    Splitter splitter(descriptionText(columnsFor({1, 2}), "\xC2\xA7"));
+    EXPECT_EQ(splitter.reader().columnDelimiter(), '\xA7');
+    std::int32_t status = -1;
+    std::string err;
+    EXPECT_EQ(splitter.split("a\xA7\"b\xA7,c\"\n", status, err), (Cells{{1, "a"}, {2, "b\xA7,c"}}));
+    EXPECT_EQ(status, 0) << err;
+}
+
 TEST(CSVRecordReader, FieldByNumberTakesTheFirstCellOfTheColumn) {
     Splitter splitter(descriptionText(columnsFor({1, 2, 3})));
     std::int32_t status = -1;
@@ -176,7 +186,8 @@ TEST(CSVRecordReader, FieldByNumberTakesTheFirstCellOfTheColumn) {
 }
 
 TEST(CSVSettings, CharacterTextsAreOneCharacterOrAHexadecimalCode) {
-    for (const char* usable : {",", "U", "W", "09", "2C", "0x1e", "0X7C", "7"})
+    // "\xC2\xA7" is the section sign: one character of the code page, two bytes of UTF-8.
+    for (const char* usable : {",", "U", "W", "09", "2C", "0x1e", "0X7C", "7", "\xC2\xA7"})
         EXPECT_TRUE(CSVSettings::isUsableCharacterText(usable)) << usable;
     for (const char* unusable : {"", "xy", "0x", ",,", "2C ", "tab", "0xZZ"})
         EXPECT_FALSE(CSVSettings::isUsableCharacterText(unusable)) << unusable;
