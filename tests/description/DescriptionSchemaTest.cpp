@@ -49,7 +49,7 @@ bool isFileDescription(const fs::path& file, bool& namesSchema) {
 TEST(DescriptionSchema, AcceptsEveryDescriptionOfTheProject) {
     std::vector<fs::path> files;
     const fs::path root = testing_support::sourceRoot();
-    for (const char* dir : {"examples", "tests/description/fixtures"}) {
+    for (const char* dir : {"examples", "tests"}) {
         if (!fs::exists(root / dir)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(root / dir))
             if (entry.is_regular_file() && entry.path().extension() == ".xml") files.push_back(entry.path());
@@ -116,6 +116,9 @@ TEST(DescriptionSchema, RejectsMistakesThatWouldFailOnlyAtRunTime) {
              R"(FieldNumber="2" ElementName="Customer" DataType="X12-AN ")"},
             {"unknown data type", "valid-csv.xml", csvColumn, R"(FieldNumber="2" ElementName="Customer" DataType="Q")"},
             {"N with letters", "valid-csv.xml", R"(DataType="N2")", R"(DataType="NUM")"},
+            {"more implied decimals than a cell converts", "valid-csv.xml", R"(DataType="N2")", R"(DataType="N64")"},
+            {"X12 number with more implied decimals than a cell converts", "valid-x12.xml", R"(DataType="X12-N2")",
+             R"(DataType="X12-N100")"},
             {"data type missing", "valid-csv.xml", csvColumn, R"(FieldNumber="2" ElementName="Customer")"},
             {"non-numeric FieldNumber", "valid-csv.xml", csvColumn, R"(FieldNumber="2a" ElementName="Customer" DataType="AN")"},
             {"negative FieldNumber", "valid-csv.xml", csvColumn, R"(FieldNumber="-2" ElementName="Customer" DataType="AN")"},
@@ -195,6 +198,8 @@ TEST(DescriptionSchema, AllowsTheFreedomsOfTheVocabulary) {
             {"numbers with blanks", "valid-csv.xml", R"(FieldNumber="1")", R"(FieldNumber=" 1 ")"},
             {"fixed records", "valid-flat.xml", R"(<Terminated RecordTerminator="U"/>)", R"(<Fixed Length="80"/>)"},
             {"empty fill character", "valid-flat.xml", R"(FillCharacter="0")", R"(FillCharacter="")"},
+            {"two-digit implied decimals", "valid-csv.xml", R"(DataType="N2")", R"(DataType="N12")"},
+            {"most implied decimals a cell converts", "valid-x12.xml", R"(DataType="X12-N2")", R"(DataType="X12-N63")"},
             {"any Truncatable text", "valid-flat.xml", R"(Truncatable="false")", R"(Truncatable="False")"},
             {"no ImplementationConventionReference needed", "valid-x12.xml", "<STInformation>",
              R"(<STInformation><ImplementationConventionReference value="005010X222"/>)"},
