@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/CodePage.h"
 #include "common/Console.h"
 #include "common/Numbers.h"
 #include "common/XmlNode.h"
@@ -41,7 +42,12 @@ std::int32_t FlatRecordFormat::read(const XmlDocument& description) {
         fixedRecordLength_ = 0;
         const std::string_view text = format.attributeText("RecordTerminator");
         unsigned long code = 0;
-        if (text.empty() || text.size() > kMaxShortText || (text.size() > 1 && !hexValue(text, code))) {
+        // One character of the code page stands for itself, whatever its length in UTF-8.
+        char local[8];
+        std::size_t localLength = 0;
+        const bool single = text.size() <= 4 && CodePage::toLocal(text, local, sizeof local, localLength) ==
+                                                    CodePage::Result::Ok && localLength == 1;
+        if (!single && (text.empty() || text.size() > kMaxShortText || !hexValue(text, code))) {
             writeErrLine(std::string("Error - unsupported RecordTerminator (one character or a hexadecimal "
                                      "character code of at most 3 characters) : ")
                              .append(text));

@@ -179,6 +179,10 @@ TEST(FlatRecordReader, TerminatedRecordsEndAtTheirTerminator) {
     std::int32_t last = 0;
     EXPECT_EQ(readAll(on, last), (std::vector<std::string>{"HDR1", "", "LI\nN2", "TOT"}));
     EXPECT_EQ(last, RecordReader::kEndOfInput);
+
+    // Any single character is a terminator, also one of two bytes in the description's UTF-8.
+    ReaderOn section(description("<Terminated RecordTerminator=\"\xC2\xA7\"/>", kOneRecord), "HDR1\xA7LIN\xA7");
+    EXPECT_EQ(readAll(section, last), (std::vector<std::string>{"HDR1", "LIN"}));
 }
 
 TEST(FlatRecordReader, TagsAreTrimmedAndAMissingTagIsReported) {
