@@ -39,7 +39,11 @@ std::int32_t FileDescription::load(const std::string& path) {
 
     const XmlNode grammar = document_.firstElementByTagName("Grammar");
     const std::string_view name = grammar.required("Grammar element of " + path).attributeText("ElementName");
-    if (name.size() > kMaxNameLength) {
+    // The limit is in characters (as the schema counts them), not in UTF-8 bytes.
+    std::size_t characters = 0;
+    for (char c : name)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+    if (characters > kMaxNameLength) {
         writeErrLine("Error - Root element name longer than 127 characters in " + path + ": " + std::string(name));
         return 1;
     }

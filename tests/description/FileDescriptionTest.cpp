@@ -148,6 +148,21 @@ TEST(FileDescriptionLoad, RejectsARootElementNameAbove127Characters) {
     EXPECT_EQ(ok.status, 0) << ok.err;
     EXPECT_EQ(accepted.rootElementName(), name127);
 
+    // The limit counts characters, as the schema does, not the bytes of their UTF-8 form.
+    const std::string accented127 = [] {
+        std::string name;
+        for (int i = 0; i < 127; ++i) name += "\xC3\xA9";
+        return name;
+    }();
+    writeFile(dir / "accented.xml", looseDocument("<Grammar ElementName=\"" + accented127 + "\"/>"));
+    writeFile(dir / "accented-long.xml", looseDocument("<Grammar ElementName=\"" + accented127 + "e\"/>"));
+    FileDescription accented;
+    LoadResult a = loadCapturing(accented, dir / "accented.xml");
+    EXPECT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(accented.rootElementName(), accented127);
+    FileDescription accentedLong;
+    EXPECT_EQ(loadCapturing(accentedLong, dir / "accented-long.xml").status, 1);
+
     FileDescription rejected;
     LoadResult r = loadCapturing(rejected, dir / "long.xml");
     EXPECT_EQ(r.status, 1);
