@@ -425,7 +425,8 @@ bool OutputDocument::trySave(const std::string& path, ComError* error) {
     // A device or a pipe (/dev/null, /dev/stdout) is written in place: a rename would
     // replace the special file itself with a regular one.
     struct stat existing {};
-    bool inPlace = ::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode);
+    bool exists = ::stat(path.c_str(), &existing) == 0;
+    bool inPlace = exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode);
     // The temporary name begins with a dot, so the directory loops skip it.
     std::random_device rd;
     std::string temp = inPlace ? path : (writtenDir / ("." + leaf + ".tmp" + std::to_string(rd()))).string();
@@ -436,6 +437,8 @@ bool OutputDocument::trySave(const std::string& path, ComError* error) {
         return fail(e == ENOENT ? status::kPathNotFound : e == EACCES ? status::kAccessDenied : status::kFail,
                     "Cannot save to " + path + ": " + std::strerror(e));
     }
+    // The file that replaces an existing one keeps its permissions.
+    if (!inPlace && exists && S_ISREG(existing.st_mode)) static_cast<void>(::fchmod(fd, existing.st_mode & 07777));
     FileSink sink(fd);
     impl_->write(sink);
     sink.flush();

@@ -139,6 +139,20 @@ TEST(OutputDocumentSave, ASpecialFileIsWrittenInPlaceNotReplaced) {
     }
 }
 
+// The file that replaces an existing one keeps its permissions: a private file
+// does not become readable by others because it was saved again.
+TEST(OutputDocumentSave, AReplacedFileKeepsItsPermissions) {
+    TempDir dir;
+    writeFile(dir / "out.xml", "old");
+    std::filesystem::permissions(dir / "out.xml", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    OutputDocument d;
+    d.appendElement(OutputDocument::kDocumentNode, "R");
+    d.save(dir / "out.xml");
+    EXPECT_EQ(readFile(dir / "out.xml"), "<R/>\n");
+    EXPECT_EQ(std::filesystem::status(dir / "out.xml").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 // Saving through a symbolic link writes the file it points to; the link stays.
 TEST(OutputDocumentSave, ASymbolicLinkIsWrittenThrough) {
     TempDir dir;
