@@ -30,6 +30,11 @@ TEST(DateYYYYMMDDCell, ConversionTable) {
         {d + R"( Length="4")", "20030415", Step::Fit, 0, "20030415"},
         {d, "20030415", Step::ToXml, 0, "2003-04-15"},
         {d, "  20030415  ", Step::ToXml, 0, "2003-04-15"},
+        // Impossible dates and letters pass the length test and move by position.
+        {d, "2003-13-45", Step::FromXml, 0, "20031345"},
+        {d, "abcd-ef-gh", Step::FromXml, 0, "abcdefgh"},
+        {d, "20030230", Step::ToXml, 0, "2003-02-30"},
+        {d, "YYYYMMDD", Step::ToXml, 0, "YYYY-MM-DD"},
         {d, "2003041", Step::ToXml, 1, "", kDateError + "2003041\n"},
         {d, "        ", Step::ToXml, 1, "", kDateError + "\n"},
     };
@@ -46,6 +51,7 @@ TEST(X12DateCell, ConversionTable) {
         {dt6, "03-04-15", Step::FromXml, 1, "", kDateError + "03-04-15\n"},
         {dt6, "030415", Step::ToXml, 0, "2003-04-15"},
         {dt6, "991231", Step::ToXml, 0, "2099-12-31"},
+        {dt6, "031340", Step::ToXml, 0, "2003-13-40"},
         {dt8, "20030415", Step::ToXml, 0, "2003-04-15"},
         {dt8, " 030415 ", Step::ToXml, 0, "2003-04-15"},
         {dt8, "0304159", Step::ToXml, 1, "", kDateError + "0304159\n"},
@@ -62,6 +68,8 @@ TEST(DateMMDDYYYYCell, ConversionTable) {
         {d + R"( MinLength="11")", "04/15/2003", Step::Fit, 0, "04/15/2003 "},
         {d, "4/5/2003", Step::ToXml, 0, "2003-04-05"},
         {d, "04/15/2003", Step::ToXml, 0, "2003-04-15"},
+        {d, "13/45/2003", Step::ToXml, 0, "2003-13-45"},
+        {d, "2003-99-00", Step::FromXml, 0, "99/00/2003"},
         {d, " 12/1/2003 ", Step::ToXml, 0, "2003-12-01"},
         // A third slash at the very end is ignored.
         {d, "4/5/2003/", Step::ToXml, 0, "2003-04-05"},
@@ -87,6 +95,8 @@ TEST(X12TimeCell, ConversionTable) {
         {tm6, "12:30:45", Step::FromXmlThenFit, 0, "123045"},
         {tm8, "12:30:45Z", Step::FromXml, 0, "123045Z"},
         {tm8, "12:30", Step::FromXml, 1, "", kTimeError + "12:30\n"},
+        {tm8, "99:61:75", Step::FromXml, 0, "996175"},
+        {tm8, "12:30:45+01:00", Step::FromXml, 0, "123045+01:00"},
         {tm8, "1230", Step::ToXml, 0, "12:30:00"},
         {tm8, "123045", Step::ToXml, 0, "12:30:45"},
         {tm8, "12304525", Step::ToXml, 0, "12:30:45.25"},
