@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "common/LoadedDocumentSupport.h"
 #include "common/SchemaValidation.h"
 #include "common/XmlErrors.h"
 
@@ -38,6 +39,26 @@ struct XmlDocument::Impl {
 };
 
 namespace {
+
+// Entity declarations are refused: no document of these tools needs one, and without
+// them no text can be made to grow while parsing, so the libxml2 limits that would
+// otherwise guard against that (and that also cap every text at 10 MB) can be lifted.
+struct RefusedEntity {
+    std::string name;
+    long line = 0;
+    bool refused = false;
+};
+thread_local RefusedEntity* refusedEntity = nullptr;
+
+void refuseEntityDeclaration(void* context, const xmlChar* name, int, const xmlChar*, const xmlChar*, xmlChar*) {
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
+    if (refusedEntity && !refusedEntity->refused) {
+        refusedEntity->refused = true;
+        refusedEntity->name = name ? reinterpret_cast<const char*>(name) : "";
+        refusedEntity->line = ctxt->input ? ctxt->input->line : 0;
+    }
+    xmlStopParser(ctxt);
+}
 
 // Opens a file for parsing: a missing or unreadable file, or a directory, gets a
 // reason that says which and why. libxml2 then reads it through its own buffer, so
@@ -107,15 +128,33 @@ bool XmlDocument::load(const std::string& path) {
     xmlsupport::ErrorCollector errors;
     // One parser serves every load of this instance: its name dictionary then holds
     // the element names once for all the documents a run reads.
-    if (!d.parser) d.parser.reset(xmlNewParserCtxt());
+    if (!d.parser) {
+        d.parser.reset(xmlNewParserCtxt());
+        if (d.parser) d.parser->sax->entityDecl = refuseEntityDeclaration;
+    }
     xmlParserCtxtPtr ctxt = d.parser.get();
     if (!ctxt) throw ComError(status::kOutOfMemory, kXmlLayerSource, "Out of memory while loading " + path);
+    RefusedEntity refused;
+    refusedEntity = &refused;
+    struct Reset {
+        ~Reset() { refusedEntity = nullptr; }
+    } reset;
     // No network, no DTD loading, no entity substitution from outside; line
-    // numbers past 65535 kept for messages. Short texts are kept inside their node
-    // (one allocation less per text node); that is safe because a loaded tree is
-    // only read, never changed.
-    const int options = XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_NOXINCNODE | XML_PARSE_COMPACT;
+    // numbers past 65535 kept for messages. Texts of any length (entity declarations
+    // being refused, see above). Short texts are kept inside their node (one
+    // allocation less per text node); that is safe because a loaded tree is only
+    // read, never changed.
+    const int options =
+        XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_NOXINCNODE | XML_PARSE_COMPACT | XML_PARSE_HUGE;
     xmlDocPtr doc = xmlCtxtReadFd(ctxt, input.fd(), path.c_str(), nullptr, options);
+    if (refused.refused) {
+        if (doc) xmlFreeDoc(doc);
+        d.parseError.errorCode = 1;
+        d.parseError.reason = "The document declares the entity '" + refused.name +
+                              "'; entity declarations are not accepted";
+        xmlsupport::locateInFile(d.parseError, path, refused.line, 1);
+        return false;
+    }
     if (doc == nullptr || !ctxt->wellFormed || errors.any()) {
         if (doc) xmlFreeDoc(doc);
         d.parseError.errorCode = errors.code() != 0 ? errors.code() : 1;
@@ -178,24 +217,42 @@ XmlNode XmlDocument::firstElementByTagName(std::string_view name) const {
 
 const std::string& XmlDocument::path() const { return impl().path; }
 
-// Used by XmlNode to compose attribute values made of several nodes.
+namespace xmlsupport {
+
+namespace {
+std::deque<std::string>& storageOf(xmlDocPtr doc) {
+    if (doc && doc->_private) return static_cast<XmlDocument::Impl*>(doc->_private)->composedValues;
+    static thread_local std::deque<std::string> orphans;
+    return orphans;
+}
+}  // namespace
+
 std::string_view composeAttributeValue(xmlDocPtr doc, xmlAttrPtr attr) {
     struct Free {
         void operator()(xmlChar* p) const { xmlFree(p); }
     };
     std::unique_ptr<xmlChar, Free> value(xmlNodeListGetString(doc, attr->children, 1));
-    std::string text = value ? reinterpret_cast<const char*>(value.get()) : "";
-    if (doc && doc->_private) {
-        auto* d = static_cast<XmlDocument::Impl*>(doc->_private);
-        d->composedValues.push_back(std::move(text));
-        return d->composedValues.back();
-    }
-    static thread_local std::deque<std::string> orphans;
-    orphans.push_back(std::move(text));
-    return orphans.back();
+    auto& storage = storageOf(doc);
+    storage.emplace_back(value ? reinterpret_cast<const char*>(value.get()) : "");
+    return storage.back();
 }
 
 std::string documentPathOf(xmlDocPtr doc) {
     if (doc && doc->_private) return static_cast<XmlDocument::Impl*>(doc->_private)->path;
     return {};
 }
+
+std::string_view qualifiedElementName(xmlNodePtr element) {
+    if (element->ns == nullptr || element->ns->prefix == nullptr)
+        return reinterpret_cast<const char*>(element->name);
+    // The node's application pointer keeps the name once it has been put together.
+    if (element->_private == nullptr) {
+        auto& storage = storageOf(element->doc);
+        storage.push_back(std::string(reinterpret_cast<const char*>(element->ns->prefix)) + ":" +
+                          reinterpret_cast<const char*>(element->name));
+        element->_private = &storage.back();
+    }
+    return *static_cast<const std::string*>(element->_private);
+}
+
+}  // namespace xmlsupport

@@ -6,8 +6,11 @@
 
 #include "common/ComError.h"
 
-std::string_view composeAttributeValue(xmlDocPtr doc, xmlAttrPtr attr);
-std::string documentPathOf(xmlDocPtr doc);
+#include "common/LoadedDocumentSupport.h"
+
+using xmlsupport::composeAttributeValue;
+using xmlsupport::documentPathOf;
+using xmlsupport::qualifiedElementName;
 
 namespace {
 std::string_view view(const xmlChar* s) {
@@ -47,7 +50,7 @@ bool XmlNode::isElement() const {
 std::string_view XmlNode::name() const {
     check("nodeName");
     switch (node_->type) {
-        case XML_ELEMENT_NODE:
+        case XML_ELEMENT_NODE: return qualifiedElementName(node_);
         case XML_ATTRIBUTE_NODE:
         case XML_PI_NODE:
         case XML_ENTITY_REF_NODE: return view(node_->name);
@@ -151,7 +154,8 @@ void collect(xmlNodePtr node, std::string_view name, std::vector<XmlNode>* all, 
     xmlNodePtr current = node->children;
     while (current) {
         if (current->type == XML_ELEMENT_NODE) {
-            if (nameIs(current->name, name)) {
+            bool prefixed = current->ns && current->ns->prefix;
+            if (prefixed ? qualifiedElementName(current) == name : nameIs(current->name, name)) {
                 if (first) {
                     *first = XmlNode(current);
                     return;

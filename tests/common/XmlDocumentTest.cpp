@@ -97,43 +97,55 @@ TEST(XmlDocumentLoad, ParseErrorsCarryReasonSourceTextAndPosition) {
     EXPECT_NE(d.parseError().reason.find("directory"), std::string::npos);
 }
 
-TEST(XmlDocumentLoad, ExternalEntitiesAndDtdsAreNotLoaded) {
+TEST(XmlDocumentLoad, EntityDeclarationsAreRefusedSoNothingIsExpandedOrFetched) {
     TempDir dir;
     writeFile(dir / "secret.txt", "SECRET");
-    writeFile(dir / "x.xml", "<!DOCTYPE r [<!ENTITY e SYSTEM \"" + (dir / "secret.txt") +
-                                 "\">]><r>&e;</r>");
-    XmlDocument d = loadedDocument();
-    if (d.load(dir / "x.xml")) {
-        XmlNode c = d.documentElement().firstChild();
-        // The reference stays a reference: no text of the file shows up.
-        if (!c.isNull()) {
-            EXPECT_NE(c.nodeType(), XmlNode::Text);
-        }
-    }
-}
-
-TEST(XmlDocumentLoad, EntityExpansionIsBounded) {
-    TempDir dir;
-    std::string doc = "<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">";
+    std::string bomb = "<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">";
     char previous = 'a';
     for (char name = 'b'; name <= 'k'; ++name) {
-        doc += std::string("<!ENTITY ") + name + " \"";
-        for (int i = 0; i < 10; ++i) doc += std::string("&") + previous + ";";
-        doc += "\">";
+        bomb += std::string("<!ENTITY ") + name + " \"";
+        for (int i = 0; i < 10; ++i) bomb += std::string("&") + previous + ";";
+        bomb += "\">";
         previous = name;
     }
-    doc += "]><r>&k;</r>";
-    writeFile(dir / "bomb.xml", doc);
-    XmlDocument d = loadedDocument();
-    // Either refused or kept as an unexpanded reference; never billions of bytes.
-    if (d.load(dir / "bomb.xml")) {
-        XmlNode c = d.documentElement().firstChild();
-        if (!c.isNull() && c.nodeValue()) {
-            EXPECT_LT(c.nodeValue()->size(), 1000000u);
-        }
-    } else {
-        EXPECT_FALSE(d.parseError().reason.empty());
+    const std::pair<std::string, std::string> cases[] = {
+        {"external", "<!DOCTYPE r [<!ENTITY e SYSTEM \"" + (dir / "secret.txt") + "\">]><r>&e;</r>"},
+        {"expanding text", bomb + "]><r>&k;</r>"},
+        {"expanding attribute", bomb + "]><r a=\"&k;\"/>"},
+        {"parameter", "<!DOCTYPE r [\n<!ENTITY % p \"x\">]><r/>"},
+    };
+    for (const auto& [what, text] : cases) {
+        writeFile(dir / "x.xml", text);
+        XmlDocument d = loadedDocument();
+        ASSERT_FALSE(d.load(dir / "x.xml")) << what;
+        EXPECT_NE(d.parseError().reason.find("entity declarations are not accepted"), std::string::npos)
+            << what << ": " << d.parseError().reason;
+        EXPECT_GE(d.parseError().line, 1) << what;
     }
+    // A reference to an entity nobody declared is a plain parse error.
+    writeFile(dir / "y.xml", "<r>a&e;</r>");
+    XmlDocument d = loadedDocument();
+    EXPECT_FALSE(d.load(dir / "y.xml"));
+}
+
+TEST(XmlDocumentLoad, TextsLongerThanTenMegabytesLoad) {
+    TempDir dir;
+    const std::string big(12 * 1024 * 1024, 'v');
+    writeFile(dir / "big.xml", "<Row><Column01>" + big + "</Column01></Row>");
+    XmlDocument d = loadedDocument();
+    ASSERT_TRUE(d.load(dir / "big.xml")) << d.parseError().reason;
+    EXPECT_EQ(d.documentElement().firstElementChild().firstChild().valueText().size(), big.size());
+}
+
+TEST(XmlDocumentLoad, PrefixedNamesKeepTheirPrefix) {
+    TempDir dir;
+    writeFile(dir / "p.xml", "<p:Doc xmlns:p=\"urn:p\"><p:Row/><Row/></p:Doc>");
+    XmlDocument d = loadedDocument();
+    ASSERT_TRUE(d.load(dir / "p.xml"));
+    EXPECT_EQ(d.documentElement().name(), "p:Doc");
+    EXPECT_EQ(d.documentElement().firstElementChild().name(), "p:Row");
+    EXPECT_EQ(d.elementsByTagName("Row").size(), 1u);
+    EXPECT_EQ(d.elementsByTagName("p:Row").size(), 1u);
 }
 
 TEST(XmlDocumentValidate, UsesTheSchemaTheDocumentNamesRelativeToItsFile) {

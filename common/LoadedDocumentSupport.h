@@ -1,0 +1,22 @@
+#pragma once
+// What node handles need from the loaded document they belong to (internal to the
+// XML layer).
+#include <string>
+#include <string_view>
+
+struct _xmlDoc;
+struct _xmlAttr;
+struct _xmlNode;
+
+namespace xmlsupport {
+
+// An attribute value made of several nodes, put together and kept by the document so
+// that it can be handed out as a view.
+std::string_view composeAttributeValue(_xmlDoc* doc, _xmlAttr* attr);
+// The path the document was loaded from; empty for other documents.
+std::string documentPathOf(_xmlDoc* doc);
+// The element's name as written, prefix included ("p:Row"); a prefixed name is put
+// together once and kept by the document.
+std::string_view qualifiedElementName(_xmlNode* element);
+
+}  // namespace xmlsupport
