@@ -19,9 +19,20 @@ std::int32_t NumericCell::impliedDecimals(std::int32_t& places) const {
     return 0;
 }
 
+std::int32_t NumericCell::checkNumberLength() const {
+    if (length_ <= kMaxNumberLength) return 0;
+    char name[kElementNameSize];
+    if (getElementName(name) != 0) return 1;
+    std::string line = "Error - number longer than 63 characters not supported for element ";
+    line.append(name).append(" : ").append(text());
+    writeErrLine(line);
+    return 1;
+}
+
 std::int32_t NumericCell::convertFromXML() {
     trimBlanks();
     if (length_ == 0) return 0;
+    if (checkNumberLength() != 0) return 1;
     std::int32_t places = 0;
     if (impliedDecimals(places) != 0) return 1;
     if (content_[0] == '+') removeAt(0);
@@ -60,6 +71,7 @@ std::int32_t NumericCell::fitToField() {
 std::int32_t NumericCell::convertToXML() {
     normalizeNumber();
     if (length_ == 0) return 0;
+    if (checkNumberLength() != 0) return 1;
     std::int32_t places = 0;
     if (impliedDecimals(places) != 0) return 1;
     if (places == 0) return 0;

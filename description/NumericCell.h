@@ -9,17 +9,24 @@ public:
     using DataCell::DataCell;
 
     // XML decimal text -> implied decimals: the point removed, the fraction cut or
-    // zero-filled to the implied places (no rounding).
+    // zero-filled to the implied places (no rounding). Numbers longer than
+    // kMaxNumberLength are refused with a message.
     [[nodiscard]] std::int32_t convertFromXML() override;
     // Right-justified in the field width, sign first under zero fill; never truncated.
     [[nodiscard]] std::int32_t fitToField() override;
-    // Implied decimals -> XML decimal text: normalised, then the point inserted.
+    // Implied decimals -> XML decimal text: normalised, then the point inserted; a
+    // normalised number longer than kMaxNumberLength is refused with a message.
     [[nodiscard]] std::int32_t convertToXML() override;
 
     static constexpr std::int32_t kMaxImpliedDecimals = 63;
+    // Longest number text the implied-decimal conversions take.
+    static constexpr std::int32_t kMaxNumberLength = 63;
 
 protected:
     // The implied decimal places from the DataType, read now; 1 after a message when
     // they are negative or above kMaxImpliedDecimals.
     [[nodiscard]] std::int32_t impliedDecimals(std::int32_t& places) const;
+    // 1 after a message naming the element and the number when the content is longer
+    // than kMaxNumberLength.
+    [[nodiscard]] std::int32_t checkNumberLength() const;
 };

@@ -49,9 +49,17 @@ TEST(NumericCell, ConversionTable) {
         {n0, "  0042 ", Step::ToXml, 0, "42"},
         {R"(DataType="N-1" ElementName="Amt")", "5", Step::ToXml, 1, "", "Error - Unsupported data type : N-1\n"},
         {R"(DataType="N64" ElementName="Amt")", "5", Step::FromXml, 1, "", "Error - Unsupported data type : N64\n"},
-        // Implied zeros that would not fit into the content are refused.
-        {R"(DataType="N63" ElementName="Amt")", std::string(1000, '1'), Step::FromXml, 1, "",
-         "Error - converted value longer than 1024 bytes for element : Amt\n"},
+        // Numbers of up to 63 characters are converted; longer ones are refused.
+        {R"(DataType="N63" ElementName="Amt")", std::string(63, '1'), Step::FromXml, 0,
+         std::string(63, '1') + std::string(63, '0')},
+        {n2, " " + std::string(64, '1') + " ", Step::FromXml, 1, "",
+         "Error - number longer than 63 characters not supported for element Amt : " + std::string(64, '1') + "\n"},
+        {n2, std::string(1000, '1'), Step::FromXml, 1, "",
+         "Error - number longer than 63 characters not supported for element Amt : " + std::string(1000, '1') + "\n"},
+        {n2, "-" + std::string(62, '1'), Step::ToXml, 0, "-" + std::string(60, '1') + ".11"},
+        {n2, "   000" + std::string(63, '2'), Step::ToXml, 0, std::string(61, '2') + ".22"},
+        {n2, std::string(64, '3'), Step::ToXml, 1, "",
+         "Error - number longer than 63 characters not supported for element Amt : " + std::string(64, '3') + "\n"},
     };
     cell_test::runCases(cases);
 }
