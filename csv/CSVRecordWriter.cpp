@@ -92,6 +92,12 @@ std::int32_t CSVRecordWriter::writeRecord(XmlNode) {
                 return reportValue(cell, "DelimitText is false and it holds the column delimiter", value);
             if (!value.empty() && value.front() == textDelimiter_)
                 return reportValue(cell, "DelimitText is false and it begins with the text delimiter", value);
+            // Read back, a last value ending in the first byte of a two-byte terminator
+            // would lose that byte along with the terminator.
+            if (i == lastCell_ && recordTerminator_[1] != 0 && !value.empty() && value.back() == recordTerminator_[0])
+                return reportValue(cell, "DelimitText is false and it ends the record with the first byte of the "
+                                         "record terminator",
+                                   value);
             line_.append(value);
         }
         lastWritten = column;

@@ -108,6 +108,18 @@ TEST_F(Sember, ValuesThatCannotBeReadBackFailTheDocument) {
     }
 }
 
+TEST_F(Sember, AnUnquotedLastValueEndingInTheTerminatorsFirstByteFails) {
+    // Inside the line the carriage return is kept; at its end it would be taken for
+    // part of the CR LF terminator when the file is read back.
+    put("a.xml", document(row("p", "k&#13;x", "") + row("p", "k&#13;", "")));
+    RunResult r = run({.terminator = "W"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err,
+              "Error - Value of Key cannot be written to the CSV file (DelimitText is false and it ends the record "
+              "with the first byte of the record terminator): k\\x0D\n");
+    EXPECT_EQ(output(), "p,k\rx\r\n");
+}
+
 TEST_F(Sember, ColumnDescriptionsOutOfOrderFailInsteadOfRunningValuesTogether) {
     DescriptionOptions options;
     options.columns =
