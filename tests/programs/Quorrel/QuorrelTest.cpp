@@ -199,7 +199,10 @@ TEST(QuorrelConversion, SchemaOptionsSetTheLocation) {
 TEST(QuorrelConversion, ColumnsAbove99AndLongLinesAreKept) {
     TempDir dir;
     std::string wide;
-    for (int i = 1; i <= 120; ++i) wide += (i > 1 ? "," : "") + std::to_string(i);
+    for (int i = 1; i <= 120; ++i) {
+        if (i > 1) wide += ',';
+        wide += std::to_string(i);
+    }
     std::string longField(5000, 'x');
     writeFile(dir / "in.csv", wide + "\n\"" + longField + "\"\n");
     // Validated against the shipped schema: the wide row passes as well.
