@@ -1,5 +1,7 @@
 #include "common/Frame.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -85,6 +87,11 @@ std::string helpText(const ProgramText& text) {
 }
 
 XmlEnvironment::XmlEnvironment() {
+    // Every loaded document is a tree of many small blocks that is freed as a whole
+    // before the next one is built. glibc's fast bins would keep those blocks
+    // unmerged and make later large requests merge them all at once; without fast
+    // bins they merge as they are freed, which is cheaper for this pattern.
+    mallopt(M_MXFAST, 0);
     if (!CodePage::initialize()) return;
     xmlsupport::initializeLibrary();
     started_ = true;

@@ -33,9 +33,11 @@ struct XmlDocument::Impl {
     ParseError parseError;
     bool haveValidation = false;
     ParseError validation;
-    // Attribute values that are not held as one text node are put together here,
-    // so that handles can still be views.
+    // Attribute values that are not held as one text node, and prefixed names, are
+    // put together here, so that handles can still be views.
     std::deque<std::string> composedValues;
+    // What the document keeps for the elements it was asked about.
+    std::deque<xmlsupport::ElementExtras> elementExtras;
 };
 
 namespace {
@@ -113,6 +115,7 @@ bool XmlDocument::load(const std::string& path) {
     Impl& d = impl();
     d.doc.reset();
     d.composedValues.clear();
+    d.elementExtras.clear();
     d.haveValidation = false;
     d.path = path;
     d.parseError = ParseError{};
@@ -242,17 +245,54 @@ std::string documentPathOf(xmlDocPtr doc) {
     return {};
 }
 
-std::string_view qualifiedElementName(xmlNodePtr element) {
-    if (element->ns == nullptr || element->ns->prefix == nullptr)
-        return reinterpret_cast<const char*>(element->name);
-    // The node's application pointer keeps the name once it has been put together.
+namespace {
+ElementExtras& extrasOf(xmlNodePtr element) {
+    // The node's application pointer leads to what the document keeps for it.
     if (element->_private == nullptr) {
-        auto& storage = storageOf(element->doc);
-        storage.push_back(std::string(reinterpret_cast<const char*>(element->ns->prefix)) + ":" +
-                          reinterpret_cast<const char*>(element->name));
-        element->_private = &storage.back();
+        static thread_local std::deque<ElementExtras> orphans;
+        auto* d = element->doc ? static_cast<XmlDocument::Impl*>(element->doc->_private) : nullptr;
+        auto& extras = d ? d->elementExtras : orphans;
+        extras.emplace_back();
+        element->_private = &extras.back();
     }
-    return *static_cast<const std::string*>(element->_private);
+    return *static_cast<ElementExtras*>(element->_private);
+}
+
+std::string_view measured(const xmlChar* s) {
+    return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
+}
+}  // namespace
+
+std::string_view qualifiedElementName(xmlNodePtr element) {
+    if (element->ns == nullptr || element->ns->prefix == nullptr) return measured(element->name);
+    auto& extras = extrasOf(element);
+    if (!extras.hasQualifiedName) {
+        extras.qualifiedName = std::string(measured(element->ns->prefix)) + ":" + std::string(measured(element->name));
+        extras.hasQualifiedName = true;
+    }
+    return extras.qualifiedName;
+}
+
+const std::vector<AttributeEntry>& buildAttributeTable(xmlNodePtr element) {
+    auto& extras = extrasOf(element);
+    if (extras.hasAttributes) return extras.attributes;
+    auto& storage = storageOf(element->doc);
+    for (xmlAttrPtr a = element->properties; a; a = a->next) {
+        AttributeEntry entry;
+        if (a->ns && a->ns->prefix) {
+            storage.push_back(std::string(measured(a->ns->prefix)) + ":" + std::string(measured(a->name)));
+            entry.name = storage.back();
+        } else {
+            entry.name = measured(a->name);
+        }
+        xmlNodePtr c = a->children;
+        if (c == nullptr) entry.value = std::string_view();
+        else if (c->next == nullptr && c->type == XML_TEXT_NODE) entry.value = measured(c->content);
+        else entry.value = composeAttributeValue(element->doc, a);
+        extras.attributes.push_back(entry);
+    }
+    extras.hasAttributes = true;
+    return extras.attributes;
 }
 
 }  // namespace xmlsupport

@@ -8,7 +8,6 @@
 
 #include "common/LoadedDocumentSupport.h"
 
-using xmlsupport::composeAttributeValue;
 using xmlsupport::documentPathOf;
 using xmlsupport::qualifiedElementName;
 
@@ -115,27 +114,13 @@ std::string_view XmlNode::valueText() const {
 std::optional<std::string_view> XmlNode::attribute(std::string_view attrName) const {
     check("getAttribute");
     if (node_->type != XML_ELEMENT_NODE) return std::nullopt;
-    for (xmlAttrPtr a = node_->properties; a; a = a->next) {
-        if (!nameIs(a->name, attrName)) continue;
-        // A prefixed name compares with its prefix, as written in the document.
-        if (a->ns && a->ns->prefix) continue;
-        xmlNodePtr c = a->children;
-        if (c == nullptr) return std::string_view();
-        if (c->next == nullptr && c->type == XML_TEXT_NODE) return view(c->content);
-        return composeAttributeValue(node_->doc, a);
-    }
-    // Prefixed attribute names ("xsi:noNamespaceSchemaLocation").
-    auto colon = attrName.find(':');
-    if (colon != std::string_view::npos) {
-        std::string_view prefix = attrName.substr(0, colon), local = attrName.substr(colon + 1);
-        for (xmlAttrPtr a = node_->properties; a; a = a->next) {
-            if (a->ns && a->ns->prefix && nameIs(a->ns->prefix, prefix) && nameIs(a->name, local)) {
-                xmlNodePtr c = a->children;
-                if (c == nullptr) return std::string_view();
-                if (c->next == nullptr && c->type == XML_TEXT_NODE) return view(c->content);
-                return composeAttributeValue(node_->doc, a);
-            }
-        }
+    // Most names differ in length or first letter: only the others are compared whole.
+    const std::size_t n = attrName.size();
+    if (n == 0) return std::nullopt;
+    for (const auto& entry : xmlsupport::attributesOf(node_, node_->_private)) {
+        if (entry.name.size() == n && entry.name[0] == attrName[0] &&
+            std::memcmp(entry.name.data() + 1, attrName.data() + 1, n - 1) == 0)
+            return entry.value;
     }
     return std::nullopt;
 }

@@ -41,6 +41,11 @@ void* keptCells[kKeptCells];
 std::size_t keptCount = 0;
 constexpr std::size_t kKeptSize = sizeof(DataCell);
 
+// Every cell starts with its 1 KB content cleared. The C library's memset picks the
+// widest stores the processor has; the inline expansion the compiler makes of a
+// fixed-size clear is several times slower, so the call goes through a pointer.
+void* (*volatile clearBytes)(void*, int, std::size_t) = std::memset;
+
 }  // namespace
 
 void* DataCell::operator new(std::size_t size) {
@@ -59,7 +64,7 @@ void DataCell::operator delete(void* block, std::size_t size) noexcept {
 
 DataCell::DataCell(std::int32_t fieldNumber, XmlNode fieldDescription)
     : fieldDescription_(fieldDescription), fieldNumber_(fieldNumber) {
-    std::memset(content_, 0, sizeof content_);
+    clearBytes(content_, 0, sizeof content_);
 }
 
 std::int32_t DataCell::putField(const char* bytes, std::int32_t count) {
