@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -69,11 +70,28 @@ bool iconvAppend(iconv_t cd, std::string_view in, std::string& out) {
     return true;
 }
 
+// Length of the run of ASCII bytes at text[i], eight bytes at a time: field values
+// are mostly ASCII, and such a run needs no decoding.
+std::size_t asciiRun(std::string_view text, std::size_t i) {
+    const std::size_t start = i;
+    while (i + 8 <= text.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & 0x8080808080808080ull) break;
+        i += 8;
+    }
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    return i - start;
+}
+
 }  // namespace
 
 bool isValidUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) { ++i; continue; }
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            i += asciiRun(text, i);
+            continue;
+        }
         unsigned cp;
         std::size_t n = decodeUtf8(text, i, cp);
         if (n == 0) return false;
@@ -173,6 +191,13 @@ CodePage::Result CodePage::toLocal(std::string_view utf8, char* buffer, std::siz
     if (s.mode == Mode::Latin1) {
         std::size_t n = 0;
         for (std::size_t i = 0; i < utf8.size();) {
+            if (std::size_t run = asciiRun(utf8, i); run > 0) {
+                if (n + run + 1 > capacity) return Result::TooLong;
+                std::memcpy(buffer + n, utf8.data() + i, run);
+                n += run;
+                i += run;
+                continue;
+            }
             unsigned cp;
             std::size_t k = decodeUtf8(utf8, i, cp);
             if (k == 0 || cp > 0xFF) return Result::Unconvertible;

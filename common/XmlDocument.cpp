@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -68,6 +70,7 @@ void refuseEntityDeclaration(void* context, const xmlChar* name, int, const xmlC
 class InputFile {
 public:
     ~InputFile() {
+        if (mapped_ != nullptr) ::munmap(mapped_, size_);
         if (fd_ >= 0) ::close(fd_);
     }
     bool open(const std::string& path, std::string& why) {
@@ -81,12 +84,26 @@ public:
             why = "Cannot load " + path + ": it is a directory";
             return false;
         }
+        // A regular file is mapped and parsed in place: no copy and no read call per
+        // few kilobytes. Anything else (a pipe, a device, a file too large to hand
+        // over at once) is read through libxml2's own buffer.
+        if (S_ISREG(info.st_mode) && info.st_size > 0 && info.st_size < INT32_MAX) {
+            void* p = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd_, 0);
+            if (p != MAP_FAILED) {
+                mapped_ = p;
+                size_ = static_cast<std::size_t>(info.st_size);
+            }
+        }
         return true;
     }
     int fd() const { return fd_; }
+    const char* data() const { return static_cast<const char*>(mapped_); }
+    int size() const { return static_cast<int>(size_); }
 
 private:
     int fd_ = -1;
+    void* mapped_ = nullptr;
+    std::size_t size_ = 0;
 };
 
 std::string directoryOf(const std::string& path) {
@@ -149,7 +166,8 @@ bool XmlDocument::load(const std::string& path) {
     // read, never changed.
     const int options =
         XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_NOXINCNODE | XML_PARSE_COMPACT | XML_PARSE_HUGE;
-    xmlDocPtr doc = xmlCtxtReadFd(ctxt, input.fd(), path.c_str(), nullptr, options);
+    xmlDocPtr doc = input.data() ? xmlCtxtReadMemory(ctxt, input.data(), input.size(), path.c_str(), nullptr, options)
+                                 : xmlCtxtReadFd(ctxt, input.fd(), path.c_str(), nullptr, options);
     if (refused.refused) {
         if (doc) xmlFreeDoc(doc);
         d.parseError.errorCode = 1;
