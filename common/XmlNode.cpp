@@ -25,10 +25,8 @@ bool nameIs(const xmlChar* s, std::string_view name) {
 }
 }  // namespace
 
-void XmlNode::check(std::string_view operation) const {
-    if (node_ == nullptr)
-        throw ComError(status::kInvalidPointer, kXmlLayerSource,
-                       std::string(operation) + " called on a missing node");
+void XmlNode::throwMissing(std::string_view operation) {
+    throw ComError(status::kInvalidPointer, kXmlLayerSource, std::string(operation) + " called on a missing node");
 }
 
 const XmlNode& XmlNode::required(std::string_view what) const {

@@ -61,6 +61,10 @@ public:
     const XmlNode& required(std::string_view what) const;
 
 private:
-    void check(std::string_view operation) const;
+    // Every accessor starts here; only the throwing half is out of line.
+    void check(std::string_view operation) const {
+        if (node_ == nullptr) [[unlikely]] throwMissing(operation);
+    }
+    [[noreturn]] static void throwMissing(std::string_view operation);
     _xmlNode* node_ = nullptr;
 };
