@@ -22,18 +22,26 @@ for size in "$MB" 10; do
 done
 
 # measure NAME COMMAND...: elapsed seconds and peak resident memory.
+# Each command runs RUNS times (default 3) and the fastest run counts: the machines
+# this runs on are shared, and a slow run says more about the neighbours than about
+# the program. PREPARE, when set, is run (untimed) before every run.
+RUNS=${RUNS:-3}
 measure() {
   local name=$1; shift
-  /usr/bin/time -v "$@" > "$WORK/$name.stdout" 2> "$WORK/$name.time" || { echo "$name failed:"; tail -5 "$WORK/$name.time"; exit 1; }
-  local elapsed rss
-  elapsed=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$WORK/$name.time" | awk -F: '{ if (NF==3) print $1*3600+$2*60+$3; else print $1*60+$2 }')
-  rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$WORK/$name.time")
-  eval "T_$name=$elapsed; R_$name=$rss"
+  local best="" peak=0 run elapsed rss
+  for ((run = 1; run <= RUNS; run++)); do
+    [ -z "${PREPARE:-}" ] || bash -c "$PREPARE"
+    /usr/bin/time -v "$@" > "$WORK/$name.stdout" 2> "$WORK/$name.time" || { echo "$name failed:"; tail -5 "$WORK/$name.time"; exit 1; }
+    elapsed=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$WORK/$name.time" | awk -F: '{ if (NF==3) print $1*3600+$2*60+$3; else print $1*60+$2 }')
+    rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$WORK/$name.time")
+    if [ -z "$best" ] || awk -v a="$elapsed" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$elapsed; fi
+    [ "$rss" -gt "$peak" ] && peak=$rss
+  done
+  eval "T_$name=$best; R_$name=$peak"
 }
 
 run_caddow() {  # name input description output-directory
-  rm -rf "$4" && mkdir -p "$4"
-  measure "$1" "$BUILD/bin/Caddow" "$2" "$4" "$3"
+  PREPARE="rm -rf '$4' && mkdir -p '$4'" measure "$1" "$BUILD/bin/Caddow" "$2" "$4" "$3"
 }
 
 INPUT="$WORK/orders-$MB.csv"
