@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "basic/BasicArguments.h"
 #include "basic/PallixRun.h"
 #include "common/Console.h"
 #include "common/Frame.h"
@@ -12,46 +13,18 @@ namespace {
 
 constexpr std::string_view kUsage = "Usage: Pallix InputFile.XML OutputFile.CSV options or Pallix -h";
 
-enum class Outcome { Run, ExitSuccess, ExitFailure };
-
-void printUsage() { writeOutLine(kUsage); }
-
 // Arguments are counted without the program name.
-Outcome checkArguments(const std::vector<std::string_view>& args, PallixSettings& settings) {
-    if (args.size() == 1) {
-        printUsage();
-        if (args[0] != "-h") return Outcome::ExitFailure;
-        writeOutLine("");
-        writeOut(pallixHelpText());
-        writeOut("\n");
-        return Outcome::ExitSuccess;
-    }
-    if (args.size() < 2 || args.size() > 4) {
-        printUsage();
-        return Outcome::ExitFailure;
-    }
-    for (std::size_t i = 2; i < args.size(); ++i) {
-        std::string_view option = args[i];
-        if (option.empty() || option[0] != '-') {
-            printUsage();
-            return Outcome::ExitFailure;
-        }
-        // Only the second character counts: -verbose is -v, -help is -h.
-        char letter = option.size() > 1 ? option[1] : '\0';
-        if (letter == 'h') {
-            writeOut(pallixHelpText());
-            writeOut("\n");
-            return Outcome::ExitSuccess;
-        }
-        if (letter != 'v') {
-            printUsage();
-            return Outcome::ExitFailure;
-        }
+ArgumentOutcome checkArguments(const std::vector<std::string_view>& args, PallixSettings& settings) {
+    ArgumentOutcome outcome = checkBasicArguments(args, 4, kUsage, pallixHelpText(), [&](char letter, std::string_view) {
+        if (letter != 'v') return false;
         settings.validate = true;
+        return true;
+    });
+    if (outcome == ArgumentOutcome::Run) {
+        settings.inputPath = std::string(args[0]);
+        settings.outputPath = std::string(args[1]);
     }
-    settings.inputPath = std::string(args[0]);
-    settings.outputPath = std::string(args[1]);
-    return Outcome::Run;
+    return outcome;
 }
 
 }  // namespace
@@ -81,9 +54,9 @@ int runPallixProgram(int argc, char** argv) {
     std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
     PallixSettings settings;
     switch (checkArguments(args, settings)) {
-        case Outcome::ExitSuccess: return 0;
-        case Outcome::ExitFailure: return 1;
-        case Outcome::Run: break;
+        case ArgumentOutcome::ExitSuccess: return 0;
+        case ArgumentOutcome::ExitFailure: return 1;
+        case ArgumentOutcome::Run: break;
     }
 
     XmlEnvironment environment;

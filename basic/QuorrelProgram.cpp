@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "basic/BasicArguments.h"
 #include "basic/QuorrelRun.h"
 #include "common/Console.h"
 #include "common/Frame.h"
@@ -12,46 +13,21 @@ namespace {
 
 constexpr std::string_view kUsage = "Usage: Quorrel InputFile.CSV OutputFile.XML options or Quorrel -h";
 
-enum class Outcome { Run, ExitSuccess, ExitFailure };
-
-void printUsage() { writeOutLine(kUsage); }
-
 // Arguments are counted without the program name.
-Outcome checkArguments(const std::vector<std::string_view>& args, QuorrelSettings& settings) {
-    if (args.size() == 1) {
-        printUsage();
-        if (args[0] != "-h") return Outcome::ExitFailure;
-        writeOutLine("");
-        writeOut(quorrelHelpText());
-        writeOut("\n");
-        return Outcome::ExitSuccess;
-    }
-    if (args.size() < 2 || args.size() > 6) {
-        printUsage();
-        return Outcome::ExitFailure;
-    }
-    for (std::size_t i = 2; i < args.size(); ++i) {
-        std::string_view option = args[i];
-        if (option.empty() || option[0] != '-') {
-            printUsage();
-            return Outcome::ExitFailure;
-        }
-        // Only the second character counts: -verbose is -v, -help is -h.
-        char letter = option.size() > 1 ? option[1] : '\0';
+ArgumentOutcome checkArguments(const std::vector<std::string_view>& args, QuorrelSettings& settings) {
+    ArgumentOutcome outcome = checkBasicArguments(args, 6, kUsage, quorrelHelpText(), [&](char letter, std::string_view option) {
         switch (letter) {
-            case 'h':
-                writeOut(quorrelHelpText());
-                writeOut("\n");
-                return Outcome::ExitSuccess;
-            case 'o': settings.omitSchemaDeclaration = true; break;
-            case 's': settings.schemaFileName = std::string(option.substr(2)); break;
-            case 'v': settings.validate = true; break;
-            default: printUsage(); return Outcome::ExitFailure;
+            case 'o': settings.omitSchemaDeclaration = true; return true;
+            case 's': settings.schemaFileName = std::string(option.substr(2)); return true;
+            case 'v': settings.validate = true; return true;
+            default: return false;
         }
+    });
+    if (outcome == ArgumentOutcome::Run) {
+        settings.inputPath = std::string(args[0]);
+        settings.outputPath = std::string(args[1]);
     }
-    settings.inputPath = std::string(args[0]);
-    settings.outputPath = std::string(args[1]);
-    return Outcome::Run;
+    return outcome;
 }
 
 }  // namespace
@@ -89,9 +65,9 @@ int runQuorrelProgram(int argc, char** argv) {
     std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
     QuorrelSettings settings;
     switch (checkArguments(args, settings)) {
-        case Outcome::ExitSuccess: return 0;
-        case Outcome::ExitFailure: return 1;
-        case Outcome::Run: break;
+        case ArgumentOutcome::ExitSuccess: return 0;
+        case ArgumentOutcome::ExitFailure: return 1;
+        case ArgumentOutcome::Run: break;
     }
     if (settings.omitSchemaDeclaration && settings.validate) {
         writeErrLine("-o and -v Options are not compatible");
