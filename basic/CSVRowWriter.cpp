@@ -6,35 +6,12 @@
 #include "common/CodePage.h"
 #include "common/ComError.h"
 #include "common/Numbers.h"
+#include "common/PrintableText.h"
 
 namespace {
 
 constexpr const char* kSource = "CSVRowWriter::writeRow";
 
-// A value as shown in a message: its first 80 bytes (cut before a character, not
-// inside one), control characters as \xNN.
-std::string shown(std::string_view value) {
-    std::size_t size = value.size();
-    bool cut = size > 80;
-    if (cut) {
-        size = 80;
-        while (size > 0 && (static_cast<unsigned char>(value[size]) & 0xC0) == 0x80) --size;
-    }
-    std::string out;
-    for (char ch : value.substr(0, size)) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7F) {
-            static constexpr char kHex[] = "0123456789ABCDEF";
-            out += "\\x";
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0x0F]);
-        } else {
-            out.push_back(ch);
-        }
-    }
-    if (cut) out += "...";
-    return out;
-}
 
 bool isBlank(std::string_view text) {
     for (char c : text)
@@ -80,7 +57,7 @@ void CSVRowWriter::collect(const XmlNode& row) {
         std::size_t offset = values_.size();
         if (!CodePage::appendLocal(value, values_))
             throw ComError(status::kNoUnicodeTranslation, kSource,
-                           "The value '" + shown(value) + "' of " + child.describe() +
+                           "The value '" + printableText(value) + "' of " + child.describe() +
                                " cannot be written in the code page " +
                                CodePage::name());
         columns_.push_back(Column{number, offset, values_.size() - offset});

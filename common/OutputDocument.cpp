@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/CodePage.h"
+#include "common/PrintableText.h"
 #include "common/SchemaValidation.h"
 #include "common/XmlErrors.h"
 
@@ -66,21 +67,6 @@ std::size_t firstForbiddenCharacter(std::string_view utf8) {
     return std::string_view::npos;
 }
 
-std::string printable(std::string_view value) {
-    std::string out;
-    for (char ch : value.substr(0, 80)) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else {
-            out.push_back(ch);
-        }
-    }
-    if (value.size() > 80) out += "...";
-    return out;
-}
 
 // Buffered writer over a file descriptor: one system call per 1 MiB.
 class FileSink {
@@ -197,7 +183,7 @@ struct OutputDocument::Impl {
             throw ComError(status::kInvalidArgument, kXmlLayerSource,
                            "The value of attribute " + std::string(name) + " on element <" +
                                std::string(str(nodes[id].offset, nodes[id].size)) +
-                               "> holds characters that XML cannot carry: " + printable(value));
+                               "> holds characters that XML cannot carry: " + printableText(value));
         if (Attribute* existing = findAttribute(id, name)) {
             existing->valueOffset = pool.size();
             existing->valueSize = store(value);
@@ -297,7 +283,7 @@ OutputDocument::NodeId OutputDocument::appendElement(NodeId parent, std::string_
     if (parent != kDocumentNode) d.element(parent, "appendChild");
     if (!isXmlName(name))
         throw ComError(status::kInvalidArgument, kXmlLayerSource,
-                       "The element name '" + printable(name) + "' is not a valid XML name");
+                       "The element name '" + printableText(name) + "' is not a valid XML name");
     if (parent == kDocumentNode && d.nodes[0].firstChild != kNone)
         throw ComError(status::kFail, kXmlLayerSource,
                        "The document already has a root element; <" + std::string(name) + "> cannot be added");
@@ -315,7 +301,7 @@ void OutputDocument::appendText(NodeId element, std::string_view utf8) {
     if (bad != std::string_view::npos || !isValidUtf8(utf8))
         throw ComError(status::kInvalidArgument, kXmlLayerSource,
                        "The text of element <" + std::string(elementName(element)) +
-                           "> holds characters that XML cannot carry: " + printable(utf8));
+                           "> holds characters that XML cannot carry: " + printableText(utf8));
     std::size_t offset = d.pool.size();
     std::uint32_t size = d.store(utf8);
     d.link(element, d.newNode(Kind::Text, offset, size));
@@ -328,12 +314,12 @@ void OutputDocument::appendLocalText(NodeId element, std::string_view local) {
     if (!CodePage::appendUtf8(local, d.pool)) {
         d.pool.resize(offset);
         throw ComError(status::kNoUnicodeTranslation, kXmlLayerSource,
-                       "The value '" + printable(local) + "' of element <" + std::string(elementName(element)) +
+                       "The value '" + printableText(local) + "' of element <" + std::string(elementName(element)) +
                            "> is not valid text in the code page " + CodePage::name());
     }
     std::string_view added = std::string_view(d.pool).substr(offset);
     if (firstForbiddenCharacter(added) != std::string_view::npos) {
-        std::string shown = printable(added);
+        std::string shown = printableText(added);
         d.pool.resize(offset);
         throw ComError(status::kInvalidArgument, kXmlLayerSource,
                        "The value '" + shown + "' of element <" + std::string(elementName(element)) +
@@ -347,7 +333,7 @@ void OutputDocument::setAttribute(NodeId element, std::string_view name, std::st
     impl_->element(element, "setAttribute");
     if (!isXmlName(name))
         throw ComError(status::kInvalidArgument, kXmlLayerSource,
-                       "The attribute name '" + printable(name) + "' is not a valid XML name");
+                       "The attribute name '" + printableText(name) + "' is not a valid XML name");
     impl_->putAttribute(element, name, utf8Value);
 }
 

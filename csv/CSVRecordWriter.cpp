@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/Console.h"
+#include "common/PrintableText.h"
 #include "common/FailureCode.h"
 #include "csv/CSVSettings.h"
 
@@ -10,27 +11,10 @@ namespace {
 
 std::string elementNameOf(const DataCell& cell) { return std::string(cell.fieldDescription().attributeText("ElementName")); }
 
-// The value as it may appear in a one-line message.
-std::string shown(std::string_view value) {
-    std::string out;
-    for (char ch : value.substr(0, 200)) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7F) {
-            static const char* digits = "0123456789ABCDEF";
-            out += "\\x";
-            out.push_back(digits[c >> 4]);
-            out.push_back(digits[c & 15]);
-        } else {
-            out.push_back(ch);
-        }
-    }
-    if (value.size() > 200) out += "...";
-    return out;
-}
 
 std::int32_t reportValue(const DataCell& cell, std::string_view problem, std::string_view value) {
     writeErrLine("Error - Value of " + elementNameOf(cell) + " cannot be written to the CSV file (" + std::string(problem) +
-                 "): " + shown(value));
+                 "): " + printableText(value, 200));
     return 1;
 }
 

@@ -1,0 +1,10 @@
+#pragma once
+// A value as it may appear inside a one-line message.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// At most `maxBytes` bytes of `value` (cut before a UTF-8 character, not inside one,
+// and marked with "..."), with control characters shown as \xNN so that the
+// message stays on one line.
+std::string printableText(std::string_view value, std::size_t maxBytes = 80);
