@@ -65,12 +65,13 @@ std::vector<std::string> argumentsOf(int argc, char** argv) {
     return args;
 }
 
-std::string withSeparator(const std::string& directory) {
-    if (!directory.empty() && directory.back() == kPathSeparator) return directory;
+}  // namespace
+
+std::string directoryWithSeparator(const std::string& directory) {
+    if (directory.empty()) return std::string(".") + kPathSeparator;
+    if (directory.back() == kPathSeparator) return directory;
     return directory + kPathSeparator;
 }
-
-}  // namespace
 
 std::string helpText(const ProgramText& text) {
     std::string help;
@@ -165,7 +166,7 @@ int runXmlToLegacyFrame(const ProgramText& text, int argc, char** argv,
                                       case 7: writeErrLine("Failure in opening output file " + parsed.second); break;
                                       case 8:
                                           writeErrLine("Failure in opening input directory " +
-                                                       withSeparator(parsed.first));
+                                                       directoryWithSeparator(parsed.first));
                                           break;
                                       case 9:
                                           if (text.name == "Ostrel") break;

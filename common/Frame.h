@@ -66,5 +66,10 @@ int runLegacyToXmlFrame(const ProgramText& text, int argc, char** argv,
 void rememberCreationStatus(HRESULT status);
 HRESULT lastCreationStatus();
 
-// Path separator that takes the place of the backslash of the original layout.
+// The directory separator: paths are built by appending it to directory arguments.
 inline constexpr char kPathSeparator = '/';
+
+// A directory argument with the separator appended unless it already ends with one.
+// An empty argument stands for the working directory ("./"): appending the
+// separator alone would name the root of the file system instead.
+std::string directoryWithSeparator(const std::string& directory);

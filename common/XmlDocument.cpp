@@ -69,6 +69,8 @@ void refuseEntityDeclaration(void* context, const xmlChar* name, int, const xmlC
 // the file is never held in memory a second time.
 class InputFile {
 public:
+    static constexpr off_t kLargestMappedFile = off_t(64) << 20;
+
     ~InputFile() {
         if (mapped_ != nullptr) ::munmap(mapped_, size_);
         if (fd_ >= 0) ::close(fd_);
@@ -84,10 +86,11 @@ public:
             why = "Cannot load " + path + ": it is a directory";
             return false;
         }
-        // A regular file is mapped and parsed in place: no copy and no read call per
-        // few kilobytes. Anything else (a pipe, a device, a file too large to hand
-        // over at once) is read through libxml2's own buffer.
-        if (S_ISREG(info.st_mode) && info.st_size > 0 && info.st_size < INT32_MAX) {
+        // A regular file of moderate size is mapped and parsed in place: no copy and
+        // no read call per few kilobytes. Anything else (a pipe, a device, a large
+        // file, whose mapped pages would add to the peak memory of the tree built
+        // from it) is read through libxml2's own buffer.
+        if (S_ISREG(info.st_mode) && info.st_size > 0 && info.st_size <= kLargestMappedFile) {
             void* p = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd_, 0);
             if (p != MAP_FAILED) {
                 mapped_ = p;

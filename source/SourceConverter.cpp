@@ -19,8 +19,7 @@ SourceConverter::SourceConverter(bool validate, const std::string& outputDirecto
         reportBufferOverflow("SourceConverter::SourceConverter");
         raiseFailure(4);
     }
-    outputDirectory_ = outputDirectory;
-    if (outputDirectory_.empty() || outputDirectory_.back() != kPathSeparator) outputDirectory_.push_back(kPathSeparator);
+    outputDirectory_ = directoryWithSeparator(outputDirectory);
     currentDirectory_ = outputDirectory_;
 }
 

@@ -116,8 +116,7 @@ void runDocumentLoop(const ConversionArguments& arguments, const TargetConverter
     document.setAsync(false);
     if (!arguments.validate) document.setValidateOnParse(false);
 
-    std::string directory = arguments.first;
-    if (directory.empty() || directory.back() != kPathSeparator) directory.push_back(kPathSeparator);
+    const std::string directory = directoryWithSeparator(arguments.first);
     std::vector<std::string> names;
     if (!listInputDocuments(directory, names)) raiseFailure(8);
 

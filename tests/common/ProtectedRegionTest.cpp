@@ -33,3 +33,14 @@ TEST(ProtectedRegion, UnexpectedCodesArePrintedAsOneRawByte) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DirectoryArguments, GetOneSeparatorAndEmptyMeansTheWorkingDirectory) {
+    EXPECT_EQ(directoryWithSeparator("out"), "out/");
+    EXPECT_EQ(directoryWithSeparator("out/"), "out/");
+    EXPECT_EQ(directoryWithSeparator("/"), "/");
+    EXPECT_EQ(directoryWithSeparator(""), "./");
+}
+
+}  // namespace

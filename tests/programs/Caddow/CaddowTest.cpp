@@ -235,3 +235,20 @@ TEST_F(Caddow, UnopenableInputAndUnusableSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CaddowDirectories, AnEmptyOutputDirectoryArgumentIsTheWorkingDirectory) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "work");
+    writeFile(dir / "in.csv", "p,A,one\n");
+    writeFile(dir / "d.xml", csv_test::descriptionText({}));
+    testing_support::RunOptions options;
+    options.workingDirectory = dir / "work";
+    RunResult r = testing_support::runProgram(PROGRAM_NAME, {dir / "in.csv", "", dir / "d.xml"}, options);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Creating document...\n./Root.xml\n1 Documents Processed\nNormal completion\n");
+    EXPECT_EQ(filesBelow(dir.path() / "work"), std::vector<std::string>{"Root.xml"});
+}
+
+}  // namespace
