@@ -209,11 +209,17 @@ CodePage::Result CodePage::toLocal(std::string_view utf8, char* buffer, std::siz
         length = n;
         return Result::Ok;
     }
-    std::string converted;
-    if (!appendLocal(utf8, converted)) return Result::Unconvertible;
-    if (converted.size() + 1 > capacity) return Result::TooLong;
-    std::memcpy(buffer, converted.data(), converted.size());
-    buffer[converted.size()] = '\0';
-    length = converted.size();
+    // Converted straight into the caller's buffer, keeping one byte for the zero.
+    iconv(s.fromUtf8, nullptr, nullptr, nullptr, nullptr);
+    char* src = const_cast<char*>(utf8.data());
+    std::size_t srcLeft = utf8.size();
+    char* dst = buffer;
+    std::size_t dstLeft = capacity - 1;
+    if (iconv(s.fromUtf8, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1)) {
+        buffer[0] = '\0';
+        return errno == E2BIG ? Result::TooLong : Result::Unconvertible;
+    }
+    length = static_cast<std::size_t>(dst - buffer);
+    buffer[length] = '\0';
     return Result::Ok;
 }
