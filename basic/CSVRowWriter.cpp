@@ -21,7 +21,7 @@ bool isBlank(std::string_view text) {
 
 }  // namespace
 
-CSVRowWriter::CSVRowWriter(CSVOutputFile& file) : file_(file) {}
+CSVRowWriter::CSVRowWriter(ByteSink& file) : file_(file) {}
 
 long CSVRowWriter::columnNumber(std::string_view elementName) {
     if (elementName.size() <= 6) return 0;
@@ -80,15 +80,15 @@ void CSVRowWriter::emit() {
         if (i + 1 < columns_.size() && columns_[i + 1].number == c.number) continue;
         file_.appendRepeated(',', static_cast<std::size_t>(c.number - 1 - commas));
         commas = c.number - 1;
-        file_.append('"');
+        file_.push('"');
         std::string_view value(values_.data() + c.offset, c.length);
         for (std::size_t quote; (quote = value.find('"')) != std::string_view::npos;) {
             file_.append(value.substr(0, quote + 1));
-            file_.append('"');
+            file_.push('"');
             value.remove_prefix(quote + 1);
         }
         file_.append(value);
-        file_.append('"');
+        file_.push('"');
     }
     if (highest_ > 0) file_.appendRepeated(',', static_cast<std::size_t>(highest_ - 1 - commas));
     file_.append("\r\n");

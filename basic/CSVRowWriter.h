@@ -18,15 +18,15 @@
 #include <string>
 #include <vector>
 
-#include "basic/CSVOutputFile.h"
+#include "common/ByteSink.h"
 #include "common/XmlNode.h"
 
 class CSVRowWriter {
 public:
-    explicit CSVRowWriter(CSVOutputFile& file);
+    explicit CSVRowWriter(ByteSink& file);
 
     // Collects the columns of `row` and appends its line and a CR LF line end to the
-    // file. Nothing of the line is written when reading a column fails.
+    // output. Nothing of the line is written when reading a column fails.
     void writeRow(const XmlNode& row);
 
     // The column number an element name gives.
@@ -44,7 +44,7 @@ private:
     void collect(const XmlNode& row);
     void emit();
 
-    CSVOutputFile& file_;
+    ByteSink& file_;
     std::vector<Column> columns_;  // reused from row to row
     std::string values_;
     long highest_ = 0;

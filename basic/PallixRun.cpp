@@ -2,51 +2,63 @@
 
 #include <cstring>
 
-#include "basic/CSVOutputFile.h"
 #include "basic/CSVRowWriter.h"
-#include "common/Console.h"
+#include "common/ByteSink.h"
 #include "common/Diagnostics.h"
-#include "common/FailureCode.h"
-#include "common/Frame.h"
+#include "common/Failure.h"
 #include "common/XmlDocument.h"
 
+namespace {
+
+// The document is kept until the process ends, so that it is released after the
+// closing line is written. Releasing the millions of small nodes of a large document is
+// then the last thing the program does: a large allocation after it would make the
+// allocator sweep all those freed nodes.
+XmlDocument& keptDocument() {
+    static XmlDocument document;
+    return document;
+}
+
+[[noreturn]] void failWriting(const std::string& path, const ByteSink& output) {
+    throw Failure("Error in writing output file " + path + ": " + std::strerror(output.error()),
+                  pallix_code::kWriteError);
+}
+
+}  // namespace
+
 void PallixRun::convert() {
-    XmlDocument& document = document_;
-    HRESULT created = XmlDocument::create(document);
-    if (created != status::kOk) {
-        rememberCreationStatus(created);
-        raiseFailure(1);
-    }
-    document.setAsync(false);
+    XmlDocument& document = keptDocument();
     document.setValidateOnParse(settings_.validate);
     if (!document.load(settings_.inputPath)) {
-        writeErrLine("Parsing Error");
-        reportParseError(document.parseError());
-        raiseFailure(2);
+        Failure failure("Parsing Error", pallix_code::kNotParsed);
+        addParseErrorReport(failure, document.parseError());
+        failure.locate(locationIn(settings_.inputPath, document.parseError().line));
+        throw failure;
     }
     if (settings_.validate) {
-        // Loading never fails because of the schema: whatever the schema rejects,
-        // while loading or as a whole, is reported as a validation error.
-        ParseError error = document.validate();
+        // Loading never fails because of the schema: whatever the schema rejects, while
+        // loading or as a whole, is reported as a validation error.
+        const ParseError error = document.validate();
         if (error.failed()) {
-            writeErrLine("Validation Error");
-            reportParseError(error);
-            raiseFailure(4);
+            Failure failure("Validation Error", pallix_code::kNotValid);
+            addParseErrorReport(failure, error);
+            failure.locate(locationIn(settings_.inputPath, error.line));
+            throw failure;
         }
     }
 
-    CSVOutputFile output;
-    if (!output.open(settings_.outputPath)) raiseFailure(3);
+    ByteSink output;
+    if (!output.create(settings_.outputPath)) failWithCode(pallix_code::kOutputNotOpened);
     CSVRowWriter writer(output);
     for (const XmlNode& row : document.elementsByTagName("Row")) {
-        writer.writeRow(row);
-        if (!output.ok()) failWriting(output);
+        try {
+            writer.writeRow(row);
+        } catch (Failure& failure) {
+            failure.locate(row.location());
+            throw;
+        }
+        if (!output.ok()) failWriting(settings_.outputPath, output);
         ++rowCount_;
     }
-    if (!output.close()) failWriting(output);
-}
-
-void PallixRun::failWriting(const CSVOutputFile& output) const {
-    writeErrLine("Error in writing output file " + settings_.outputPath + ": " + std::strerror(output.error()));
-    raiseFailure(5);
+    if (!output.close()) failWriting(settings_.outputPath, output);
 }

@@ -1,21 +1,23 @@
 #include "basic/QuorrelRun.h"
 
-#include "basic/CSVLineReader.h"
 #include "basic/CSVRowBuilder.h"
 #include "common/CodePage.h"
 #include "common/ComError.h"
-#include "common/Console.h"
 #include "common/Diagnostics.h"
-#include "common/FailureCode.h"
+#include "common/Failure.h"
 #include "common/OutputDocument.h"
+#include "common/PrintableText.h"
 
 void QuorrelRun::convert() {
-    CSVLineReader input;
-    if (!input.open(settings_.inputPath)) raiseFailure(3);
+    ByteSource input;
+    if (!input.open(settings_.inputPath)) failWithCode(quorrel_code::kInputNotOpened);
+    convert(std::move(input));
+}
 
+void QuorrelRun::convert(ByteSource input) {
     OutputDocument document;
-    document.appendDeclaration("version=\"1.0\" encoding=\"UTF-8\"");
-    OutputDocument::NodeId root = document.appendElement(OutputDocument::kDocumentNode, "CSVFile");
+    document.appendDeclaration();
+    const OutputDocument::NodeId root = document.appendElement(OutputDocument::kDocumentNode, "CSVFile");
     if (!settings_.omitSchemaDeclaration) {
         // The location comes from the environment and the command line: code-page text.
         std::string location;
@@ -29,21 +31,28 @@ void QuorrelRun::convert() {
     CSVRowBuilder builder(document, root);
     std::string_view line;
     for (;;) {
-        CSVLineReader::Result result = input.next(line);
-        if (result == CSVLineReader::Result::End) break;
-        if (result == CSVLineReader::Result::Error) raiseFailure(4);
+        const std::uint64_t offset = input.offset();
+        const ByteSource::Line result = input.nextLine(line);
+        if (result == ByteSource::Line::End) break;
+        if (result == ByteSource::Line::Error) failWithCode(quorrel_code::kReadError);
         ++rowCount_;
-        builder.splitLine(line);
-        builder.appendRow();
+        try {
+            builder.splitLine(line);
+            builder.appendRow();
+        } catch (Failure& failure) {
+            failure.locate(printableText(settings_.inputPath, settings_.inputPath.size()) + ", record " +
+                           std::to_string(rowCount_) + " at byte offset " + std::to_string(offset));
+            throw;
+        }
     }
     input.close();
 
     if (settings_.validate) {
-        ParseError error = document.validate();
+        const ParseError error = document.validate();
         if (error.failed()) {
-            writeErrLine("Validation Error");
-            reportParseError(error);
-            raiseFailure(5);
+            Failure failure("Validation Error", quorrel_code::kNotValid);
+            addParseErrorReport(failure, error);
+            throw failure;
         }
     }
     document.save(settings_.outputPath);

@@ -1,26 +1,37 @@
 #pragma once
 // One Quorrel conversion: reads the CSV file line by line, builds the Row/Column
-// document in memory, validates it when asked and saves it. Nothing is written to
-// the output path before the final save (itself a temporary file and a rename),
-// so a run that fails leaves no output file behind.
+// document in memory, validates it when asked and saves it. Nothing is written to the
+// output path before the final save (itself a temporary file and a rename), so a run
+// that fails leaves no output file behind.
 #include <string>
+
+#include "common/ByteSource.h"
 
 struct QuorrelSettings {
     std::string inputPath;
     std::string outputPath;
-    std::string schemaFileName = "CSVFile.xsd";
     std::string schemaLocation;  // TAVSCHEMAS followed by the schema file name
     bool validate = false;
     bool omitSchemaDeclaration = false;
 };
 
+// Failure codes of Quorrel, printed by its frame.
+namespace quorrel_code {
+inline constexpr int kInputNotOpened = 3;
+inline constexpr int kReadError = 4;
+inline constexpr int kNotValid = 5;
+}  // namespace quorrel_code
+
 class QuorrelRun {
 public:
     explicit QuorrelRun(const QuorrelSettings& settings) : settings_(settings) {}
 
-    // Throws FailureCode 3 (input not opened), 4 (read error), 5 (validation failed,
-    // reported here) or ComError (document failures, the save included).
+    // Throws a Failure with code 3 (input not opened), 4 (read error) or 5 (validation
+    // failed, reported in its lines), or a ComError (document failures, the save
+    // included).
     void convert();
+    // The same on `input` instead of the input file.
+    void convert(ByteSource input);
     long rowCount() const noexcept { return rowCount_; }
 
 private:

@@ -1,11 +1,12 @@
 #include "common/CodePage.h"
 
+#include "common/Utf8.h"
+
 #include <iconv.h>
 #include <langinfo.h>
 
 #include <cerrno>
 #include <clocale>
-#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -35,26 +36,6 @@ bool sameCharset(const char* a, const char* b) {
     return normal(a) == normal(b);
 }
 
-// Decodes one UTF-8 sequence at text[i]; returns its length (0 when malformed).
-std::size_t decodeUtf8(std::string_view text, std::size_t i, unsigned& cp) {
-    auto b0 = static_cast<unsigned char>(text[i]);
-    std::size_t n;
-    if (b0 < 0x80) { cp = b0; return 1; }
-    if (b0 >= 0xC2 && b0 <= 0xDF) { n = 2; cp = b0 & 0x1Fu; }
-    else if (b0 >= 0xE0 && b0 <= 0xEF) { n = 3; cp = b0 & 0x0Fu; }
-    else if (b0 >= 0xF0 && b0 <= 0xF4) { n = 4; cp = b0 & 0x07u; }
-    else return 0;
-    if (i + n > text.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        auto b = static_cast<unsigned char>(text[i + k]);
-        if ((b & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b & 0x3Fu);
-    }
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return n;
-}
-
 bool iconvAppend(iconv_t cd, std::string_view in, std::string& out) {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     char* src = const_cast<char*>(in.data());
@@ -70,35 +51,7 @@ bool iconvAppend(iconv_t cd, std::string_view in, std::string& out) {
     return true;
 }
 
-// Length of the run of ASCII bytes at text[i], eight bytes at a time: field values
-// are mostly ASCII, and such a run needs no decoding.
-std::size_t asciiRun(std::string_view text, std::size_t i) {
-    const std::size_t start = i;
-    while (i + 8 <= text.size()) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        if (word & 0x8080808080808080ull) break;
-        i += 8;
-    }
-    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
-    return i - start;
-}
-
 }  // namespace
-
-bool isValidUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
-            i += asciiRun(text, i);
-            continue;
-        }
-        unsigned cp;
-        std::size_t n = decodeUtf8(text, i, cp);
-        if (n == 0) return false;
-        i += n;
-    }
-    return true;
-}
 
 bool CodePage::initialize() {
     State& s = state();
@@ -132,7 +85,7 @@ bool CodePage::appendUtf8(std::string_view local, std::string& out) {
     State& s = state();
     switch (s.mode) {
         case Mode::Utf8:
-            if (!isValidUtf8(local)) return false;
+            if (!utf8::isValid(local)) return false;
             out.append(local);
             return true;
         case Mode::Latin1: {
@@ -154,52 +107,52 @@ bool CodePage::appendUtf8(std::string_view local, std::string& out) {
     return false;
 }
 
-bool CodePage::appendLocal(std::string_view utf8, std::string& out) {
+bool CodePage::appendLocal(std::string_view input, std::string& out) {
     State& s = state();
     switch (s.mode) {
         case Mode::Utf8:
-            if (!isValidUtf8(utf8)) return false;
-            out.append(utf8);
+            if (!utf8::isValid(input)) return false;
+            out.append(input);
             return true;
         case Mode::Latin1:
-            for (std::size_t i = 0; i < utf8.size();) {
+            for (std::size_t i = 0; i < input.size();) {
                 unsigned cp;
-                std::size_t n = decodeUtf8(utf8, i, cp);
+                std::size_t n = utf8::decode(input, i, cp);
                 if (n == 0 || cp > 0xFF) return false;
                 out.push_back(static_cast<char>(cp));
                 i += n;
             }
             return true;
         case Mode::Iconv:
-            return iconvAppend(s.fromUtf8, utf8, out);
+            return iconvAppend(s.fromUtf8, input, out);
     }
     return false;
 }
 
-CodePage::Result CodePage::toLocal(std::string_view utf8, char* buffer, std::size_t capacity, std::size_t& length) {
+CodePage::Result CodePage::toLocal(std::string_view input, char* buffer, std::size_t capacity, std::size_t& length) {
     length = 0;
     State& s = state();
     if (capacity == 0) return Result::TooLong;
     if (s.mode == Mode::Utf8) {
-        if (!isValidUtf8(utf8)) return Result::Unconvertible;
-        if (utf8.size() + 1 > capacity) return Result::TooLong;
-        std::memcpy(buffer, utf8.data(), utf8.size());
-        buffer[utf8.size()] = '\0';
-        length = utf8.size();
+        if (!utf8::isValid(input)) return Result::Unconvertible;
+        if (input.size() + 1 > capacity) return Result::TooLong;
+        std::memcpy(buffer, input.data(), input.size());
+        buffer[input.size()] = '\0';
+        length = input.size();
         return Result::Ok;
     }
     if (s.mode == Mode::Latin1) {
         std::size_t n = 0;
-        for (std::size_t i = 0; i < utf8.size();) {
-            if (std::size_t run = asciiRun(utf8, i); run > 0) {
+        for (std::size_t i = 0; i < input.size();) {
+            if (std::size_t run = utf8::asciiRun(input, i); run > 0) {
                 if (n + run + 1 > capacity) return Result::TooLong;
-                std::memcpy(buffer + n, utf8.data() + i, run);
+                std::memcpy(buffer + n, input.data() + i, run);
                 n += run;
                 i += run;
                 continue;
             }
             unsigned cp;
-            std::size_t k = decodeUtf8(utf8, i, cp);
+            std::size_t k = utf8::decode(input, i, cp);
             if (k == 0 || cp > 0xFF) return Result::Unconvertible;
             if (n + 2 > capacity) return Result::TooLong;
             buffer[n++] = static_cast<char>(cp);
@@ -211,8 +164,8 @@ CodePage::Result CodePage::toLocal(std::string_view utf8, char* buffer, std::siz
     }
     // Converted straight into the caller's buffer, keeping one byte for the zero.
     iconv(s.fromUtf8, nullptr, nullptr, nullptr, nullptr);
-    char* src = const_cast<char*>(utf8.data());
-    std::size_t srcLeft = utf8.size();
+    char* src = const_cast<char*>(input.data());
+    std::size_t srcLeft = input.size();
     char* dst = buffer;
     std::size_t dstLeft = capacity - 1;
     if (iconv(s.fromUtf8, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1)) {

@@ -29,6 +29,3 @@ public:
     // True when the code page is UTF-8 itself (no conversion needed).
     static bool isUtf8();
 };
-
-// True when `text` is well-formed UTF-8.
-bool isValidUtf8(std::string_view text);

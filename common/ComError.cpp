@@ -1,9 +1,12 @@
 #include "common/ComError.h"
 
 #include <array>
+#include <cstdio>
 #include <utility>
 
-std::string statusMessageText(HRESULT code) {
+namespace {
+
+std::string tableText(HRESULT code) {
     static constexpr std::array<std::pair<HRESULT, const char*>, 10> table{{
         {status::kFail, "Unspecified error"},
         {status::kInvalidPointer, "Invalid pointer"},
@@ -20,4 +23,36 @@ std::string statusMessageText(HRESULT code) {
     for (const auto& [c, text] : table)
         if (c == code) return text;
     return {};
+}
+
+}  // namespace
+
+std::string statusMessage(HRESULT code) {
+    std::string text = tableText(code);
+    if (!text.empty()) return text;
+    char buffer[64];
+    if (code >= 0x80040200u && code <= 0x8004FFFFu && code != 0x80040200u)
+        std::snprintf(buffer, sizeof buffer, "IDispatch error #%d", static_cast<int>(code - 0x80040200u));
+    else
+        std::snprintf(buffer, sizeof buffer, "Unknown error 0x%0lX", static_cast<unsigned long>(code));
+    return buffer;
+}
+
+ComError::ComError(HRESULT code) : code_(code) { report(); }
+
+ComError::ComError(HRESULT code, std::string source, std::string description)
+    : code_(code), hasErrorInfo_(true), source_(std::move(source)), description_(std::move(description)) {
+    report();
+}
+
+void ComError::report() {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(code_));
+    err("COM Error");
+    err(std::string("Code = ") + hex);
+    err("Message = " + statusMessage(code_));
+    if (hasErrorInfo_) {
+        if (!source_.empty()) err("Source = " + source_);
+        if (!description_.empty()) err("Description = " + description_);
+    }
 }

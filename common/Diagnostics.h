@@ -1,10 +1,17 @@
 #pragma once
-// The three diagnostics every part of the system uses; all write to standard error.
+// The texts of the reports every part of the system uses. They go into a Failure,
+// which the frame prints on standard error.
+#include <string>
 #include <string_view>
 
-#include "common/ComError.h"
+#include "common/Failure.h"
 #include "common/ParseError.h"
 
-void reportComError(const ComError& error);
-void reportParseError(const ParseError& error);
-void reportBufferOverflow(std::string_view qualifiedName);
+// The parse-error report: an empty line, "Reason : " and the reason, "Source Text : "
+// and the source text, "File URL : " and the URL (each pair only when it has a text),
+// the three position lines, and an empty line.
+void addParseErrorReport(Failure& failure, const ParseError& error);
+
+// "Error - Buffer overflow in " followed by the qualified name of the operation.
+std::string bufferOverflowMessage(std::string_view qualifiedName);
+[[noreturn]] void failBufferOverflow(std::string_view qualifiedName);

@@ -2,221 +2,236 @@
 
 #include <malloc.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <new>
-#include <string>
-#include <vector>
+#include <optional>
 
 #include "common/CodePage.h"
 #include "common/Console.h"
 #include "common/Diagnostics.h"
+#include "common/Failure.h"
+#include "common/Limits.h"
+#include "common/Paths.h"
 #include "common/XmlErrors.h"
 
 namespace {
 
-HRESULT& creationStatus() {
-    static HRESULT s = status::kFail;
-    return s;
-}
-
 constexpr std::string_view kHelpOption = "  -h   Display this message and exit with no action\n\n";
 constexpr std::string_view kCopyright =
-    "Copyright (c) 2026 the authors of this converter tool set. All rights reserved.\n";
-constexpr std::string_view kAuthor = "Written by the converter tool set team.\n";
+    "Copyright (c) 2026 the authors of this converter tool set. All rights reserved.\n"
+    "Written by the converter tool set team.\n";
+constexpr std::string_view kEnvironmentFailure = "Failed to initialize COM environment";
 
-enum class ArgumentOutcome { Run, ExitSuccess, ExitFailure };
+constexpr FailureMeaning kXmlToLegacyFailures[] = {
+    {failure_code::kInputNotParsed, nullptr, -1, false},
+    {failure_code::kInputNotValid, nullptr, -1, false},
+    {failure_code::kConstruction, nullptr, -1, false},
+    {failure_code::kDocumentFailed, nullptr, -1, false},
+    {failure_code::kOutputNotOpened, "Failure in opening output file ", 1, false},
+    {failure_code::kDirectoryNotListed, "Failure in opening input directory ", 0, true},
+    // Only the interchange writer starts and finishes anything: its own messages then.
+    {failure_code::kInterchange, nullptr, -1, false},
+};
+constexpr std::size_t kXmlToLegacyWithoutInterchange = std::size(kXmlToLegacyFailures) - 1;
 
-// The argument rules shared by the two description-driven frames.
-ArgumentOutcome checkArguments(const ProgramText& text, const std::vector<std::string>& args, bool& validate) {
-    if (args.size() == 1 && args[0] == "-h") {
-        writeOut(helpText(text));
-        writeOut("\n\n");
-        return ArgumentOutcome::ExitSuccess;
+constexpr FailureMeaning kLegacyToXmlFailures[] = {
+    {failure_code::kInputNotValid, nullptr, -1, false},
+    {failure_code::kConstruction, nullptr, -1, false},
+    {failure_code::kRunFailed, nullptr, -1, false},
+};
+
+// Starts the XML environment (locale code page, parser); false when it cannot start.
+bool startXmlEnvironment() {
+    // Every loaded document is a tree of many small blocks that is freed as a whole
+    // before the next one is built. glibc's fast bins would keep those blocks unmerged
+    // and make later large requests merge them all at once; without fast bins they
+    // merge as they are freed, which is cheaper for this pattern.
+    mallopt(M_MXFAST, 0);
+    if (!CodePage::initialize()) return false;
+    xmlsupport::initializeLibrary();
+    return true;
+}
+
+enum class Outcome { Run, ExitSuccess, ExitFailure };
+
+void printHelp(const ProgramTable& table, std::string_view lineEnds) {
+    writeOut(helpText(table));
+    writeOut(lineEnds);
+}
+
+Outcome checkArguments(const ProgramTable& table, const std::vector<std::string>& args, ProgramArguments& parsed) {
+    if (args.size() == 1) {
+        if (table.help == HelpLayout::DescriptionDriven) {
+            if (args[0] == "-h") {
+                printHelp(table, "\n\n");
+                return Outcome::ExitSuccess;
+            }
+        } else {
+            writeOutLine(table.usage);
+            if (args[0] != "-h") return Outcome::ExitFailure;
+            writeOutLine("");
+            printHelp(table, "\n");
+            return Outcome::ExitSuccess;
+        }
     }
-    if (args.size() < 3 || args.size() > 6) {
-        writeOutLine(text.usage);
-        return ArgumentOutcome::ExitFailure;
+    if (args.size() < table.minArguments || args.size() > table.maxArguments) {
+        writeOutLine(table.usage);
+        return Outcome::ExitFailure;
     }
-    for (std::size_t i = 3; i < args.size(); ++i) {
+    // Options follow the positional arguments; only their second character counts, so
+    // -verbose is -v and -help is -h.
+    for (std::size_t i = table.minArguments; i < args.size(); ++i) {
         const std::string& option = args[i];
         if (option.empty() || option[0] != '-') {
-            writeOutLine(text.usage);
-            return ArgumentOutcome::ExitFailure;
+            writeOutLine(table.usage);
+            return Outcome::ExitFailure;
         }
-        char letter = option.size() > 1 ? option[1] : '\0';
+        const char letter = option.size() > 1 ? option[1] : '\0';
         if (letter == 'h') {
-            writeOut(helpText(text));
-            writeOut("\n");
-            return ArgumentOutcome::ExitSuccess;
+            printHelp(table, "\n");
+            return Outcome::ExitSuccess;
         }
-        if (letter != 'v') {
-            writeOutLine(text.usage);
-            return ArgumentOutcome::ExitFailure;
+        if (letter == '\0' || table.optionLetters.find(letter) == std::string_view::npos) {
+            writeOutLine(table.usage);
+            return Outcome::ExitFailure;
         }
-        validate = true;
+        if (!parsed.option(letter)) parsed.seen_.push_back(letter);
+        if (table.valueOptions.find(letter) != std::string_view::npos) parsed.values_.emplace_back(letter, option.substr(2));
     }
-    return ArgumentOutcome::Run;
+    parsed.positional_.assign(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(table.minArguments));
+    return Outcome::Run;
 }
 
-std::vector<std::string> argumentsOf(int argc, char** argv) {
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-    return args;
+const FailureMeaning* meaningOf(const ProgramTable& table, int code) {
+    for (const FailureMeaning& meaning : table.failures)
+        if (meaning.code == code) return &meaning;
+    return nullptr;
 }
 
-}  // namespace
-
-std::string directoryWithSeparator(const std::string& directory) {
-    if (directory.empty()) return std::string(".") + kPathSeparator;
-    if (directory.back() == kPathSeparator) return directory;
-    return directory + kPathSeparator;
-}
-
-std::string helpText(const ProgramText& text) {
-    std::string help;
-    help.append(text.usage);
-    help.append(text.description);
-    help.append(kHelpOption);
-    help.append(kCopyright);
-    help.append(kAuthor);
-    help.append("\n");
-    // The program's name and the (blank) warranty notice close the text with a line end.
-    help.append(text.name);
-    help.append(" \n");
-    return help;
-}
-
-XmlEnvironment::XmlEnvironment() {
-    // Every loaded document is a tree of many small blocks that is freed as a whole
-    // before the next one is built. glibc's fast bins would keep those blocks
-    // unmerged and make later large requests merge them all at once; without fast
-    // bins they merge as they are freed, which is cheaper for this pattern.
-    mallopt(M_MXFAST, 0);
-    if (!CodePage::initialize()) return;
-    xmlsupport::initializeLibrary();
-    started_ = true;
-}
-
-XmlEnvironment::~XmlEnvironment() = default;
-
-void rememberCreationStatus(HRESULT s) { creationStatus() = s; }
-HRESULT lastCreationStatus() { return creationStatus(); }
-
-void reportUnexpectedCode(FailureCode code) {
-    std::string line = "Unexpected char exception ";
-    line.push_back(static_cast<char>(code.value));
+void printFailure(const ProgramTable& table, const ProgramArguments& arguments, const Failure& failure) {
+    failure.print();
+    const int code = failure.failureCode();
+    if (code == failure_code::kNone) return;
+    const FailureMeaning* meaning = meaningOf(table, code);
+    if (meaning == nullptr) {
+        // A code the program never raises: shown as the one raw byte it is.
+        std::string line = "Unexpected char exception ";
+        line.push_back(static_cast<char>(code));
+        writeErrLine(line);
+        return;
+    }
+    if (meaning->message == nullptr) return;
+    std::string line = meaning->message;
+    if (meaning->argument >= 0) {
+        const std::string& argument = arguments.positional(static_cast<std::size_t>(meaning->argument));
+        line += meaning->asDirectory ? directoryWithSeparator(argument) : argument;
+    }
     writeErrLine(line);
 }
 
-void reportDocumentCreationFailure(HRESULT s) {
-    writeErrLine("Failed to create Document instance");
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "HRESULT = %x", static_cast<unsigned>(s));
-    writeErrLine(buffer);
-}
-
-int runProtected(const std::function<void()>& body, const std::function<void(FailureCode)>& onFailure) {
+// Runs the conversion; false after printing the failure that ended it.
+bool runProtected(const ProgramTable& table, const ProgramArguments& arguments, long& count) {
     try {
-        body();
-        return 0;
-    } catch (FailureCode code) {
-        onFailure(code);
-    } catch (const ComError& error) {
-        reportComError(error);
+        table.run(arguments, count);
+        return true;
+    } catch (const Failure& failure) {
+        printFailure(table, arguments, failure);
     } catch (const std::bad_alloc&) {
         writeErrLine("Error - not enough memory to go on");
     } catch (const std::exception& e) {
         writeErrLine(std::string("Error - ") + e.what());
     }
-    return 1;
+    return false;
 }
 
-int runXmlToLegacyFrame(const ProgramText& text, int argc, char** argv,
-                        const std::function<void(const ConversionArguments&, long&)>& conversion) {
-    std::vector<std::string> args = argumentsOf(argc, argv);
-    ConversionArguments parsed;
-    switch (checkArguments(text, args, parsed.validate)) {
-        case ArgumentOutcome::ExitSuccess: return 0;
-        case ArgumentOutcome::ExitFailure: return 1;
-        case ArgumentOutcome::Run: break;
-    }
-    // The input directory is held with a separator appended: 126 characters at most.
-    if (args[0].size() > 126) {
-        reportBufferOverflow("main");
-        return 1;
-    }
-    parsed.first = args[0];
-    parsed.second = args[1];
-    parsed.third = args[2];
+}  // namespace
 
-    long documents = 0;
-    int result;
-    {
-        XmlEnvironment environment;
-        if (!environment.started()) {
-            writeErrLine("Failed to initialize COM environment");
-            return 1;
-        }
-        result = runProtected([&] { conversion(parsed, documents); },
-                              [&](FailureCode code) {
-                                  switch (code.value) {
-                                      case 1: reportDocumentCreationFailure(lastCreationStatus()); break;
-                                      case 2: case 3: case 4: case 5: break;
-                                      case 7: writeErrLine("Failure in opening output file " + parsed.second); break;
-                                      case 8:
-                                          writeErrLine("Failure in opening input directory " +
-                                                       directoryWithSeparator(parsed.first));
-                                          break;
-                                      case 9:
-                                          if (text.name == "Ostrel") break;
-                                          reportUnexpectedCode(code);
-                                          break;
-                                      default: reportUnexpectedCode(code); break;
-                                  }
-                              });
-    }
-    writeOutLine(std::to_string(documents) + " Documents Processed");
-    writeOutLine(result == 0 ? "Normal completion" : "Abnormal Termination");
-    return result;
+std::string ProgramArguments::optionValue(char letter) const {
+    for (auto it = values_.rbegin(); it != values_.rend(); ++it)
+        if (it->first == letter) return it->second;
+    return {};
 }
 
-int runLegacyToXmlFrame(const ProgramText& text, int argc, char** argv,
-                        const std::function<int(const ConversionArguments&)>& conversion) {
-    std::vector<std::string> args = argumentsOf(argc, argv);
-    ConversionArguments parsed;
-    switch (checkArguments(text, args, parsed.validate)) {
-        case ArgumentOutcome::ExitSuccess: return 0;
-        case ArgumentOutcome::ExitFailure: return 1;
-        case ArgumentOutcome::Run: break;
+std::string helpText(const ProgramTable& table) {
+    std::string help;
+    if (table.help == HelpLayout::DescriptionDriven) {
+        help.append(table.usage);
+        help.append(table.description);
+        help.append(kHelpOption);
+        help.append(kCopyright);
+        help.append("\n");
+        // The program's name and the (blank) warranty notice close the text.
+        help.append(table.name);
+        help.append(" \n");
+    } else {
+        help.append(table.description);
+        help.append("\n");
+        help.append(kCopyright);
+        help.append("\n\n\n\n\n");
     }
-    // The output directory is held with a separator appended: 126 characters at most.
-    if (args[1].size() > 126) {
-        reportBufferOverflow("main");
+    return help;
+}
+
+int runProgram(const ProgramTable& table, int argc, char** argv) {
+    if (table.requiredVariable != nullptr && std::getenv(table.requiredVariable) == nullptr) {
+        writeErrLine(table.missingVariableMessage);
         return 1;
     }
-    parsed.first = args[0];
-    parsed.second = args[1];
-    parsed.third = args[2];
-
-    int result;
-    {
-        XmlEnvironment environment;
-        if (!environment.started()) {
-            writeErrLine("Failed to initialize COM environment");
-            return 1;
-        }
-        result = runProtected(
-            [&] {
-                if (conversion(parsed) != 0) raiseFailure(6);
-            },
-            [](FailureCode code) {
-                switch (code.value) {
-                    case 1: case 3: case 4: case 6: break;
-                    default: reportUnexpectedCode(code); break;
-                }
-            });
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    ProgramArguments arguments;
+    switch (checkArguments(table, args, arguments)) {
+        case Outcome::ExitSuccess: return 0;
+        case Outcome::ExitFailure: return 1;
+        case Outcome::Run: break;
     }
-    writeOutLine(result == 0 ? "Normal completion" : "Abnormal Termination");
-    return result;
+    if (table.incompatibleOptions.size() == 2 && arguments.option(table.incompatibleOptions[0]) &&
+        arguments.option(table.incompatibleOptions[1])) {
+        writeErrLine(table.incompatibleMessage);
+        return 1;
+    }
+    if (table.lengthCheckedArgument >= 0 &&
+        arguments.positional(static_cast<std::size_t>(table.lengthCheckedArgument)).size() > limits::kDirectoryArgument) {
+        writeErrLine(bufferOverflowMessage("main"));
+        return 1;
+    }
+    if (!startXmlEnvironment()) {
+        writeErrLine(kEnvironmentFailure);
+        return 1;
+    }
+    long count = 0;
+    const bool succeeded = runProtected(table, arguments, count);
+    switch (table.closing) {
+        case Closing::DocumentCount:
+            writeOutLine(std::to_string(count) + " Documents Processed");
+            writeOutLine(succeeded ? "Normal completion" : "Abnormal Termination");
+            break;
+        case Closing::Completion:
+            writeOutLine(succeeded ? "Normal completion" : "Abnormal Termination");
+            break;
+        case Closing::RowCount:
+            if (succeeded) {
+                std::string line(table.countLabel);
+                writeOutLine(line + std::to_string(count));
+            } else {
+                writeErrLine("Abnormal Termination");
+            }
+            break;
+    }
+    return succeeded ? 0 : 1;
+}
+
+ProgramTable xmlToLegacyProgram(std::string_view name, std::string_view usage, std::string_view description,
+                                ConversionRun run, bool writesInterchange) {
+    const std::span<const FailureMeaning> failures(
+        kXmlToLegacyFailures, writesInterchange ? std::size(kXmlToLegacyFailures) : kXmlToLegacyWithoutInterchange);
+    return ProgramTable{name, usage, description, HelpLayout::DescriptionDriven, 3, 6, "v", "", "", "",
+                        0,    nullptr, "", failures, Closing::DocumentCount, "", run};
+}
+
+ProgramTable legacyToXmlProgram(std::string_view name, std::string_view usage, std::string_view description,
+                                ConversionRun run) {
+    return ProgramTable{name, usage, description, HelpLayout::DescriptionDriven, 3, 6, "v", "", "", "",
+                        1,    nullptr, "", kLegacyToXmlFailures, Closing::Completion, "", run};
 }

@@ -1,75 +1,98 @@
 #pragma once
-// The frame every program runs in: argument checking, help and usage texts, start
-// and stop of the XML environment, the protected region and the closing lines.
-#include <functional>
+// The one frame all eight programs run in. Each program describes itself in a table:
+// its texts, its argument rules and what its failure codes mean. The frame checks the
+// arguments against the table, prints help and usage, starts the XML environment, runs
+// the program's conversion in a protected region, prints every failure that reaches it
+// (its lines, then the table's message for its code) and the closing lines, and
+// returns the exit status.
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "common/ComError.h"
-#include "common/FailureCode.h"
-
-// Texts of one description-driven program.
-struct ProgramText {
-    std::string_view name;         // "Caddow"
-    std::string_view usage;        // usage text without its line end
-    std::string_view description;  // description block of the help text
-};
-
-// The positional arguments and the validate flag of a description-driven program.
-struct ConversionArguments {
-    std::string first;   // input directory or input file
-    std::string second;  // output file or output directory
-    std::string third;   // File Description Document (or its directory)
-    bool validate = false;
-};
-
-// The full help text of a description-driven program (without the extra line ends
-// that the argument rules add when printing it).
-std::string helpText(const ProgramText& text);
-
-// Starts the XML environment (locale code page, parser) and stops it on destruction.
-class XmlEnvironment {
+// What the command line gave: the positional arguments and the options seen.
+class ProgramArguments {
 public:
-    XmlEnvironment();
-    ~XmlEnvironment();
-    XmlEnvironment(const XmlEnvironment&) = delete;
-    XmlEnvironment& operator=(const XmlEnvironment&) = delete;
-    [[nodiscard]] bool started() const noexcept { return started_; }
+    const std::string& positional(std::size_t index) const { return positional_.at(index); }
+    std::size_t positionalCount() const noexcept { return positional_.size(); }
+    bool option(char letter) const noexcept { return seen_.find(letter) != std::string::npos; }
+    // The text after the letter of the last option of that letter ("-sName" gives "Name").
+    std::string optionValue(char letter) const;
+    bool validate() const noexcept { return option('v'); }
 
-private:
-    bool started_ = false;
+    std::vector<std::string> positional_;
+    std::string seen_;
+    std::vector<std::pair<char, std::string>> values_;
 };
 
-// Runs `body` and turns what it throws into an exit status: 0 when it returned,
-// 1 after a FailureCode (handed to `onFailure`, which prints the program's message
-// for it) or a ComError (printed with reportComError). Anything else that escapes
-// (memory exhaustion, say) is printed as one "Error - " line and gives 1 as well.
-int runProtected(const std::function<void()>& body, const std::function<void(FailureCode)>& onFailure);
+// What the frame prints for a failure code before the closing lines. A null message
+// prints nothing (the failure's own lines said it); otherwise the message is followed
+// by the positional argument `argument` (with the path separator appended when
+// `asDirectory`).
+struct FailureMeaning {
+    int code;
+    const char* message;
+    int argument;
+    bool asDirectory;
+};
 
-// "Unexpected char exception " followed by the code as one raw byte.
-void reportUnexpectedCode(FailureCode code);
-// "Failed to create Document instance" and the "HRESULT = x" line.
-void reportDocumentCreationFailure(HRESULT status);
+enum class HelpLayout {
+    // usage, description, the -h line, copyright, program name: lone "-h" adds two
+    // empty lines, "-h" among the options one.
+    DescriptionDriven,
+    // the help body with copyright and empty lines: lone "-h" prints the usage line and
+    // an empty line before it; any other lone argument is a usage error.
+    Basic,
+};
 
-// XML-to-legacy frame (Ostrel, Sember, Toskel). `conversion` runs the document loop
-// and keeps `documentsProcessed` up to date, so that the count line is right after
-// a failure too.
-int runXmlToLegacyFrame(const ProgramText& text, int argc, char** argv,
-                        const std::function<void(const ConversionArguments&, long& documentsProcessed)>& conversion);
+enum class Closing {
+    // "<n> Documents Processed", then "Normal completion" or "Abnormal Termination",
+    // on standard output, whatever happened.
+    DocumentCount,
+    // "Normal completion" or "Abnormal Termination" on standard output.
+    Completion,
+    // `countLabel` and the count on standard output after success; "Abnormal
+    // Termination" on standard error after a failure.
+    RowCount,
+};
 
-// Legacy-to-XML frame (Vastrin, Lirran, Caddow). `conversion` constructs the converter
-// and runs it; a returned 1 raises failure code 6.
-int runLegacyToXmlFrame(const ProgramText& text, int argc, char** argv,
-                        const std::function<int(const ConversionArguments&)>& conversion);
+struct ProgramTable {
+    std::string_view name;
+    std::string_view usage;        // without its line end
+    std::string_view description;  // the description block, or the body of a Basic help text
+    HelpLayout help;
+    std::size_t minArguments;  // the positional arguments; options follow them
+    std::size_t maxArguments;
+    std::string_view optionLetters;        // besides "h"
+    std::string_view valueOptions;         // of those, the ones whose rest is a value
+    std::string_view incompatibleOptions;  // two letters that may not be given together
+    std::string_view incompatibleMessage;
+    int lengthCheckedArgument;           // a directory argument of at most 126 characters, or -1
+    const char* requiredVariable;        // an environment variable every run needs, or null
+    std::string_view missingVariableMessage;
+    std::span<const FailureMeaning> failures;
+    Closing closing;
+    std::string_view countLabel;
+    // The conversion; it throws a Failure (or a ComError) when it fails, and keeps
+    // `count` (documents or rows) up to date for the closing line.
+    void (*run)(const ProgramArguments& arguments, long& count);
+};
 
-// The status a document creation reported, carried by failure code 1 to the frame.
-void rememberCreationStatus(HRESULT status);
-HRESULT lastCreationStatus();
 
-// The directory separator: paths are built by appending it to directory arguments.
-inline constexpr char kPathSeparator = '/';
+// The help text as the table gives it (without the line ends printing adds).
+std::string helpText(const ProgramTable& table);
 
-// A directory argument with the separator appended unless it already ends with one.
-// An empty argument stands for the working directory ("./"): appending the
-// separator alone would name the root of the file system instead.
-std::string directoryWithSeparator(const std::string& directory);
+// The whole program: returns the exit status.
+int runProgram(const ProgramTable& table, int argc, char** argv);
+
+using ConversionRun = void (*)(const ProgramArguments& arguments, long& count);
+
+// The tables of the description-driven programs: arguments input directory, output
+// file and description (XML to legacy; `writesInterchange` for the program whose
+// interchange start and finish fail with code 9), or input file, output directory and
+// description (legacy to XML), and the option "-v".
+ProgramTable xmlToLegacyProgram(std::string_view name, std::string_view usage, std::string_view description,
+                                ConversionRun run, bool writesInterchange = false);
+ProgramTable legacyToXmlProgram(std::string_view name, std::string_view usage, std::string_view description,
+                                ConversionRun run);

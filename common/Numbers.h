@@ -1,12 +1,13 @@
 #pragma once
 // Number conversions of description texts.
-#include <cstdint>
 #include <string_view>
 
-// Decimal integer as atoi reads it: leading blanks skipped, an optional sign, then
-// digits up to the first non-digit; no digits give 0. Saturates instead of overflowing.
-long decimalValue(std::string_view text);
+// A decimal integer as the descriptions write it: leading blanks skipped, an optional
+// sign, then digits up to the first character that is not one; no digits give 0. A
+// number too large for a long gives the largest (or smallest) long.
+long decimalValue(std::string_view text) noexcept;
 
-// Hexadecimal number, optional "0x"/"0X" prefix; digits up to the first non-hex
-// character. False when there are no digits.
-[[nodiscard]] bool hexValue(std::string_view text, unsigned long& value);
+// A hexadecimal number after optional blanks and an optional "0x"/"0X", read up to the
+// first character that is not a hexadecimal digit; only the low 64 bits of a longer
+// number are kept. False when there are no digits.
+[[nodiscard]] bool hexValue(std::string_view text, unsigned long& value) noexcept;

@@ -10,12 +10,15 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <vector>
 
+#include "common/ByteSink.h"
 #include "common/CodePage.h"
+#include "common/FileDescriptor.h"
+#include "common/LibXml.h"
 #include "common/PrintableText.h"
 #include "common/SchemaValidation.h"
+#include "common/Utf8.h"
 #include "common/XmlErrors.h"
 
 namespace {
@@ -51,7 +54,7 @@ bool isXmlName(std::string_view name) {
     if (name.empty() || !isNameStart(static_cast<unsigned char>(name[0]))) return false;
     for (char c : name)
         if (!isNameChar(static_cast<unsigned char>(c))) return false;
-    return isValidUtf8(name);
+    return utf8::isValid(name);
 }
 
 // Characters XML 1.0 cannot carry at all, even as references: C0 controls other
@@ -67,60 +70,6 @@ std::size_t firstForbiddenCharacter(std::string_view utf8) {
     return std::string_view::npos;
 }
 
-
-// Buffered writer over a file descriptor: one system call per 1 MiB.
-class FileSink {
-public:
-    explicit FileSink(int fd) : fd_(fd) { buffer_.reserve(kSize); }
-    void append(std::string_view s) {
-        if (buffer_.size() + s.size() > kSize) flush();
-        if (s.size() > kSize) {
-            writeAll(s.data(), s.size());
-            return;
-        }
-        buffer_.append(s);
-    }
-    void push(char c) {
-        if (buffer_.size() + 1 > kSize) flush();
-        buffer_.push_back(c);
-    }
-    void flush() {
-        writeAll(buffer_.data(), buffer_.size());
-        buffer_.clear();
-    }
-    bool ok() const { return ok_; }
-    int error() const { return error_; }
-
-private:
-    void writeAll(const char* p, std::size_t n) {
-        while (ok_ && n > 0) {
-            ssize_t w = ::write(fd_, p, n);
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                ok_ = false;
-                error_ = errno;
-                return;
-            }
-            p += w;
-            n -= static_cast<std::size_t>(w);
-        }
-    }
-    static constexpr std::size_t kSize = 1 << 20;
-    int fd_;
-    std::string buffer_;
-    bool ok_ = true;
-    int error_ = 0;
-};
-
-class StringSink {
-public:
-    explicit StringSink(std::string& s) : s_(s) {}
-    void append(std::string_view v) { s_.append(v); }
-    void push(char c) { s_.push_back(c); }
-
-private:
-    std::string& s_;
-};
 
 }  // namespace
 
@@ -179,7 +128,7 @@ struct OutputDocument::Impl {
     }
 
     void putAttribute(NodeId id, std::string_view name, std::string_view value) {
-        if (firstForbiddenCharacter(value) != std::string_view::npos || !isValidUtf8(value))
+        if (firstForbiddenCharacter(value) != std::string_view::npos || !utf8::isValid(value))
             throw ComError(status::kInvalidArgument, kXmlLayerSource,
                            "The value of attribute " + std::string(name) + " on element <" +
                                std::string(str(nodes[id].offset, nodes[id].size)) +
@@ -201,8 +150,7 @@ struct OutputDocument::Impl {
         *slot = index;
     }
 
-    template <class Sink>
-    static void escape(Sink& out, std::string_view text, bool inAttribute) {
+    static void escape(ByteSink& out, std::string_view text, bool inAttribute) {
         std::size_t start = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
             const char* replacement = nullptr;
@@ -227,8 +175,7 @@ struct OutputDocument::Impl {
         out.append(text.substr(start));
     }
 
-    template <class Sink>
-    void write(Sink& out) const {
+    void write(ByteSink& out) const {
         if (declaration) out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
         // Iterative walk: the stack holds the elements whose end tag is due.
         std::vector<std::uint32_t> open;
@@ -276,7 +223,7 @@ OutputDocument::~OutputDocument() = default;
 OutputDocument::OutputDocument(OutputDocument&&) noexcept = default;
 OutputDocument& OutputDocument::operator=(OutputDocument&&) noexcept = default;
 
-void OutputDocument::appendDeclaration(std::string_view) { impl_->declaration = true; }
+void OutputDocument::appendDeclaration() { impl_->declaration = true; }
 
 OutputDocument::NodeId OutputDocument::appendElement(NodeId parent, std::string_view name) {
     Impl& d = *impl_;
@@ -298,7 +245,7 @@ void OutputDocument::appendText(NodeId element, std::string_view utf8) {
     Impl& d = *impl_;
     d.element(element, "appendChild");
     std::size_t bad = firstForbiddenCharacter(utf8);
-    if (bad != std::string_view::npos || !isValidUtf8(utf8))
+    if (bad != std::string_view::npos || !utf8::isValid(utf8))
         throw ComError(status::kInvalidArgument, kXmlLayerSource,
                        "The text of element <" + std::string(elementName(element)) +
                            "> holds characters that XML cannot carry: " + printableText(utf8));
@@ -359,8 +306,9 @@ OutputDocument::NodeId OutputDocument::documentElement() const {
 std::string OutputDocument::serialize() const {
     std::string out;
     out.reserve(impl_->pool.size() + impl_->nodes.size() * 8);
-    StringSink sink(out);
+    ByteSink sink = ByteSink::toMemory(out);
     impl_->write(sink);
+    static_cast<void>(sink.close());
     return out;
 }
 
@@ -378,10 +326,8 @@ ParseError OutputDocument::validate(const std::string& baseDirectory) const {
         return result;
     }
     xmlsupport::ErrorCollector errors;
-    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
-        xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
-                      XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_HUGE),
-        xmlFreeDoc);
+    libxml::Document doc(xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
+                                      XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_HUGE));
     if (!doc) {
         result.errorCode = 1;
         result.reason = errors.any() ? errors.message() : "The document could not be read back for validation";
@@ -389,6 +335,15 @@ ParseError OutputDocument::validate(const std::string& baseDirectory) const {
     }
     return xmlsupport::validateAgainstNamedSchema(doc.get(), "", baseDirectory.empty() ? std::string(".") : baseDirectory);
 }
+
+namespace {
+// New files get the permissions a plain create with 0644 would give them.
+mode_t newFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0644 & ~mask;
+}
+}  // namespace
 
 bool OutputDocument::trySave(const std::string& path, ComError* error) {
     auto fail = [&](HRESULT code, const std::string& why) {
@@ -411,29 +366,25 @@ bool OutputDocument::trySave(const std::string& path, ComError* error) {
     // A device or a pipe (/dev/null, /dev/stdout) is written in place: a rename would
     // replace the special file itself with a regular one.
     struct stat existing {};
-    bool exists = ::stat(path.c_str(), &existing) == 0;
-    bool inPlace = exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode);
+    const bool exists = ::stat(path.c_str(), &existing) == 0;
+    const bool inPlace = exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode);
     // The temporary name begins with a dot, so the directory loops skip it.
-    std::random_device rd;
-    std::string temp = inPlace ? path : (writtenDir / ("." + leaf + ".tmp" + std::to_string(rd()))).string();
-    int fd = inPlace ? ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)
-                     : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        int e = errno;
+    std::string temp = inPlace ? path : (writtenDir / ("." + leaf + ".XXXXXX")).string();
+    FileDescriptor file(inPlace ? ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC) : ::mkstemp(temp.data()));
+    if (!file.isOpen()) {
+        const int e = errno;
         return fail(e == ENOENT ? status::kPathNotFound : e == EACCES ? status::kAccessDenied : status::kFail,
                     "Cannot save to " + path + ": " + std::strerror(e));
     }
-    // The file that replaces an existing one keeps its permissions.
-    if (!inPlace && exists && S_ISREG(existing.st_mode)) static_cast<void>(::fchmod(fd, existing.st_mode & 07777));
-    FileSink sink(fd);
-    impl_->write(sink);
-    sink.flush();
-    bool ok = sink.ok();
-    int writeError = sink.error();
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        writeError = errno;
+    if (!inPlace) {
+        // The file that replaces an existing one keeps its permissions.
+        const mode_t mode = exists && S_ISREG(existing.st_mode) ? existing.st_mode & 07777 : newFileMode();
+        static_cast<void>(::fchmod(file.get(), mode));
     }
+    ByteSink sink(std::move(file));
+    impl_->write(sink);
+    const bool ok = sink.close();
+    const int writeError = sink.error();
     if (inPlace) {
         if (!ok) return fail(status::kWriteFault, "Cannot save to " + path + ": " + std::strerror(writeError));
         impl_->savedDirectory = dir.string();
@@ -444,7 +395,7 @@ bool OutputDocument::trySave(const std::string& path, ComError* error) {
         return fail(status::kWriteFault, "Cannot save to " + path + ": " + std::strerror(writeError));
     }
     if (::rename(temp.c_str(), written.c_str()) != 0) {
-        int e = errno;
+        const int e = errno;
         ::unlink(temp.c_str());
         return fail(e == EACCES ? status::kAccessDenied : status::kFail,
                     "Cannot save to " + path + ": " + std::strerror(e));

@@ -24,8 +24,9 @@ public:
     OutputDocument(OutputDocument&&) noexcept;
     OutputDocument& operator=(OutputDocument&&) noexcept;
 
-    // The "xml" processing instruction: the saved file opens with the XML declaration.
-    void appendDeclaration(std::string_view data);
+    // The "xml" processing instruction: the saved file opens with the XML declaration
+    // for version 1.0 in UTF-8.
+    void appendDeclaration();
     // A new element appended as last child of `parent` (the document or an element).
     // The name is UTF-8; a name that is not an XML name throws ComError.
     NodeId appendElement(NodeId parent, std::string_view name);

@@ -1,12 +1,11 @@
 #include "common/PrintableText.h"
 
+#include "common/Utf8.h"
+
 std::string printableText(std::string_view value, std::size_t maxBytes) {
-    std::size_t size = value.size();
-    const bool cut = size > maxBytes;
-    if (cut) {
-        size = maxBytes;
-        while (size > 0 && (static_cast<unsigned char>(value[size]) & 0xC0) == 0x80) --size;
-    }
+    const bool cut = value.size() > maxBytes;
+    // Cut before a character, not inside one.
+    const std::size_t size = utf8::cutPoint(value, maxBytes);
     std::string out;
     out.reserve(size + 8);
     for (char ch : value.substr(0, size)) {

@@ -7,27 +7,15 @@
 #include <memory>
 #include <sstream>
 
+#include "common/LibXml.h"
 #include "common/XmlErrors.h"
 
 namespace xmlsupport {
 
 namespace {
 
-struct SchemaDeleter {
-    void operator()(xmlSchemaPtr s) const { xmlSchemaFree(s); }
-};
-struct ParserContextDeleter {
-    void operator()(xmlSchemaParserCtxtPtr p) const { xmlSchemaFreeParserCtxt(p); }
-};
-struct ValidContextDeleter {
-    void operator()(xmlSchemaValidCtxtPtr v) const { xmlSchemaFreeValidCtxt(v); }
-};
-struct XmlCharDeleter {
-    void operator()(xmlChar* p) const { xmlFree(p); }
-};
-
 struct CompiledSchema {
-    std::unique_ptr<xmlSchema, SchemaDeleter> schema;
+    libxml::Schema schema;
     std::string failure;  // why it could not be compiled, when schema is null
 };
 
@@ -37,7 +25,7 @@ CompiledSchema& compiled(const std::string& path) {
     if (it != cache.end()) return it->second;
     CompiledSchema entry;
     ErrorCollector errors;
-    std::unique_ptr<xmlSchemaParserCtxt, ParserContextDeleter> parser(xmlSchemaNewParserCtxt(path.c_str()));
+    libxml::SchemaParserContext parser(xmlSchemaNewParserCtxt(path.c_str()));
     if (parser) entry.schema.reset(xmlSchemaParse(parser.get()));
     if (!entry.schema) {
         std::ostringstream why;
@@ -54,7 +42,7 @@ CompiledSchema& compiled(const std::string& path) {
 
 std::string schemaLocationOf(xmlNodePtr root, std::string& why) {
     const auto* ns = reinterpret_cast<const xmlChar*>(kSchemaInstanceNamespace);
-    std::unique_ptr<xmlChar, XmlCharDeleter> value(
+    libxml::Chars value(
         xmlGetNsProp(root, reinterpret_cast<const xmlChar*>("noNamespaceSchemaLocation"), ns));
     if (value) return reinterpret_cast<const char*>(value.get());
     value.reset(xmlGetNsProp(root, reinterpret_cast<const xmlChar*>("schemaLocation"), ns));
@@ -93,7 +81,7 @@ ParseError validateAgainstNamedSchema(xmlDocPtr doc, const std::string& docPath,
     if (!schema.schema) return failure(docPath, schema.failure);
 
     ErrorCollector errors;
-    std::unique_ptr<xmlSchemaValidCtxt, ValidContextDeleter> context(xmlSchemaNewValidCtxt(schema.schema.get()));
+    libxml::SchemaValidContext context(xmlSchemaNewValidCtxt(schema.schema.get()));
     if (!context) return failure(docPath, "Out of memory while validating");
     int result = xmlSchemaValidateDoc(context.get(), doc);
     if (result == 0) return {};

@@ -1,8 +1,8 @@
 #pragma once
-// A loaded XML document: a shared reference (copies share one document). Loading
-// never depends on the schema: with validate-on-parse set, a successful load is
-// followed at once by validation, whose result `validate()` then returns without
-// doing the work again. Network access, DTD loading and external entities are off.
+// A loaded XML document. Loading never depends on the schema: with validate-on-parse
+// set, a successful load is followed at once by validation, whose result validate()
+// then returns without doing the work again. Network access, DTD loading and external
+// entities are off; a document that declares an entity is refused.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,17 +14,23 @@
 
 class XmlDocument {
 public:
-    // Creates a document instance; the status is kOk or the failure (out stays empty).
-    [[nodiscard]] static HRESULT create(XmlDocument& out);
-    // An empty reference; every call except create() on it throws ComError(0x80004003).
-    XmlDocument() = default;
+    // An instance that holds no document until one is loaded. It keeps its parser for
+    // every later load, so the names of all the documents a run reads are held once.
+    XmlDocument();
+    ~XmlDocument();
+    XmlDocument(XmlDocument&&) noexcept;
+    XmlDocument& operator=(XmlDocument&&) noexcept;
+    XmlDocument(const XmlDocument&) = delete;
+    XmlDocument& operator=(const XmlDocument&) = delete;
 
-    void setAsync(bool async);
     void setValidateOnParse(bool validate);
 
     // Loads the file at `path`, replacing what the instance held. False when the file
     // cannot be read or is not well-formed; parseError() then tells why.
     [[nodiscard]] bool load(const std::string& path);
+    // The same for a text in memory; `name` stands for its path in messages, and a
+    // relative schema location is resolved against the working directory.
+    [[nodiscard]] bool loadMemory(std::string_view text, const std::string& name);
     const ParseError& parseError() const;
     // Validates the loaded document against the schema it names on its root
     // (xsi:noNamespaceSchemaLocation or xsi:schemaLocation).
@@ -35,11 +41,9 @@ public:
     XmlNode firstElementByTagName(std::string_view name) const;
     const std::string& path() const;
 
-    bool isNull() const noexcept { return !impl_; }
-
     struct Impl;
 
 private:
     Impl& impl() const;
-    std::shared_ptr<Impl> impl_;
+    std::unique_ptr<Impl> impl_;
 };

@@ -78,6 +78,16 @@ void ErrorCollector::record(const _xmlError* error) {
     column_ = error->int2;
 }
 
+namespace {
+// The source text is the line itself, cut at 200 bytes, without its line end.
+void takeLine(ParseError& error, std::string text, long offset, long column) {
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    error.srcText = std::move(text);
+    error.filepos = offset + (column > 0 ? column - 1 : 0);
+}
+constexpr std::size_t kShownLine = 200;
+}  // namespace
+
 void locateInFile(ParseError& error, const std::string& path, long line, long column) {
     error.line = line;
     error.linepos = column;
@@ -87,17 +97,31 @@ void locateInFile(ParseError& error, const std::string& path, long line, long co
     if (!in) return;
     long current = 1;
     long offset = 0;
-    std::string text;
     char c;
     while (current < line && in.get(c)) {
         ++offset;
         if (c == '\n') ++current;
     }
     if (current != line) return;
-    while (in.get(c) && c != '\n' && text.size() < 200) text.push_back(c);
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    error.srcText = text;
-    error.filepos = offset + (column > 0 ? column - 1 : 0);
+    std::string text;
+    while (in.get(c) && c != '\n' && text.size() < kShownLine) text.push_back(c);
+    takeLine(error, std::move(text), offset, column);
+}
+
+void locateInText(ParseError& error, std::string_view text, long line, long column) {
+    error.line = line;
+    error.linepos = column;
+    error.filepos = 0;
+    if (line <= 0) return;
+    long current = 1;
+    std::size_t at = 0;
+    while (current < line && at < text.size()) {
+        if (text[at++] == '\n') ++current;
+    }
+    if (current != line) return;
+    std::size_t end = at;
+    while (end < text.size() && text[end] != '\n' && end - at < kShownLine) ++end;
+    takeLine(error, std::string(text.substr(at, end - at)), static_cast<long>(at), column);
 }
 
 bool resolveSchemaLocation(const std::string& location, const std::string& baseDir, std::string& path,

@@ -2,6 +2,7 @@
 // Collection of libxml2's errors during one operation, and the library's setup
 // (silent error handlers, no network, local files only).
 #include <string>
+#include <string_view>
 
 #include "common/ParseError.h"
 
@@ -40,8 +41,10 @@ private:
     long column_ = 0;
 };
 
-// Fills the position fields of `error` (file position, source text) from the file.
+// Fills the position fields of `error` (file position, source text) from the file, or
+// from the document's text when it is at hand.
 void locateInFile(ParseError& error, const std::string& path, long line, long column);
+void locateInText(ParseError& error, std::string_view text, long line, long column);
 
 // A schema location as a local path: resolves a relative one against `baseDir`;
 // false (with `why`) for a location that is not a local file.

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "common/ComError.h"
-
 #include "common/LoadedDocumentSupport.h"
+#include "common/PrintableText.h"
 
 using xmlsupport::documentPathOf;
 using xmlsupport::qualifiedElementName;
@@ -22,6 +22,14 @@ bool nameIs(const xmlChar* s, std::string_view name) {
     for (std::size_t i = 0; i < name.size(); ++i)
         if (s[i] == 0 || s[i] != static_cast<unsigned char>(name[i])) return false;
     return s[name.size()] == 0;
+}
+// An attribute's name as written: "prefix:local" for one in a namespace with a prefix.
+bool attributeNameIs(xmlAttrPtr attribute, std::string_view name) {
+    if (attribute->ns == nullptr || attribute->ns->prefix == nullptr) return nameIs(attribute->name, name);
+    const std::string_view prefix = view(attribute->ns->prefix);
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0 || name[prefix.size()] != ':')
+        return false;
+    return nameIs(attribute->name, name.substr(prefix.size() + 1));
 }
 }  // namespace
 
@@ -111,14 +119,13 @@ std::string_view XmlNode::valueText() const {
 
 std::optional<std::string_view> XmlNode::attribute(std::string_view attrName) const {
     check("getAttribute");
-    if (node_->type != XML_ELEMENT_NODE) return std::nullopt;
-    // Most names differ in length or first letter: only the others are compared whole.
-    const std::size_t n = attrName.size();
-    if (n == 0) return std::nullopt;
-    for (const auto& entry : xmlsupport::attributesOf(node_, node_->_private)) {
-        if (entry.name.size() == n && entry.name[0] == attrName[0] &&
-            std::memcmp(entry.name.data() + 1, attrName.data() + 1, n - 1) == 0)
-            return entry.value;
+    if (node_->type != XML_ELEMENT_NODE || attrName.empty()) return std::nullopt;
+    for (xmlAttrPtr a = node_->properties; a; a = a->next) {
+        if (!attributeNameIs(a, attrName)) continue;
+        const xmlNodePtr value = a->children;
+        if (value == nullptr) return std::string_view();
+        if (value->next == nullptr && value->type == XML_TEXT_NODE) return view(value->content);
+        return xmlsupport::composeAttributeValue(node_->doc, a);
     }
     return std::nullopt;
 }
@@ -184,5 +191,16 @@ std::string XmlNode::describe() const {
     long ln = line();
     if (!path.empty() && ln > 0) text += " (" + path + " line " + std::to_string(ln) + ")";
     else if (!path.empty()) text += " (" + path + ")";
+    return text;
+}
+
+std::string XmlNode::location() const {
+    if (node_ == nullptr) return {};
+    return locationIn(documentPathOf(node_->doc), line());
+}
+
+std::string locationIn(std::string_view path, long line) {
+    std::string text = printableText(path, path.size());
+    if (line > 0) text += ", line " + std::to_string(line);
     return text;
 }

@@ -56,6 +56,9 @@ public:
     long line() const;
     // "element <Name> (file.xml line 12)" for error descriptions.
     std::string describe() const;
+    // "file.xml, line 12" (control bytes of the path shown as \xNN) for the
+    // "Location - " line of a failure; the path alone when the line is not known.
+    std::string location() const;
 
     // Throws ComError(0x80004003) naming `what` when the handle is null.
     const XmlNode& required(std::string_view what) const;
@@ -68,3 +71,7 @@ private:
     [[noreturn]] static void throwMissing(std::string_view operation);
     _xmlNode* node_ = nullptr;
 };
+
+// "file.xml, line 12" (control bytes of the path shown as \xNN), or the path alone for
+// line 0: the place a "Location - " line names.
+std::string locationIn(std::string_view path, long line);

@@ -1,49 +1,49 @@
 #pragma once
-// Splits one CSV record into typed cells by the ColumnDescription elements of the
-// row description: a six-state scanner over the record bytes.
+// Splits one CSV record into typed cells by the ColumnDescription elements of the row
+// description: a six-state scanner over the record bytes.
 #include <cstdint>
-#include <vector>
+#include <string_view>
 
+#include "description/FileDescription.h"
 #include "source/RecordReader.h"
 
 class CSVRecordReader : public RecordReader {
 public:
     enum class State { ColumnStart, QuotedStart, AfterQuote, UnquotedText, QuotedText, ParseError };
-    static constexpr std::int32_t kFieldSize = 1024;
+    static constexpr std::int32_t kFieldSize = static_cast<std::int32_t>(limits::kTextField);
 
-    // Reads the CSV settings; failure code 4 after the message for an unusable value
-    // (ComError when a setting is missing).
-    explicit CSVRecordReader(XmlDocument fileDescription, std::size_t bufferSize = InputBuffer::kDefaultSize);
+    // Reads the CSV settings; a failure is thrown for an unusable value (ComError when
+    // a setting is missing).
+    explicit CSVRecordReader(const FileDescription& description);
 
-    // Splits the current record into cells; 0, or 1 after a message. Empty columns
-    // give no cell. Inside quoted text a doubled text delimiter stands for one
-    // text delimiter of the value.
-    [[nodiscard]] std::int32_t parseRecord(XmlNode rowDescription) override;
+    // CSV records carry no tag: always fails (without a message).
+    [[nodiscard]] std::string_view getRecordTag() override;
+    // Splits the current record into cells. Empty columns give no cell. Inside quoted
+    // text a doubled text delimiter stands for one text delimiter of the value. Fails
+    // with "Error in parsing CSV input record : " and the record for bad quoting, and
+    // with "<n> Field not in Record Grammar for RowDescription" for a column without a
+    // description.
+    void parseRecord(const DescriptionElement& rowDescription) override;
+    // The next terminated record.
+    [[nodiscard]] std::int32_t readRecord() override { return readRecordVariableLength(); }
 
-    // One byte of column text: the first byte of a column creates its cell.
-    [[nodiscard]] std::int32_t addColumnByte(char byte);
-
-    // The content of the first cell of column `number` into `field` (kFieldSize
-    // bytes, zero-terminated) with its length; 1 after a message when the record has
-    // no such cell or the value has kFieldSize bytes or more.
-    [[nodiscard]] std::int32_t getFieldByNumber(std::int32_t number, char* field, std::int32_t& length) const;
+    // The content of the first cell of column `number` (valid until the cells change);
+    // fails when the record has no such cell or the value has kFieldSize bytes or more.
+    std::string_view getFieldByNumber(std::int32_t number) const;
 
     char columnDelimiter() const noexcept { return columnDelimiter_; }
     char textDelimiter() const noexcept { return textDelimiter_; }
     State state() const noexcept { return state_; }
 
 private:
-    // The column descriptions of `rowDescription` and their column numbers, read once
-    // per row description rather than for every record.
-    void useRowDescription(XmlNode rowDescription);
+    // One byte of column text: the first byte of a column creates its cell.
+    void addColumnByte(char byte);
 
     char columnDelimiter_ = ',';
     char textDelimiter_ = '"';
-    XmlNode rowDescription_;
-    std::vector<XmlNode> columnDescriptions_;
-    std::vector<std::int32_t> fieldNumbers_;
+    std::span<const DescriptionElement* const> columns_;
     std::int32_t descriptionIndex_ = -1;
     std::int32_t columnNumber_ = 1;
     State state_ = State::ColumnStart;
-    bool columnHasCell_ = false;
+    DataCell* columnCell_ = nullptr;
 };

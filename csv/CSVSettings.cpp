@@ -1,41 +1,41 @@
 #include "csv/CSVSettings.h"
 
-#include "common/Console.h"
+#include "common/Failure.h"
 #include "description/RecordHandler.h"
 
 namespace {
 
-std::string_view requiredValue(const XmlDocument& description, std::string_view name) {
-    return description.firstElementByTagName(name).required(name).attributeText("value");
+std::string_view requiredValue(const FileDescription& description, std::string_view name) {
+    return required(description.setting(name), name).text(Attribute::Value);
 }
 
-std::int32_t reportUnusable(std::string_view name, std::string_view value) {
+[[noreturn]] void failUnusable(std::string_view name, std::string_view value) {
     std::string line = "Error - ";
     line += name;
     line += " value is neither one character nor a hexadecimal character code: \"";
     line += value;
     line += "\"";
-    writeErrLine(line);
-    return 1;
+    fail(std::move(line));
 }
 
 }  // namespace
 
 bool CSVSettings::isUsableCharacterText(std::string_view text) {
-    // One character of the code page (which may take several bytes in the
-    // description's UTF-8), or a hexadecimal number.
+    // One character of the code page (which may take several bytes in the description's
+    // UTF-8), or a hexadecimal number.
     return RecordHandler::isCharacterText(text);
 }
 
-std::int32_t CSVSettings::read(const XmlDocument& description, CSVSettings& settings) {
-    std::string_view terminator = requiredValue(description, "RecordTerminator");
-    std::string_view column = requiredValue(description, "ColumnDelimiter");
-    std::string_view text = requiredValue(description, "TextDelimiter");
-    if (!isUsableCharacterText(terminator)) return reportUnusable("RecordTerminator", terminator);
-    if (!isUsableCharacterText(column)) return reportUnusable("ColumnDelimiter", column);
-    if (!isUsableCharacterText(text)) return reportUnusable("TextDelimiter", text);
+CSVSettings CSVSettings::read(const FileDescription& description) {
+    const std::string_view terminator = requiredValue(description, "RecordTerminator");
+    const std::string_view column = requiredValue(description, "ColumnDelimiter");
+    const std::string_view text = requiredValue(description, "TextDelimiter");
+    if (!isUsableCharacterText(terminator)) failUnusable("RecordTerminator", terminator);
+    if (!isUsableCharacterText(column)) failUnusable("ColumnDelimiter", column);
+    if (!isUsableCharacterText(text)) failUnusable("TextDelimiter", text);
+    CSVSettings settings;
     settings.recordTerminator.assign(terminator);
     settings.columnDelimiter = RecordHandler::characterFromText(column);
     settings.textDelimiter = RecordHandler::characterFromText(text);
-    return 0;
+    return settings;
 }

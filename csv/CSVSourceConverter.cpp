@@ -3,100 +3,103 @@
 #include <string_view>
 
 #include "common/Console.h"
-#include "common/FailureCode.h"
-#include "common/Numbers.h"
+#include "common/Failure.h"
+#include "source/PartnerValue.h"
 
 CSVSourceConverter::CSVSourceConverter(bool validate, const std::string& outputDirectory,
-                                       const std::string& descriptionPath, std::size_t inputBufferSize)
-    : SourceConverter(validate, outputDirectory) {
-    loadDescription(descriptionPath);
-    documentBreakColumn_ = readBreakColumn("DocumentBreakColumn");
-    partnerBreakColumn_ = readBreakColumn("PartnerBreakColumn");
-    previousDocumentBreakValue_.clear();
-    previousPartnerValue_.clear();
-    auto reader = std::make_unique<CSVRecordReader>(fileDescription_.document(), inputBufferSize);
-    reader_ = reader.get();
-    recordReader_ = std::move(reader);
-}
+                                       const std::string& descriptionPath)
+    : SourceConverter(validate, outputDirectory, descriptionPath),
+      documentBreakColumn_(readBreakColumn("DocumentBreakColumn")),
+      partnerBreakColumn_(readBreakColumn("PartnerBreakColumn")),
+      reader_(fileDescription()) {}
 
-std::int32_t CSVSourceConverter::readBreakColumn(const char* name) {
-    std::string_view text = fileDescription_.setting(name).required(name).attributeText("value");
-    if (text.size() > kMaxBreakColumnText) {
-        writeErrLine(std::string("Error - ") + name + " value longer than " + std::to_string(kMaxBreakColumnText) +
-                     " characters: " + std::string(text.substr(0, 40)));
-        raiseFailure(4);
-    }
-    long column = decimalValue(text);
-    if (column < 0) {
-        writeErrLine(std::string("Error - ") + name + " value is not a column number: " + std::string(text));
-        raiseFailure(4);
-    }
+std::int32_t CSVSourceConverter::readBreakColumn(const char* name) const {
+    const std::string_view text = required(fileDescription().setting(name), name).text(Attribute::Value);
+    if (text.size() > kMaxBreakColumnText)
+        throw Failure(std::string("Error - ") + name + " value longer than " + std::to_string(kMaxBreakColumnText) +
+                          " characters: " + std::string(text.substr(0, 40)),
+                      failure_code::kConstruction);
+    const long column = fileDescription().setting(name)->numberOf(Attribute::Value);
+    if (column < 0)
+        throw Failure(std::string("Error - ") + name + " value is not a column number: " + std::string(text),
+                      failure_code::kConstruction);
     return static_cast<std::int32_t>(column);
 }
 
-std::int32_t CSVSourceConverter::checkPartnerBreak(bool& changed) {
-    changed = false;
+bool CSVSourceConverter::checkPartnerBreak() {
     // Partner directories work only together with document breaks.
-    if (partnerBreakColumn_ == 0 || documentBreakColumn_ == 0) return 0;
-    std::int32_t length = 0;
-    if (reader_->getFieldByNumber(partnerBreakColumn_, field_, length) != 0) return 1;
-    std::string_view value(field_, static_cast<std::size_t>(length));
-    if (value != previousPartnerValue_) {
-        previousPartnerValue_.assign(value);
-        changed = true;
-    }
-    return 0;
+    if (partnerBreakColumn_ == 0 || documentBreakColumn_ == 0) return false;
+    const std::string_view value = reader_.getFieldByNumber(partnerBreakColumn_);
+    if (value == previousPartnerValue()) return false;
+    setPreviousPartnerValue(value);
+    return true;
 }
 
-std::int32_t CSVSourceConverter::checkDocumentBreak(bool& changed) {
-    changed = false;
-    if (documentBreakColumn_ == 0) return 0;
-    std::int32_t length = 0;
-    if (reader_->getFieldByNumber(documentBreakColumn_, field_, length) != 0) return 1;
-    std::string_view value(field_, static_cast<std::size_t>(length));
-    if (value != previousDocumentBreakValue_) {
-        previousDocumentBreakValue_.assign(value);
-        changed = true;
-    }
-    return 0;
+bool CSVSourceConverter::checkDocumentBreak() {
+    if (documentBreakColumn_ == 0) return false;
+    const std::string_view value = reader_.getFieldByNumber(documentBreakColumn_);
+    if (value == previousDocumentBreakValue_) return false;
+    previousDocumentBreakValue_.assign(value);
+    return true;
 }
 
-std::int32_t CSVSourceConverter::startDocument() {
-    if (createOutputDocument() != 0) return 1;
-    root_ = currentDocument_->appendElement(OutputDocument::kDocumentNode, fileDescription_.rootElementName());
-    addSchemaLocation(root_);
-    if (nextOutputFileName(documentBreakColumn_ != 0) != 0) return 1;
-    writeOutLine(outputPath_);
-    reader_->setDocument(currentDocument_.get());
-    return 0;
+OutputDocument& CSVSourceConverter::startDocument() {
+    OutputDocument& document = createOutputDocument();
+    root_ = document.appendElement(OutputDocument::kDocumentNode, fileDescription().rootElementName());
+    addSchemaLocation(document, root_);
+    nextOutputFileName(documentBreakColumn_ != 0);
+    writeOutLine(outputPath());
+    return document;
 }
 
-std::int32_t CSVSourceConverter::run(const std::string& inputPath) {
-    XmlNode rowDescription =
-        fileDescription_.grammar().required("Grammar").firstElementByTagName("RowDescription").required("RowDescription");
-    if (openInput(inputPath) != 0) return 1;
+const DescriptionElement& CSVSourceConverter::rowDescription() const {
+    return required(fileDescription().grammar().firstDescendant("RowDescription"), "RowDescription");
+}
+
+void CSVSourceConverter::run(const std::string& inputPath) {
+    const DescriptionElement& row = rowDescription();
+    reader_.openInput(inputPath);
+    convert(row);
+}
+
+void CSVSourceConverter::run(ByteSource input, const std::string& name) {
+    const DescriptionElement& row = rowDescription();
+    reader_.useInput(std::move(input), name);
+    convert(row);
+}
+
+void CSVSourceConverter::convert(const DescriptionElement& row) {
     writeOutLine("Creating document...");
-
-    std::int32_t length = reader_->readRecordVariableLength();
+    std::int32_t length = reader_.readRecordVariableLength();
     while (length >= 0) {
-        if (reader_->parseRecord(rowDescription) != 0) return 1;
-        if (reader_->convertCellsToXML() != 0) return 1;
-
         bool partnerChanged = false;
-        if (checkPartnerBreak(partnerChanged) != 0) return 1;
-        if (partnerChanged && enterPartnerDirectory(previousPartnerValue_) != 0) return 1;
-
         bool documentChanged = false;
-        if (checkDocumentBreak(documentChanged) != 0) return 1;
-        if (documentChanged && currentDocument_ && saveCurrentDocument() != 0) return 1;
-        if (documentChanged || !currentDocument_) {
-            if (startDocument() != 0) return 1;
+        // What the record itself holds is checked first; a failure there names the record.
+        try {
+            reader_.parseRecord(row);
+            reader_.convertCellsToXML();
+            partnerChanged = checkPartnerBreak();
+            if (partnerChanged && !isSafePartnerValue(previousPartnerValue()))
+                failUnsafePartnerValue(previousPartnerValue());
+            documentChanged = checkDocumentBreak();
+        } catch (Failure& failure) {
+            reader_.locate(failure);
+            throw;
         }
-        reader_->writeRecordToXML(root_, rowDescription);
-        length = reader_->readRecordVariableLength();
+        if (partnerChanged) enterPartnerDirectory(previousPartnerValue());
+        OutputDocument* document = currentDocument();
+        if (documentChanged && document != nullptr) saveCurrentDocument();
+        if (documentChanged || document == nullptr) document = &startDocument();
+        try {
+            reader_.writeRecordToXML(*document, root_, row);
+        } catch (Failure& failure) {
+            reader_.locate(failure);
+            throw;
+        }
+        length = reader_.readRecordVariableLength();
     }
-    // Only the end of the input is a normal end; a failed read or an over-long
-    // record ends the run without saving the open document.
-    if (length != RecordReader::kEndOfInput) return 1;
-    return finishRun();
+    // Only the end of the input is a normal end; a failed read or an over-long record
+    // ends the run without saving the open document.
+    if (length != RecordReader::kEndOfInput) throw reader_.readFailure(length);
+    finishRun();
 }

@@ -1,27 +1,23 @@
 #include "csv/CSVTargetConverter.h"
 
-#include "common/Console.h"
-#include "csv/CSVRecordWriter.h"
+#include "common/Failure.h"
 
-CSVTargetConverter::CSVTargetConverter(const std::string& descriptionPath, std::FILE* output)
-    : TargetConverter(descriptionPath) {
-    recordWriter_ = std::make_unique<CSVRecordWriter>(fileDescription_.document(), output);
-}
+CSVTargetConverter::CSVTargetConverter(const std::string& descriptionPath, ByteSink& output)
+    : TargetConverter(descriptionPath), writer_(fileDescription(), output) {}
 
-std::int32_t CSVTargetConverter::processDocument(const XmlDocument& document) {
-    XmlNode rowDescription =
-        fileDescription_.grammar().required("Grammar").firstElementByTagName("RowDescription").required("RowDescription");
-    std::string_view rowName = rowDescription.attributeText("ElementName");
-    if (checkRootElement(document) != 0) return 1;
+void CSVTargetConverter::processDocument(const XmlDocument& document) {
+    const DescriptionElement& rowDescription =
+        required(fileDescription().grammar().firstDescendant("RowDescription"), "RowDescription");
+    const std::string_view rowName = rowDescription.text(Attribute::ElementName);
+    checkRootElement(document);
 
     for (XmlNode node = document.documentElement().firstChild(); node; node = node.nextSibling()) {
         if (!node.isElement()) continue;
         if (node.name() != rowName) {
-            writeErrLine("Record or Group Element not in Document Grammar: " + std::string(node.name()));
-            return 1;
+            Failure failure("Record or Group Element not in Document Grammar: " + std::string(node.name()));
+            failure.locate(node.location());
+            throw failure;
         }
-        if (std::int32_t s = recordWriter_->loadRecord(node, rowDescription); s != 0) return s;
-        if (std::int32_t s = recordWriter_->writeRecord(rowDescription); s != 0) return s;
+        writeRecordElement(node, rowDescription);
     }
-    return 0;
 }

@@ -1,15 +1,21 @@
 #pragma once
 // Sember's converter: every row element of a document becomes one CSV line.
-#include <cstdint>
-#include <cstdio>
 #include <string>
 
+#include "csv/CSVRecordWriter.h"
 #include "target/TargetConverter.h"
 
 class CSVTargetConverter : public TargetConverter {
 public:
-    CSVTargetConverter(const std::string& descriptionPath, std::FILE* output);
+    // Loads the description and reads the CSV settings; a failure is thrown.
+    CSVTargetConverter(const std::string& descriptionPath, ByteSink& output);
 
     // The root element check, then one line per row element of the root.
-    [[nodiscard]] std::int32_t processDocument(const XmlDocument& document) override;
+    void processDocument(const XmlDocument& document) override;
+
+protected:
+    RecordWriter& recordWriter() noexcept override { return writer_; }
+
+private:
+    CSVRecordWriter writer_;
 };

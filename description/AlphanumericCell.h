@@ -1,6 +1,6 @@
 #pragma once
-// Character data (DataType AN, X12-AN, X12-ID): carried unchanged, fitted to the
-// width of the legacy field on the way out, stripped of padding on the way in.
+// Character data (DataType AN, X12-AN, X12-ID): carried unchanged, fitted to the width
+// of the legacy field on the way out, stripped of padding on the way in.
 #include "description/DataCell.h"
 
 class AlphanumericCell : public DataCell {
@@ -9,7 +9,7 @@ public:
 
     // Pads to Length or MinLength on the right; cuts to the maximum, or refuses when
     // Truncatable is "false".
-    [[nodiscard]] std::int32_t fitToField() override;
+    void fitToField() override;
     // Removes leading and trailing blanks.
-    [[nodiscard]] std::int32_t convertToXML() override;
+    void convertToXML() override;
 };

@@ -1,26 +1,49 @@
 #include "description/CellFactory.h"
 
-#include "description/AlphanumericCell.h"
-#include "description/DateMMDDYYYYCell.h"
-#include "description/DateYYYYMMDDCell.h"
-#include "description/DecimalCell.h"
-#include "description/NumericCell.h"
-#include "description/X12DateCell.h"
-#include "description/X12DecimalCell.h"
-#include "description/X12NumericCell.h"
-#include "description/X12TimeCell.h"
+CellType cellTypeFor(std::string_view dataType) noexcept {
+    if (dataType == "AN" || dataType == "X12-AN" || dataType == "X12-ID") return CellType::Alphanumeric;
+    if (dataType.starts_with("N")) return CellType::Numeric;
+    if (dataType.starts_with("X12-N")) return CellType::X12Numeric;
+    if (dataType == "R") return CellType::Decimal;
+    if (dataType == "X12-R") return CellType::X12Decimal;
+    if (dataType == "DYYYYMMDD") return CellType::DateYYYYMMDD;
+    if (dataType == "X12-DT") return CellType::X12Date;
+    if (dataType == "DMMsDDsYYYY") return CellType::DateMMDDYYYY;
+    if (dataType == "X12-TM") return CellType::X12Time;
+    return CellType::None;
+}
 
-std::unique_ptr<DataCell> makeDataCell(std::string_view dataType, std::int32_t fieldNumber,
-                                       XmlNode fieldDescription) {
-    if (dataType == "AN" || dataType == "X12-AN" || dataType == "X12-ID")
-        return std::make_unique<AlphanumericCell>(fieldNumber, fieldDescription);
-    if (dataType.starts_with("N")) return std::make_unique<NumericCell>(fieldNumber, fieldDescription);
-    if (dataType.starts_with("X12-N")) return std::make_unique<X12NumericCell>(fieldNumber, fieldDescription);
-    if (dataType == "R") return std::make_unique<DecimalCell>(fieldNumber, fieldDescription);
-    if (dataType == "X12-R") return std::make_unique<X12DecimalCell>(fieldNumber, fieldDescription);
-    if (dataType == "DYYYYMMDD") return std::make_unique<DateYYYYMMDDCell>(fieldNumber, fieldDescription);
-    if (dataType == "X12-DT") return std::make_unique<X12DateCell>(fieldNumber, fieldDescription);
-    if (dataType == "DMMsDDsYYYY") return std::make_unique<DateMMDDYYYYCell>(fieldNumber, fieldDescription);
-    if (dataType == "X12-TM") return std::make_unique<X12TimeCell>(fieldNumber, fieldDescription);
-    return nullptr;
+namespace {
+// The variant index of each class: CellType order.
+template <class Cell>
+DataCell& make(std::variant<std::monostate, AlphanumericCell, NumericCell, X12NumericCell, DecimalCell,
+                            X12DecimalCell, DateYYYYMMDDCell, X12DateCell, DateMMDDYYYYCell, X12TimeCell>& slot,
+               std::int32_t fieldNumber, const DescriptionElement& description) {
+    if (Cell* kept = std::get_if<Cell>(&slot)) {
+        kept->renew(fieldNumber, description);
+        return *kept;
+    }
+    return slot.template emplace<Cell>(fieldNumber, description);
+}
+}  // namespace
+
+DataCell& CellSlot::create(CellType type, std::int32_t fieldNumber, const DescriptionElement& fieldDescription) {
+    switch (type) {
+        case CellType::Alphanumeric: active_ = &make<AlphanumericCell>(cell_, fieldNumber, fieldDescription); break;
+        case CellType::Numeric: active_ = &make<NumericCell>(cell_, fieldNumber, fieldDescription); break;
+        case CellType::X12Numeric: active_ = &make<X12NumericCell>(cell_, fieldNumber, fieldDescription); break;
+        case CellType::Decimal: active_ = &make<DecimalCell>(cell_, fieldNumber, fieldDescription); break;
+        case CellType::X12Decimal: active_ = &make<X12DecimalCell>(cell_, fieldNumber, fieldDescription); break;
+        case CellType::DateYYYYMMDD: active_ = &make<DateYYYYMMDDCell>(cell_, fieldNumber, fieldDescription); break;
+        case CellType::X12Date: active_ = &make<X12DateCell>(cell_, fieldNumber, fieldDescription); break;
+        case CellType::DateMMDDYYYY: active_ = &make<DateMMDDYYYYCell>(cell_, fieldNumber, fieldDescription); break;
+        case CellType::X12Time: active_ = &make<X12TimeCell>(cell_, fieldNumber, fieldDescription); break;
+        case CellType::None: active_ = nullptr; break;
+    }
+    return *active_;
+}
+
+void CellSlot::release() noexcept {
+    if (active_ != nullptr) active_->empty();
+    active_ = nullptr;
 }

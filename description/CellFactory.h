@@ -1,16 +1,46 @@
 #pragma once
-// Picks the cell class for a field description's DataType code.
+// Picks the cell class for a DataType code, and holds one cell of any class in place.
 #include <cstdint>
-#include <memory>
 #include <string_view>
+#include <variant>
 
-#include "common/XmlNode.h"
-#include "description/DataCell.h"
+#include "description/AlphanumericCell.h"
+#include "description/DateMMDDYYYYCell.h"
+#include "description/DateYYYYMMDDCell.h"
+#include "description/DecimalCell.h"
+#include "description/DescriptionElement.h"
+#include "description/NumericCell.h"
+#include "description/X12DateCell.h"
+#include "description/X12DecimalCell.h"
+#include "description/X12NumericCell.h"
+#include "description/X12TimeCell.h"
 
-// The cell class that `dataType` selects, constructed with the field number and the
-// field description; null when no class matches. Codes compare exactly and
-// case-sensitively, except that any code starting with "N" selects NumericCell and
-// any code starting with "X12-N" selects X12NumericCell (the rest being the implied
-// decimal places).
-std::unique_ptr<DataCell> makeDataCell(std::string_view dataType, std::int32_t fieldNumber,
-                                       XmlNode fieldDescription);
+// The cell class that `dataType` selects, None when no class matches. Codes compare
+// exactly and case-sensitively, except that any code starting with "N" selects
+// NumericCell and any code starting with "X12-N" selects X12NumericCell (the rest being
+// the implied decimal places).
+CellType cellTypeFor(std::string_view dataType) noexcept;
+
+// Room for one cell of any class, made and unmade in place: a record's cells cost no
+// allocation. A slot that held a cell of the same class before takes the new one without
+// clearing its content again (an emptied cell is all zero already).
+class CellSlot {
+public:
+    CellSlot() = default;
+    CellSlot(const CellSlot&) = delete;
+    CellSlot& operator=(const CellSlot&) = delete;
+
+    // The new cell of class `type` (not None) for the field.
+    DataCell& create(CellType type, std::int32_t fieldNumber, const DescriptionElement& fieldDescription);
+    // The cell, or null when the slot holds none.
+    DataCell* get() noexcept { return active_; }
+    const DataCell* get() const noexcept { return active_; }
+    // Deletes the cell (its storage stays for the next one).
+    void release() noexcept;
+
+private:
+    std::variant<std::monostate, AlphanumericCell, NumericCell, X12NumericCell, DecimalCell, X12DecimalCell,
+                 DateYYYYMMDDCell, X12DateCell, DateMMDDYYYYCell, X12TimeCell>
+        cell_;
+    DataCell* active_ = nullptr;
+};

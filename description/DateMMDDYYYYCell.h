@@ -7,9 +7,9 @@ public:
     using DataCell::DataCell;
 
     // YYYY-MM-DD (exactly 10 characters, not trimmed) -> MM/DD/YYYY.
-    [[nodiscard]] std::int32_t convertFromXML() override;
+    void convertFromXML() override;
     // Padded on the right to Length (when above 0) or MinLength; no maximum.
-    [[nodiscard]] std::int32_t fitToField() override;
+    void fitToField() override;
     // M/D/YYYY or MM/DD/YYYY -> YYYY-MM-DD.
-    [[nodiscard]] std::int32_t convertToXML() override;
+    void convertToXML() override;
 };

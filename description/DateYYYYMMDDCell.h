@@ -1,6 +1,6 @@
 #pragma once
-// Dates held as eight digits YYYYMMDD (DataType DYYYYMMDD). Characters are moved
-// by position; digits and calendar values are not checked.
+// Dates held as eight digits YYYYMMDD (DataType DYYYYMMDD). Characters are moved by
+// position; digits and calendar values are not checked.
 #include "description/DataCell.h"
 
 class DateYYYYMMDDCell : public DataCell {
@@ -8,9 +8,9 @@ public:
     using DataCell::DataCell;
 
     // YYYY-MM-DD (exactly 10 characters, not trimmed) -> YYYYMMDD.
-    [[nodiscard]] std::int32_t convertFromXML() override;
+    void convertFromXML() override;
     // Padded on the right to Length (when above 0) or MinLength; no maximum.
-    [[nodiscard]] std::int32_t fitToField() override;
+    void fitToField() override;
     // YYYYMMDD (exactly 8 characters after trimming) -> YYYY-MM-DD.
-    [[nodiscard]] std::int32_t convertToXML() override;
+    void convertToXML() override;
 };

@@ -1,40 +1,28 @@
 #include "description/DecimalCell.h"
 
-std::int32_t DecimalCell::convertFromXML() {
+void DecimalCell::convertFromXML() {
     trimBlanks();
-    if (length_ > 0 && content_[0] == '+') removeAt(0);
-    return 0;
+    if (length() > 0 && bytes()[0] == '+') removeAt(0);
 }
 
 bool DecimalCell::cutFraction(std::int32_t maximum) {
     if (find('.') < 0) return false;
-    while (length_ > maximum) {
-        const char cut = content_[length_ - 1];
-        cutTo(length_ - 1);
+    while (length() > maximum) {
+        const char cut = bytes()[length() - 1];
+        cutTo(length() - 1);
         if (cut == '.') return true;
     }
     return false;
 }
 
-std::int32_t DecimalCell::fitToField() {
+void DecimalCell::fitToField() {
     clipToText();
-    std::int32_t fixedWidth = 0, paddingWidth = 0, maximum = 0;
-    if (readFieldWidths(fixedWidth, paddingWidth, maximum) != 0) return 1;
-    if (rightJustifyNumber(paddingWidth) != 0) return 1;
-    if (length_ <= maximum) return 0;
-    if (truncationForbidden()) {
-        reportLengthError(maximum);
-        return 1;
-    }
-    cutFraction(maximum);
-    if (length_ > maximum) {
-        reportLengthError(maximum);
-        return 1;
-    }
-    return 0;
+    const Widths widths = readFieldWidths();
+    rightJustifyNumber(widths.padding);
+    if (length() <= widths.maximum) return;
+    if (truncationForbidden()) failLength(widths.maximum);
+    cutFraction(widths.maximum);
+    if (length() > widths.maximum) failLength(widths.maximum);
 }
 
-std::int32_t DecimalCell::convertToXML() {
-    normalizeNumber();
-    return 0;
-}
+void DecimalCell::convertToXML() { normalizeNumber(); }

@@ -7,15 +7,15 @@ public:
     using DataCell::DataCell;
 
     // Blanks and a leading plus sign removed.
-    [[nodiscard]] std::int32_t convertFromXML() override;
+    void convertFromXML() override;
     // Right-justified, sign first under zero fill; the fraction may be cut unless
     // Truncatable is "false".
-    [[nodiscard]] std::int32_t fitToField() override;
+    void fitToField() override;
     // normalizeNumber: sign in front, blanks and leading zeros removed.
-    [[nodiscard]] std::int32_t convertToXML() override;
+    void convertToXML() override;
 
 protected:
-    // Cuts fraction bytes from the end while the content is longer than `maximum`;
-    // the cut stops once the point itself has gone. True when the point was cut.
+    // Cuts fraction bytes from the end while the content is longer than `maximum`; the
+    // cut stops once the point itself has gone. True when the point was cut.
     bool cutFraction(std::int32_t maximum);
 };

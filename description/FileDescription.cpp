@@ -1,55 +1,51 @@
 #include "description/FileDescription.h"
 
-#include "common/Console.h"
+#include "common/ComError.h"
 #include "common/Diagnostics.h"
-#include "common/FailureCode.h"
-#include "common/Frame.h"
+#include "common/Limits.h"
+#include "common/Utf8.h"
 
-FileDescription::FileDescription() {
-    const HRESULT created = XmlDocument::create(document_);
-    if (created != status::kOk) {
-        // The frame prints nothing for code 1 on the legacy-to-XML side and the
-        // creation report on the other; either way it needs the status.
-        rememberCreationStatus(created);
-        raiseFailure(1);
-    }
-    document_.setAsync(false);
-    document_.setValidateOnParse(true);
-}
+FileDescription::FileDescription() { document_.setValidateOnParse(true); }
 
-std::int32_t FileDescription::load(const std::string& path) {
-    // Nothing of an earlier document may survive a failed load of the next one.
-    grammar_ = XmlNode();
+FileDescription::~FileDescription() = default;
+
+void FileDescription::load(const std::string& path) {
+    grammar_ = nullptr;
     rootElementName_.clear();
+    tree_.reset();
     path_ = path;
 
     if (!document_.load(path)) {
-        writeErrLine("Parsing Error of " + path);
-        reportParseError(document_.parseError());
-        return 1;
+        Failure failure("Parsing Error of " + path);
+        addParseErrorReport(failure, document_.parseError());
+        throw failure;
     }
-    // Validated on every load, whatever the -v option says: a broken description
-    // would otherwise fail half-way through a conversion.
     const ParseError validation = document_.validate();
     if (validation.failed()) {
-        writeErrLine("Validation Error of " + path);
-        reportParseError(validation);
-        return 1;
+        Failure failure("Validation Error of " + path);
+        addParseErrorReport(failure, validation);
+        throw failure;
     }
 
-    const XmlNode grammar = document_.firstElementByTagName("Grammar");
-    const std::string_view name = grammar.required("Grammar element of " + path).attributeText("ElementName");
+    auto tree = std::make_unique<DescriptionTree>(document_);
+    const DescriptionElement& grammar = required(tree->first("Grammar"), "Grammar element of " + path);
+    const std::string_view name = grammar.text(Attribute::ElementName);
     // The limit is in characters (as the schema counts them), not in UTF-8 bytes.
-    std::size_t characters = 0;
-    for (char c : name)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
-    if (characters > kMaxNameLength) {
-        writeErrLine("Error - Root element name longer than 127 characters in " + path + ": " + std::string(name));
-        return 1;
-    }
-    grammar_ = grammar;
+    if (utf8::characterCount(name) > limits::kName)
+        fail("Error - Root element name longer than " + std::to_string(limits::kName) + " characters in " + path +
+             ": " + std::string(name));
+    tree_ = std::move(tree);
+    grammar_ = &grammar;
     rootElementName_.assign(name);
-    return 0;
 }
 
-XmlNode FileDescription::setting(std::string_view name) const { return document_.firstElementByTagName(name); }
+const DescriptionElement& FileDescription::grammar() const { return required(grammar_, "Grammar"); }
+
+const DescriptionElement* FileDescription::setting(std::string_view name) const {
+    return tree_ ? tree_->first(name) : nullptr;
+}
+
+std::span<const DescriptionElement* const> FileDescription::elementsNamed(std::string_view name) const {
+    if (!tree_) return {};
+    return tree_->elementsNamed(name);
+}

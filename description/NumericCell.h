@@ -1,7 +1,7 @@
 #pragma once
-// Numbers with implied decimal places (DataType N, N0, N2, ...): the legacy field
-// holds the digits without a point; the number after the "N" of the DataType is
-// the count of implied decimal places.
+// Numbers with implied decimal places (DataType N, N0, N2, ...): the legacy field holds
+// the digits without a point; the number after the "N" of the DataType is the count of
+// implied decimal places.
 #include "description/DataCell.h"
 
 class NumericCell : public DataCell {
@@ -11,22 +11,22 @@ public:
     // XML decimal text -> implied decimals: the point removed, the fraction cut or
     // zero-filled to the implied places (no rounding). Numbers longer than
     // kMaxNumberLength are refused with a message.
-    [[nodiscard]] std::int32_t convertFromXML() override;
+    void convertFromXML() override;
     // Right-justified in the field width, sign first under zero fill; never truncated.
-    [[nodiscard]] std::int32_t fitToField() override;
+    void fitToField() override;
     // Implied decimals -> XML decimal text: normalised, then the point inserted; a
     // normalised number longer than kMaxNumberLength is refused with a message.
-    [[nodiscard]] std::int32_t convertToXML() override;
+    void convertToXML() override;
 
     static constexpr std::int32_t kMaxImpliedDecimals = 63;
     // Longest number text the implied-decimal conversions take.
     static constexpr std::int32_t kMaxNumberLength = 63;
 
 protected:
-    // The implied decimal places from the DataType, read now; 1 after a message when
-    // they are negative or above kMaxImpliedDecimals.
-    [[nodiscard]] std::int32_t impliedDecimals(std::int32_t& places) const;
-    // 1 after a message naming the element and the number when the content is longer
+    // The implied decimal places of the DataType; fails when they are negative or above
+    // kMaxImpliedDecimals.
+    std::int32_t impliedDecimals() const;
+    // Fails with a message naming the element and the number when the content is longer
     // than kMaxNumberLength.
-    [[nodiscard]] std::int32_t checkNumberLength() const;
+    void checkNumberLength() const;
 };

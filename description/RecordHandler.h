@@ -1,75 +1,68 @@
 #pragma once
-// One record in conversion: at most 100 owned cells, the legacy record buffer and
-// the record terminator. Base of RecordReader and RecordWriter.
+// One record in conversion: at most 100 cells, the legacy record buffer and the record
+// terminator. The common part of RecordReader (legacy to XML) and RecordWriter (XML to
+// legacy): what moves a record between cells and XML is the business of each of those.
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
-#include "common/OutputDocument.h"
-#include "common/XmlDocument.h"
-#include "common/XmlNode.h"
+#include "common/Limits.h"
+#include "description/CellFactory.h"
 #include "description/DataCell.h"
+#include "description/DescriptionElement.h"
 
 class RecordHandler {
 public:
-    static constexpr std::int32_t kMaxCells = 100;
-    static constexpr std::int32_t kRecordSize = 16584;
-    static constexpr std::int32_t kElementTextSize = 1024;
-    // Data type codes are held in a buffer of this size: 31 characters at most.
-    static constexpr std::int32_t kDataTypeSize = 32;
+    static constexpr std::int32_t kMaxCells = limits::kCellsPerRecord;
+    static constexpr std::int32_t kRecordSize = limits::kRecordBuffer;
 
-    // `fileDescription` may be an empty reference (the X12 reader loads its
-    // descriptions later).
-    explicit RecordHandler(XmlDocument fileDescription);
-    // Cells still present are released with the handler.
+    RecordHandler();
     virtual ~RecordHandler();
     RecordHandler(const RecordHandler&) = delete;
     RecordHandler& operator=(const RecordHandler&) = delete;
 
-    // Creates the cell class that the DataType of `fieldDescription` selects and
-    // appends it to the cell array; 0, or 1 after a message (cell stays null). A
-    // missing DataType raises the ComError of the missing attribute.
-    [[nodiscard]] std::int32_t createDataCell(std::int32_t fieldNumber, XmlNode fieldDescription, DataCell*& cell);
+    // Creates the cell class that the DataType of `fieldDescription` selects as the new
+    // last cell. Fails with "Error - Array index out of range in
+    // RecordHandler::createDataCell" when the record has 100 cells, and with "Error -
+    // Unsupported data type : " and the code when the code selects no class; a missing
+    // DataType raises the ComError of the missing attribute.
+    DataCell& createDataCell(std::int32_t fieldNumber, const DescriptionElement& fieldDescription);
 
-    // First text child of `element`, converted to the code page, into a zeroed buffer
-    // of `size` bytes (terminating zero included). 0 (also with no text child), or 1
-    // after a message: the buffer overflow report when the text does not fit, an
-    // "Error - " line naming the element when it has no form in the code page.
-    [[nodiscard]] std::int32_t getElementText(XmlNode element, char* buffer, std::int32_t size);
-
-    // Field elements of one input record element -> cells (XML-to-legacy). Field
-    // elements are matched to the field descriptions by name, forward only; empty
-    // ones are skipped. 0, or 1 after a message.
-    [[nodiscard]] virtual std::int32_t loadRecord(XmlNode recordElement, XmlNode recordDescription);
-
-    // One record element with a child per non-empty cell, appended to `parent` of
-    // `document`; the cells are deleted and lastCell becomes -1 (legacy-to-XML).
-    virtual void writeRecordToXML(OutputDocument::NodeId parent, XmlNode recordDescription,
-                                  OutputDocument& document);
-
-    // "U" line feed, "W" carriage return + line feed, any other single character
-    // itself, a longer text the low byte of a hexadecimal code ("0D", "0x1E").
+    // "U" line feed, "W" carriage return + line feed, any other single character itself,
+    // a longer text the low byte of a hexadecimal code ("0D", "0x1E").
     void setRecordTerminator(std::string_view text);
-    // A single character itself, a longer text the low byte of a hexadecimal code
-    // ("7E" is the tilde, "13" is 0x13). A text that is neither gives 0.
+    // A single character itself, a longer text the low byte of a hexadecimal code ("7E"
+    // is the tilde, "13" is 0x13). A text that is neither gives 0.
     static char characterFromText(std::string_view text);
-    // True when `text` is one character or a complete hexadecimal code (optional
-    // "0x", then only hexadecimal digits): the texts the two operations above define.
-    // Readers of delimiter settings use it to reject anything else with a message.
+    // True when `text` is one character or a complete hexadecimal code (optional "0x",
+    // then only hexadecimal digits): the texts the two operations above define. Readers
+    // of delimiter settings use it to reject anything else with a message.
     [[nodiscard]] static bool isCharacterText(std::string_view text);
 
     // Deletes every cell and empties the array.
-    void clearCells();
+    void clearCells() noexcept;
 
     std::int32_t lastCell() const noexcept { return lastCell_; }
-    DataCell* cell(std::int32_t index) const noexcept { return cells_[static_cast<std::size_t>(index)].get(); }
+    DataCell* cell(std::int32_t index) noexcept { return cells_[static_cast<std::size_t>(index)].get(); }
+    const DataCell* cell(std::int32_t index) const noexcept { return cells_[static_cast<std::size_t>(index)].get(); }
     // The terminator bytes; the second is 0 for a one-byte terminator.
     const char* recordTerminator() const noexcept { return recordTerminator_; }
+    const char* recordData() const noexcept { return record_.data(); }
+    std::int32_t recordLength() const noexcept { return recordLength_; }
 
 protected:
-    XmlDocument fileDescription_;
-    std::array<std::unique_ptr<DataCell>, kMaxCells> cells_;
+    // Deletes the cell at `index` (its storage stays for the next record).
+    void releaseCell(std::int32_t index) noexcept { cells_[static_cast<std::size_t>(index)].release(); }
+    char* record() noexcept { return record_.data(); }
+    void setRecordLength(std::int32_t length) noexcept { recordLength_ = length; }
+    void setTerminator(char first, char second) noexcept {
+        recordTerminator_[0] = first;
+        recordTerminator_[1] = second;
+    }
+    const char (&terminatorBytes() const noexcept)[2] { return recordTerminator_; }
+
+private:
+    std::array<CellSlot, kMaxCells> cells_;
     std::array<char, kRecordSize> record_{};
     char recordTerminator_[2] = {'\n', 0};
     std::int32_t lastCell_ = -1;

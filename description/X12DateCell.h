@@ -7,7 +7,7 @@ public:
     using DateYYYYMMDDCell::DateYYYYMMDDCell;
 
     // YYYY-MM-DD -> CCYYMMDD, the century dropped when MaxLength is 6.
-    [[nodiscard]] std::int32_t convertFromXML() override;
+    void convertFromXML() override;
     // Six digits belong to the century 20 (no window); then YYYYMMDD -> YYYY-MM-DD.
-    [[nodiscard]] std::int32_t convertToXML() override;
+    void convertToXML() override;
 };

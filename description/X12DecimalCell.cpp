@@ -2,33 +2,30 @@
 
 #include <string>
 
-#include "common/Console.h"
+#include "common/Failure.h"
 
-std::int32_t X12DecimalCell::convertFromXML() {
+void X12DecimalCell::convertFromXML() {
     trimBlanks();
     const std::string_view value = text();
     if (value == "-0" || value == "INF" || value == "-INF" || value == "NaN") {
         char name[kElementNameSize];
-        if (getElementName(name) != 0) return 1;
+        getElementName(name);
         std::string line = "Error - unsupported special value for Element data type: ";
         line.append(" ").append(name).append(" X12-R ").append(value);
-        writeErrLine(line);
-        return 1;
+        fail(std::move(line));
     }
-    if (length_ > 0 && content_[0] == '+') removeAt(0);
+    if (length() > 0 && bytes()[0] == '+') removeAt(0);
     const std::int32_t exponent = find('e');
-    if (exponent >= 0) content_[exponent] = 'E';
-    return 0;
+    if (exponent >= 0) bytes()[exponent] = 'E';
 }
 
-std::int32_t X12DecimalCell::fitToField() {
+void X12DecimalCell::fitToField() {
     clipToText();
-    const bool negative = length_ > 0 && content_[0] == '-';
+    const bool negative = length() > 0 && bytes()[0] == '-';
     if (negative) removeAt(0);
 
-    std::int32_t minimum = 0, maximum = 0;
-    if (readLength("MinLength", true, minimum) != 0) return 1;
-    if (readLength("MaxLength", false, maximum) != 0) return 1;
+    std::int32_t minimum = readLength(Attribute::MinLength, true);
+    std::int32_t maximum = readLength(Attribute::MaxLength, false);
     const bool exponentForm = find('E') >= 0;
     if (exponentForm) {
         ++minimum;
@@ -39,25 +36,15 @@ std::int32_t X12DecimalCell::fitToField() {
         ++maximum;
     }
 
-    if (length_ < minimum) {
-        if (minimum > kCapacity) {
-            reportCapacityError();
-            return 1;
-        }
+    if (length() < minimum) {
+        if (minimum > kCapacity) failCapacity();
         padLeft(minimum, '0');
     }
-    if (length_ > maximum) {
-        if (truncationForbidden() || exponentForm) {
-            reportLengthError(maximum);
-            return 1;
-        }
+    if (length() > maximum) {
+        if (truncationForbidden() || exponentForm) failLength(maximum);
         // Once the point is cut it no longer takes a place outside the X12 length.
         if (cutFraction(maximum)) --maximum;
-        if (length_ > maximum) {
-            reportLengthError(maximum);
-            return 1;
-        }
+        if (length() > maximum) failLength(maximum);
     }
-    if (negative) return restoreMinusSign();
-    return 0;
+    if (negative) restoreMinusSign();
 }

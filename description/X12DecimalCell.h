@@ -1,7 +1,7 @@
 #pragma once
-// Decimal numbers of X12 (DataType X12-R): the minus sign, the point and the
-// exponent letter do not count towards the field length; padding is with zeros;
-// the XML special values have no X12 form.
+// Decimal numbers of X12 (DataType X12-R): the minus sign, the point and the exponent
+// letter do not count towards the field length; padding is with zeros; the XML
+// special values have no X12 form.
 #include "description/DecimalCell.h"
 
 class X12DecimalCell : public DecimalCell {
@@ -9,8 +9,8 @@ public:
     using DecimalCell::DecimalCell;
 
     // Refuses -0, INF, -INF and NaN; removes a plus sign; upper-cases the exponent letter.
-    [[nodiscard]] std::int32_t convertFromXML() override;
+    void convertFromXML() override;
     // Zero-padded to MinLength; above MaxLength the fraction may be cut (never an
     // exponent form, never with Truncatable "false").
-    [[nodiscard]] std::int32_t fitToField() override;
+    void fitToField() override;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// Implied-decimal numbers of X12 (DataType X12-N, X12-N0, X12-N2, ...): a leading
-// minus sign does not count towards the field length, padding is with zeros.
+// Implied-decimal numbers of X12 (DataType X12-N, X12-N0, X12-N2, ...): a leading minus
+// sign does not count towards the field length, padding is with zeros.
 #include "description/NumericCell.h"
 
 class X12NumericCell : public NumericCell {
@@ -8,5 +8,5 @@ public:
     using NumericCell::NumericCell;
 
     // Zero-padded to MinLength, refused above MaxLength; the sign is set aside meanwhile.
-    [[nodiscard]] std::int32_t fitToField() override;
+    void fitToField() override;
 };

@@ -7,13 +7,13 @@ public:
     using DataCell::DataCell;
 
     // hh:mm:ss[.fraction] (at least 8 characters, not trimmed) -> HHMMSS[fraction].
-    [[nodiscard]] std::int32_t convertFromXML() override;
+    void convertFromXML() override;
     // Cut to MaxLength without a message.
-    [[nodiscard]] std::int32_t fitToField() override;
+    void fitToField() override;
     // HHMM[SS[fraction]] -> hh:mm:ss[.fraction].
-    [[nodiscard]] std::int32_t convertToXML() override;
+    void convertToXML() override;
 
 private:
     // "Error - Time field in incorrect format: ", one more blank, the content.
-    void reportTimeFormat() const;
+    [[noreturn]] void failTimeFormat() const;
 };

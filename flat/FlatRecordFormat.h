@@ -1,24 +1,24 @@
 #pragma once
 // The physical layout of a flat file as its File Description Document gives it:
 // fixed-length records (RecordFormat/Fixed Length) or records ended by a terminator
-// (RecordFormat/<any other element> RecordTerminator), and the position of the tag
-// that every record carries (TagInfo Offset, Length). Read once by the flat reader
-// and the flat writer; fixed afterwards.
+// (RecordFormat/<any other element> RecordTerminator), and the position of the tag that
+// every record carries (TagInfo Offset, Length). Read once by the flat reader and the
+// flat writer; fixed afterwards.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "common/XmlDocument.h"
+#include "description/FileDescription.h"
 
 class FlatRecordFormat {
 public:
-    // Attribute texts of Fixed Length, RecordTerminator and the TagInfo numbers hold
-    // at most this many characters.
+    // Attribute texts of Fixed Length, RecordTerminator and the TagInfo numbers hold at
+    // most this many characters.
     static constexpr std::size_t kMaxShortText = 3;
 
     // Reads the format from the description. Missing elements or attributes raise
-    // ComError (through XmlNode); unusable values give 1 after an "Error - " line.
-    [[nodiscard]] std::int32_t read(const XmlDocument& description);
+    // ComError; unusable values fail with an "Error - " line.
+    explicit FlatRecordFormat(const FileDescription& description);
 
     bool isFixed() const noexcept { return fixedRecordLength_ > 0; }
     std::int32_t fixedRecordLength() const noexcept { return fixedRecordLength_; }
@@ -35,7 +35,7 @@ private:
 };
 
 // Reads a short decimal attribute (at most `maxText` characters) that must lie in
-// [minimum, maximum]; 1 after "Error - <what> ..." otherwise. A missing attribute
-// raises ComError. Shared by the format and the field layouts.
-[[nodiscard]] std::int32_t readFlatNumber(XmlNode element, std::string_view attribute, std::size_t maxText,
-                                          long minimum, long maximum, std::int32_t& value);
+// [minimum, maximum]; fails with "Error - unsupported <element> <attribute> ..."
+// otherwise. A missing attribute raises ComError.
+std::int32_t readFlatNumber(const DescriptionElement& element, Attribute attribute, std::size_t maxText, long minimum,
+                            long maximum);

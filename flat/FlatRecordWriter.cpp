@@ -4,95 +4,100 @@
 #include <cstring>
 #include <string>
 
-#include "common/FailureCode.h"
+#include "common/Failure.h"
+#include "common/Limits.h"
 
-FlatRecordWriter::FlatRecordWriter(XmlDocument fileDescription, std::FILE* output)
-    : RecordWriter(std::move(fileDescription), output) {
-    if (format_.read(fileDescription_) != 0) raiseFailure(4);
-    if (!format_.isFixed()) setRecordTerminator(format_.terminatorText());
-    outputBuffer_.reserve(kOutputBufferSize);
+namespace {
+
+// The TagValue of the record description in the code page; fails when it is longer
+// than 1023 bytes or cannot be represented. A missing TagValue raises ComError.
+std::string_view tagOf(const DescriptionElement& recordDescription) {
+    const std::string_view text = recordDescription.text(Attribute::TagValue);
+    const LocalText& tag = recordDescription.localTagValue();
+    switch (tag.status) {
+        case LocalText::Status::Ok: break;
+        case LocalText::Status::TooLong:
+            fail("Error - TagValue longer than " + std::to_string(limits::kText) + " characters in the description of " +
+                 std::string(recordDescription.attribute(Attribute::ElementName).value_or(recordDescription.name())));
+        case LocalText::Status::Unconvertible:
+            fail("Error - TagValue not representable in the code page : " + std::string(text));
+    }
+    return tag.text;
 }
 
-std::int32_t FlatRecordWriter::writeRecord(XmlNode recordDescription) {
-    char* record = record_.data();
-    // Start from a clean record: blanks over the fixed length, zero bytes wherever
-    // the previous record wrote.
-    if (dirtyEnd_ > 0) std::memset(record, 0, static_cast<std::size_t>(dirtyEnd_));
+}  // namespace
+
+FlatRecordWriter::FlatRecordWriter(const FileDescription& description, ByteSink& output)
+    : RecordWriter(output), format_(description) {
+    if (!format_.isFixed()) setRecordTerminator(format_.terminatorText());
+}
+
+void FlatRecordWriter::writeRecord(const DescriptionElement& recordDescription) {
+    char* data = record();
+    // Start from a clean record: blanks over the fixed length, zero bytes wherever the
+    // previous record wrote.
+    if (dirtyEnd_ > 0) std::memset(data, 0, static_cast<std::size_t>(dirtyEnd_));
     dirtyEnd_ = 0;
-    recordLength_ = 0;
+    setRecordLength(0);
     if (format_.isFixed()) {
-        std::memset(record, ' ', static_cast<std::size_t>(format_.fixedRecordLength()));
+        std::memset(data, ' ', static_cast<std::size_t>(format_.fixedRecordLength()));
         dirtyEnd_ = format_.fixedRecordLength();
     }
 
-    const FlatLayout* layout = layouts_.layoutOf(recordDescription);
-    if (layout == nullptr) return 1;
-    if (const std::int32_t status = placeFields(*layout); status != 0) return status;
-    placeTag(layout->tag);
+    readFlatFields(recordDescription, FlatSide::Writing, fields_);
+    const std::string_view tag = tagOf(recordDescription);
+    placeFields();
+    placeTag(tag);
 
+    std::int32_t length = recordLength();
     if (format_.isFixed()) {
-        recordLength_ = format_.fixedRecordLength();
+        length = format_.fixedRecordLength();
     } else {
-        record[recordLength_++] = recordTerminator_[0];
-        if (recordTerminator_[1] != 0) record[recordLength_++] = recordTerminator_[1];
-        dirtyEnd_ = std::max(dirtyEnd_, recordLength_);
+        const char* terminator = recordTerminator();
+        data[length++] = terminator[0];
+        if (terminator[1] != 0) data[length++] = terminator[1];
+        dirtyEnd_ = std::max(dirtyEnd_, length);
     }
-    return append(record, static_cast<std::size_t>(recordLength_));
+    setRecordLength(length);
+    writeOut(std::string_view(data, static_cast<std::size_t>(length)));
 }
 
-std::int32_t FlatRecordWriter::placeFields(const FlatLayout& layout) {
-    char* record = record_.data();
+void FlatRecordWriter::placeFields() {
+    char* data = record();
     char area[DataCell::kCapacity];
     std::int32_t cursor = 0;
-    for (const FlatField& field : layout.fields) {
+    std::int32_t length = recordLength();
+    for (const FlatField& field : fields_) {
         const auto at = static_cast<std::size_t>(field.offset);
-        const auto length = static_cast<std::size_t>(field.length);
-        DataCell* cell = cursor <= lastCell_ ? cells_[static_cast<std::size_t>(cursor)].get() : nullptr;
+        const auto size = static_cast<std::size_t>(field.length);
+        DataCell* cell = cursor <= lastCell() ? this->cell(cursor) : nullptr;
         if (cell != nullptr && cell->getFieldNumber() == field.fieldNumber) {
-            if (const std::int32_t status = cell->convertFromXML(); status != 0) return status;
-            if (const std::int32_t status = cell->fitToField(); status != 0) return status;
+            cell->convertFromXML();
+            cell->fitToField();
             // Exactly Length bytes: zero bytes after a shorter content, a longer one cut.
-            const auto used = std::min(static_cast<std::size_t>(cell->getField(area)), length);
-            std::memcpy(record + at, area, used);
-            std::memset(record + at + used, 0, length - used);
-            cells_[static_cast<std::size_t>(cursor)].reset();
+            const auto used = std::min(static_cast<std::size_t>(cell->getField(area)), size);
+            std::memcpy(data + at, area, used);
+            std::memset(data + at + used, 0, size - used);
+            releaseCell(cursor);
             ++cursor;
         } else {
             // Absent from the XML: the field keeps its layout, filled.
-            if (!field.hasFill) (void)field.description.attributeText("FillCharacter");
-            std::memset(record + at, field.fill, length);
+            const FillByte& fill = field.description->firstCharacterFill();
+            if (fill.status == FillByte::Status::Absent) static_cast<void>(field.description->text(Attribute::FillCharacter));
+            std::memset(data + at, fill.byte, size);
         }
-        recordLength_ = std::max(recordLength_, field.offset + field.length);
+        length = std::max(length, field.offset + field.length);
         dirtyEnd_ = std::max(dirtyEnd_, field.offset + field.length);
     }
+    setRecordLength(length);
     // Cells without a matching description are dropped with the record.
     clearCells();
-    return 0;
 }
 
-void FlatRecordWriter::placeTag(const std::string& tag) {
+void FlatRecordWriter::placeTag(std::string_view tag) {
     const auto tagLength = static_cast<std::size_t>(format_.tagLength());
-    char* place = record_.data() + format_.tagOffset();
+    char* place = record() + format_.tagOffset();
     std::memset(place, 0, tagLength);
     std::memcpy(place, tag.data(), std::min(tag.size(), tagLength));
     dirtyEnd_ = std::max(dirtyEnd_, format_.tagOffset() + format_.tagLength());
-}
-
-std::int32_t FlatRecordWriter::append(const char* bytes, std::size_t count) {
-    if (outputBuffer_.size() + count > kOutputBufferSize) {
-        if (flush() != 0) return 1;
-    }
-    outputBuffer_.insert(outputBuffer_.end(), bytes, bytes + count);
-    return failed_ ? 1 : 0;
-}
-
-std::int32_t FlatRecordWriter::flush() {
-    if (!outputBuffer_.empty() && !failed_) {
-        if (std::fwrite(outputBuffer_.data(), 1, outputBuffer_.size(), output_) != outputBuffer_.size())
-            failed_ = true;
-    }
-    outputBuffer_.clear();
-    if (!failed_ && std::fflush(output_) != 0) failed_ = true;
-    if (!failed_ && std::ferror(output_)) failed_ = true;
-    return failed_ ? 1 : 0;
 }

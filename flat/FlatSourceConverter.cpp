@@ -1,110 +1,114 @@
 #include "flat/FlatSourceConverter.h"
 
-#include <cstring>
-#include <memory>
 #include <string>
 
-#include "common/CodePage.h"
 #include "common/Console.h"
-#include "common/FailureCode.h"
+#include "common/Failure.h"
+#include "common/Limits.h"
 #include "flat/FlatRecordFormat.h"
 #include "source/PartnerValue.h"
 
-namespace {
-constexpr std::size_t kFieldSize = 1024;
-}  // namespace
-
 FlatSourceConverter::FlatSourceConverter(bool validate, const std::string& outputDirectory,
                                          const std::string& descriptionPath)
-    : SourceConverter(validate, outputDirectory) {
-    loadDescription(descriptionPath);
-    const auto partnerBreaks = fileDescription_.document().elementsByTagName("PartnerBreak");
+    : SourceConverter(validate, outputDirectory, descriptionPath),
+      partnerBreak_(readPartnerBreak()),
+      reader_(fileDescription()) {}
+
+FlatSourceConverter::PartnerBreak FlatSourceConverter::readPartnerBreak() const {
+    PartnerBreak partnerBreak;
+    const auto partnerBreaks = fileDescription().elementsNamed("PartnerBreak");
     // Only a single PartnerBreak element sets a partner break; two or more set none.
-    if (partnerBreaks.size() == 1) {
-        const XmlNode partnerBreak = partnerBreaks.front();
-        if (readFlatNumber(partnerBreak, "Offset", kMaxPartnerBreakText, 0, RecordHandler::kRecordSize - 1,
-                           partnerOffset_) != 0 ||
-            readFlatNumber(partnerBreak, "Length", kMaxPartnerBreakText, 0, kFieldSize - 1, partnerLength_) != 0)
-            raiseFailure(4);
-        hasPartnerBreak_ = true;
+    if (partnerBreaks.size() != 1) return partnerBreak;
+    const DescriptionElement& element = *partnerBreaks.front();
+    try {
+        partnerBreak.offset =
+            readFlatNumber(element, Attribute::Offset, kMaxPartnerBreakText, 0, RecordHandler::kRecordSize - 1);
+        partnerBreak.length =
+            readFlatNumber(element, Attribute::Length, kMaxPartnerBreakText, 0, static_cast<long>(limits::kText));
+    } catch (Failure& failure) {
+        failure.withCode(failure_code::kConstruction);
+        throw;
     }
-    previousPartnerValue_.clear();
-    partnerDirectories_.clear();
-    auto reader = std::make_unique<FlatRecordReader>(fileDescription_.document());
-    reader_ = reader.get();
-    recordReader_ = std::move(reader);
+    partnerBreak.present = true;
+    return partnerBreak;
 }
 
-std::int32_t FlatSourceConverter::run(const std::string& inputPath) {
-    currentDirectory_ = outputDirectory_;
-    const XmlNode grammar = fileDescription_.grammar().required("Grammar");
-    const std::string_view tagValue = grammar.attributeText("TagValue");
-    char local[kFieldSize];
-    std::size_t length = 0;
-    const CodePage::Result converted = CodePage::toLocal(tagValue, local, sizeof local, length);
-    if (converted != CodePage::Result::Ok) {
-        writeErrLine(converted == CodePage::Result::TooLong
-                         ? std::string("Error - Grammar TagValue longer than 1023 characters")
-                         : std::string("Error - Grammar TagValue not representable in the code page : ")
-                               .append(tagValue));
-        return 1;
+std::string FlatSourceConverter::readHeaderTag() const {
+    const DescriptionElement& grammar = fileDescription().grammar();
+    const std::string_view tagValue = grammar.text(Attribute::TagValue);
+    const LocalText& tag = grammar.localTagValue();
+    switch (tag.status) {
+        case LocalText::Status::Ok: break;
+        case LocalText::Status::TooLong:
+            fail("Error - Grammar TagValue longer than " + std::to_string(limits::kText) + " characters");
+        case LocalText::Status::Unconvertible:
+            fail("Error - Grammar TagValue not representable in the code page : " + std::string(tagValue));
     }
-    headerTag_.assign(local, length);
+    return tag.text;
+}
 
-    if (openInput(inputPath) != 0) return 1;
-    reader_->setInputStream(input_);
+void FlatSourceConverter::run(const std::string& inputPath) {
+    resetCurrentDirectory();
+    headerTag_ = readHeaderTag();
+    reader_.openInput(inputPath);
+    convert();
+}
+
+void FlatSourceConverter::run(ByteSource input, const std::string& name) {
+    resetCurrentDirectory();
+    headerTag_ = readHeaderTag();
+    reader_.useInput(std::move(input), name);
+    convert();
+}
+
+void FlatSourceConverter::convert() {
     writeOutLine("Creating document...");
-    const std::int32_t status = convert();
-    reader_->setDocument(nullptr);
-    closeInput();
-    if (status != 0) {
-        currentDocument_.reset();
-        return 1;
-    }
-    partnerDirectories_.clear();
-    writeOutLine(std::to_string(sequenceNumber_) + " Documents Processed");
-    return 0;
-}
-
-std::int32_t FlatSourceConverter::convert() {
-    std::int32_t recordStatus = reader_->readRecord();
-    if (recordStatus == RecordReader::kStreamFailed || recordStatus == RecordReader::kRecordTooLong) return 1;
-    if (checkHeaderTag() != 0) return 1;
+    const auto endsTheRun = [](std::int32_t status) {
+        return status == RecordReader::kStreamFailed || status == RecordReader::kRecordTooLong;
+    };
+    std::int32_t recordStatus = reader_.readRecord();
+    if (endsTheRun(recordStatus)) throw reader_.readFailure(recordStatus);
+    checkHeaderTag();
     while (recordStatus >= 0) {
-        if (hasPartnerBreak_ && checkPartnerBreak() != 0) return 1;
-        if (createOutputDocument() != 0) return 1;
-        if (nextOutputFileName(true) != 0) return 1;
-        writeOutLine(outputPath_);
-        reader_->setDocument(currentDocument_.get());
-        if (buildGroup(OutputDocument::kDocumentNode, fileDescription_.grammar(), recordStatus) != 0) return 1;
-        if (recordStatus == RecordReader::kStreamFailed || recordStatus == RecordReader::kRecordTooLong) return 1;
+        if (partnerBreak_.present) checkPartnerBreak();
+        OutputDocument& document = createOutputDocument();
+        nextOutputFileName(true);
+        writeOutLine(outputPath());
+        buildGroup(document, OutputDocument::kDocumentNode, fileDescription().grammar(), recordStatus);
+        if (endsTheRun(recordStatus)) throw reader_.readFailure(recordStatus);
         // A record that did not fit into the document must start the next one.
-        if (recordStatus >= 0 && checkHeaderTag() != 0) return 1;
-        reader_->setDocument(nullptr);
-        if (saveDocument(*currentDocument_, outputPath_) != 0) return 1;
-        currentDocument_.reset();
+        if (recordStatus >= 0) checkHeaderTag();
+        saveCurrentDocument();
     }
-    return 0;
+    finishRun();
 }
 
-std::int32_t FlatSourceConverter::checkHeaderTag() {
-    char tag[kFieldSize];
-    if (reader_->getRecordTag(tag) != 0) return 1;
-    const std::string_view found(tag, strnlen(tag, sizeof tag));
-    if (found == headerTag_) return 0;
-    std::string line(found);
-    line.append(" record tag is unknown, not in the specified sequence, or not the specified header record tag of ")
-        .append(headerTag_);
-    writeErrLine(line);
-    return 1;
+void FlatSourceConverter::checkHeaderTag() {
+    try {
+        const std::string_view found = reader_.getRecordTag();
+        if (found == headerTag_) return;
+        std::string line(found);
+        line.append(" record tag is unknown, not in the specified sequence, or not the specified header record tag of ")
+            .append(headerTag_);
+        fail(std::move(line));
+    } catch (Failure& failure) {
+        reader_.locate(failure);
+        throw;
+    }
 }
 
-std::int32_t FlatSourceConverter::checkPartnerBreak() {
-    char value[kFieldSize];
-    if (reader_->extractField(partnerOffset_, partnerLength_, value) != 0) return 1;
-    const std::string_view partner(value, strnlen(value, sizeof value));
-    if (partner == previousPartnerValue_) return 0;
-    if (!isSafePartnerValue(partner)) return reportUnsafePartnerValue(partner);
-    previousPartnerValue_.assign(partner);
-    return enterPartnerDirectory(previousPartnerValue_);
+void FlatSourceConverter::checkPartnerBreak() {
+    char value[limits::kTextField];
+    std::size_t length = 0;
+    try {
+        length = reader_.extractField(partnerBreak_.offset, partnerBreak_.length, value);
+        const std::string_view partner(value, length);
+        if (partner == previousPartnerValue()) return;
+        if (!isSafePartnerValue(partner)) failUnsafePartnerValue(partner);
+    } catch (Failure& failure) {
+        reader_.locate(failure);
+        throw;
+    }
+    setPreviousPartnerValue(std::string_view(value, length));
+    enterPartnerDirectory(previousPartnerValue());
 }

@@ -1,8 +1,6 @@
 #pragma once
 // The converter of the XML-to-flat-file program: every input document is one group
 // described by the Grammar element, written record by record by the flat writer.
-#include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "flat/FlatRecordWriter.h"
@@ -10,15 +8,15 @@
 
 class FlatTargetConverter : public TargetConverter {
 public:
-    // Loads the description (failure codes 1 and 4) and creates the flat writer on `output`.
-    FlatTargetConverter(const std::string& descriptionPath, std::FILE* output);
-    ~FlatTargetConverter() override;
+    // Loads the description and creates the flat writer on `output`; a failure is thrown.
+    FlatTargetConverter(const std::string& descriptionPath, ByteSink& output);
 
-    // The root element check, then the grammar-directed walk of the document. The
-    // records of the document reach the output file before it returns, also when
-    // it fails part way.
-    [[nodiscard]] std::int32_t processDocument(const XmlDocument& document) override;
+    // The root element check, then the grammar-directed walk of the document.
+    void processDocument(const XmlDocument& document) override;
+
+protected:
+    RecordWriter& recordWriter() noexcept override { return writer_; }
 
 private:
-    FlatRecordWriter* writer_ = nullptr;  // owned through recordWriter_
+    FlatRecordWriter writer_;
 };

@@ -1,6 +1,6 @@
 #include "source/PartnerValue.h"
 
-#include "common/Console.h"
+#include "common/Failure.h"
 #include "common/PrintableText.h"
 
 bool isSafePartnerValue(std::string_view value) noexcept {
@@ -16,7 +16,4 @@ std::string unsafePartnerValueMessage(std::string_view value) {
     return "Error - Partner value cannot name a directory: " + printableText(value, value.size());
 }
 
-std::int32_t reportUnsafePartnerValue(std::string_view value) {
-    writeErrLine(unsafePartnerValueMessage(value));
-    return 1;
-}
+void failUnsafePartnerValue(std::string_view value) { fail(unsafePartnerValueMessage(value)); }

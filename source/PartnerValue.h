@@ -2,7 +2,6 @@
 // Partner values come from the data and name directories below the output directory.
 // A value is usable only when it names exactly one entry of that directory: no
 // separator of either kind, no NUL or other control character, and neither "." nor "..".
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,5 +11,5 @@
 // shown as \xNN so that the message stays one line).
 std::string unsafePartnerValueMessage(std::string_view value);
 
-// Writes that message to standard error; returns 1 so callers can `return` it.
-[[nodiscard]] std::int32_t reportUnsafePartnerValue(std::string_view value);
+// Fails with that message.
+[[noreturn]] void failUnsafePartnerValue(std::string_view value);

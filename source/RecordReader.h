@@ -1,59 +1,79 @@
 #pragma once
-// The legacy-to-XML side of record handling: reads the records of the input one at
-// a time (through a large buffer) and turns their cells into XML elements.
+// The legacy-to-XML side of record handling: reads the records of the input one at a
+// time, splits the current one into cells (the format's business), converts the cells
+// and appends the record to an output document. Each format derives its reader from
+// this class and provides getRecordTag, parseRecord and readRecord.
+//
+// The reader owns its input file from openInput to closeInput (or its destruction).
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <string_view>
 
+#include "common/ByteSource.h"
+#include "common/OutputDocument.h"
 #include "description/RecordHandler.h"
-#include "source/InputBuffer.h"
 
 class RecordReader : public RecordHandler {
 public:
-    static constexpr std::int32_t kEndOfInput = -1;
-    static constexpr std::int32_t kStreamFailed = -2;
-    static constexpr std::int32_t kRecordTooLong = -3;
+    static constexpr std::int32_t kEndOfInput = ByteSource::kEndOfInput;
+    static constexpr std::int32_t kStreamFailed = ByteSource::kStreamFailed;
+    static constexpr std::int32_t kRecordTooLong = ByteSource::kRecordTooLong;
 
-    // `bufferSize` is the input block size; only tests pass a smaller one.
-    explicit RecordReader(XmlDocument fileDescription, std::size_t bufferSize = InputBuffer::kDefaultSize);
+    RecordReader();
+    ~RecordReader() override;
 
-    // Tag of the current record into a 1024-byte field; 1 when the format has none.
-    [[nodiscard]] virtual std::int32_t getRecordTag(char* tag);
-    // Splits the current record into cells for `recordDescription`; 1 by default.
-    [[nodiscard]] virtual std::int32_t parseRecord(XmlNode recordDescription);
-    // Reads the next record; results as readRecordVariableLength. 1 by default.
-    [[nodiscard]] virtual std::int32_t readRecord();
+    // The tag of the current record (valid until the next read); fails with the
+    // format's message when the record has none.
+    [[nodiscard]] virtual std::string_view getRecordTag() = 0;
+    // Splits the current record into cells for `recordDescription`; fails with the
+    // format's message when it cannot.
+    virtual void parseRecord(const DescriptionElement& recordDescription) = 0;
+    // Reads the next record: its length (0 or more), kEndOfInput, kStreamFailed, or
+    // kRecordTooLong (readFailure then tells the user).
+    [[nodiscard]] virtual std::int32_t readRecord() = 0;
 
-    using RecordHandler::writeRecordToXML;
-    // Appends the current record to `parent` of the current output document
-    // (ComError 0x80004003 when no document is set).
-    void writeRecordToXML(OutputDocument::NodeId parent, XmlNode recordDescription);
+    // Appends one record element named by the description's ElementName to `parent`,
+    // with one child per non-empty cell, in cell order; the cells are deleted.
+    // Failures of the document raise ComError.
+    virtual void writeRecordToXML(OutputDocument& document, OutputDocument::NodeId parent,
+                                  const DescriptionElement& recordDescription);
+    // convertToXML on every cell, first to last; the first failure ends it.
+    void convertCellsToXML();
 
-    // The input file, opened and closed by the run (not owned).
-    void setInputStream(std::FILE* input) noexcept;
-    // The current output document (not owned), set for each new document.
-    void setDocument(OutputDocument* document) noexcept { document_ = document; }
-    OutputDocument* document() const noexcept { return document_; }
+    // Opens the input file in binary mode (it is never created); fails with "Failure in
+    // opening input file " and the path.
+    void openInput(const std::string& path);
+    // Reads from `input` instead (tests read from memory).
+    void useInput(ByteSource input, std::string name);
+    void closeInput() noexcept;
 
-    // Next terminated record into the record buffer: its length, or kEndOfInput,
-    // kStreamFailed, kRecordTooLong (after the overflow message). Bytes of the
-    // buffer past the length are zero afterwards.
+    // The next terminated record into the record buffer: its length, or kEndOfInput,
+    // kStreamFailed, kRecordTooLong. Bytes of the buffer past the length are zero
+    // afterwards.
     [[nodiscard]] std::int32_t readRecordVariableLength();
-    // convertToXML on every cell, first to last; the first failure is returned.
-    [[nodiscard]] std::int32_t convertCellsToXML();
+    // The failure a read that gave kStreamFailed or kRecordTooLong stands for: for a
+    // record too long the message "Error - Buffer overflow in
+    // RecordReader::readRecordVariableLength", and in both cases the location.
+    [[nodiscard]] Failure readFailure(std::int32_t status) const;
 
-    const char* recordData() const noexcept { return record_.data(); }
-    std::int32_t recordLength() const noexcept { return recordLength_; }
+    // Where the current record is, for the "Location - " line of a failure that concerns
+    // it: "<input>, record <n> at byte offset <o>".
+    std::string location() const;
+    // Adds that location to `failure` (when it concerns the current record).
+    void locate(Failure& failure) const;
 
 protected:
-    // Buffered byte input: returns the next byte, or -1 at the end, -2 on a failure.
-    int nextByte();
-
-    std::FILE* input_ = nullptr;
-    OutputDocument* document_ = nullptr;
+    ByteSource& input() noexcept { return input_; }
+    // Every read notes where the record begins before it takes its bytes.
+    void startRecord() noexcept;
+    // The word the location uses for a record ("segment" for X12).
+    virtual std::string_view recordWord() const noexcept { return "record"; }
 
 private:
-    InputBuffer inputBuffer_;
-    // Bytes of record_ that may be non-zero since the last read.
+    ByteSource input_;
+    std::string inputName_;
+    std::uint64_t recordNumber_ = 0;
+    std::uint64_t recordOffset_ = 0;
+    // Bytes of the record buffer that may be non-zero since the last read.
     std::int32_t usedExtent_ = kRecordSize;
 };

@@ -4,172 +4,121 @@
 #include <sys/types.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
-#include "common/ComError.h"
 #include "common/Console.h"
 #include "common/Diagnostics.h"
-#include "common/FailureCode.h"
-#include "common/Frame.h"
+#include "common/Failure.h"
+#include "common/Paths.h"
 #include "source/PartnerValue.h"
 
 SourceConverter::SourceConverter(bool validate, const std::string& outputDirectory) : validate_(validate) {
     // The directory is held with a separator appended in a field of 127 characters.
-    if (outputDirectory.size() >= kMaxPathLength) {
-        reportBufferOverflow("SourceConverter::SourceConverter");
-        raiseFailure(4);
-    }
+    if (outputDirectory.size() >= kMaxPathLength)
+        throw Failure(bufferOverflowMessage("SourceConverter::SourceConverter"), failure_code::kConstruction);
     outputDirectory_ = directoryWithSeparator(outputDirectory);
     currentDirectory_ = outputDirectory_;
 }
 
-SourceConverter::~SourceConverter() { closeInput(); }
-
-void SourceConverter::loadDescription(const std::string& path) {
-    if (fileDescription_.load(path) != 0) raiseFailure(4);
-    if (readSchemaLocation() != 0) raiseFailure(4);
+SourceConverter::SourceConverter(bool validate, const std::string& outputDirectory,
+                                 const std::string& descriptionPath)
+    : SourceConverter(validate, outputDirectory) {
+    try {
+        fileDescription_.load(descriptionPath);
+        readSchemaLocation();
+    } catch (Failure& failure) {
+        failure.withCode(failure_code::kConstruction);
+        throw;
+    }
 }
 
-std::int32_t SourceConverter::readSchemaLocation() {
+SourceConverter::~SourceConverter() = default;
+
+void SourceConverter::readSchemaLocation() {
     schemaLocation_.clear();
-    XmlNode setting = fileDescription_.setting("SchemaLocationURL");
-    if (setting) {
-        std::string_view value = setting.attributeText("value");
-        if (value.size() > kMaxSchemaLocationLength) {
-            writeErrLine("Error - SchemaLocationURL longer than " + std::to_string(kMaxSchemaLocationLength) +
-                         " characters");
-            return 1;
-        }
+    if (const DescriptionElement* setting = fileDescription_.setting("SchemaLocationURL")) {
+        const std::string_view value = setting->text(Attribute::Value);
+        if (value.size() > kMaxSchemaLocationLength)
+            fail("Error - SchemaLocationURL longer than " + std::to_string(kMaxSchemaLocationLength) + " characters");
         schemaLocation_.assign(value);
     }
-    if (validate_ && schemaLocation_.empty()) {
-        writeErrLine("Error - Validation invalid with no schema URL specified");
-        return 1;
-    }
-    return 0;
+    if (validate_ && schemaLocation_.empty()) fail("Error - Validation invalid with no schema URL specified");
 }
 
-std::int32_t SourceConverter::createOutputDocument() {
+OutputDocument& SourceConverter::createOutputDocument() {
     currentDocument_ = std::make_unique<OutputDocument>();
-    currentDocument_->appendDeclaration("version=\"1.0\" encoding=\"UTF-8\"");
-    return 0;
+    currentDocument_->appendDeclaration();
+    return *currentDocument_;
 }
 
-void SourceConverter::addSchemaLocation(OutputDocument::NodeId root) {
+void SourceConverter::addSchemaLocation(OutputDocument& document, OutputDocument::NodeId root) const {
     if (schemaLocation_.empty()) return;
-    if (!currentDocument_) throw ComError(status::kInvalidPointer, kXmlLayerSource, "No current output document");
-    currentDocument_->setSchemaInstanceAttribute(root, "noNamespaceSchemaLocation", schemaLocation_);
+    document.setSchemaInstanceAttribute(root, "noNamespaceSchemaLocation", schemaLocation_);
 }
 
-std::int32_t SourceConverter::nextOutputFileName(bool numbered) {
-    if (sequenceNumber_ + 1 > kMaxSequence) {
-        writeErrLine("Error - maximum sequence number exceeded : " + std::to_string(sequenceNumber_ + 1));
-        return 1;
-    }
+void SourceConverter::nextOutputFileName(bool numbered) {
+    if (sequenceNumber_ + 1 > kMaxSequence)
+        fail("Error - maximum sequence number exceeded : " + std::to_string(sequenceNumber_ + 1));
     ++sequenceNumber_;
     std::string path = currentDirectory_;
     path += fileDescription_.rootElementName();
     if (numbered) {
         char digits[8];
-        std::snprintf(digits, sizeof digits, "%03d", static_cast<int>(sequenceNumber_));
-        path += digits;
+        const auto end = std::to_chars(digits, digits + sizeof digits, sequenceNumber_).ptr;
+        path.append(static_cast<std::size_t>(3 - std::min<std::ptrdiff_t>(3, end - digits)), '0');
+        path.append(digits, end);
     }
     path += ".xml";
-    if (path.size() > kMaxPathLength) {
-        writeErrLine("Error - Output path longer than " + std::to_string(kMaxPathLength) + " characters: " + path);
-        return 1;
-    }
+    if (path.size() > kMaxPathLength)
+        fail("Error - Output path longer than " + std::to_string(kMaxPathLength) + " characters: " + path);
     outputPath_ = std::move(path);
-    return 0;
 }
 
-std::int32_t SourceConverter::enterPartnerDirectory(std::string_view partnerValue) {
-    if (!isSafePartnerValue(partnerValue)) return reportUnsafePartnerValue(partnerValue);
-    if (partnerValue.size() > kMaxPartnerValueLength) {
-        writeErrLine("Error - Partner value longer than " + std::to_string(kMaxPartnerValueLength) +
-                     " characters: " + std::string(partnerValue.substr(0, 40)) + "...");
-        return 1;
-    }
+void SourceConverter::enterPartnerDirectory(std::string_view partnerValue) {
+    if (!isSafePartnerValue(partnerValue)) failUnsafePartnerValue(partnerValue);
+    if (partnerValue.size() > kMaxPartnerValueLength)
+        fail("Error - Partner value longer than " + std::to_string(kMaxPartnerValueLength) +
+             " characters: " + std::string(partnerValue.substr(0, 40)) + "...");
     std::string directory = outputDirectory_;
     directory.append(partnerValue);
     directory.push_back(kPathSeparator);
-    if (directory.size() > kMaxPathLength) {
-        writeErrLine("Error - Partner directory path longer than " + std::to_string(kMaxPathLength) +
-                     " characters: " + directory);
-        return 1;
-    }
+    if (directory.size() > kMaxPathLength)
+        fail("Error - Partner directory path longer than " + std::to_string(kMaxPathLength) +
+             " characters: " + directory);
     currentDirectory_ = directory;
     if (std::find(partnerDirectories_.begin(), partnerDirectories_.end(), partnerValue) != partnerDirectories_.end())
-        return 0;
-    if (partnerDirectories_.size() >= kMaxPartners) {
-        writeErrLine("Error - More than " + std::to_string(kMaxPartners) + " partner values in one run: " +
-                     std::string(partnerValue));
-        return 1;
-    }
+        return;
+    if (partnerDirectories_.size() >= kMaxPartners)
+        fail("Error - More than " + std::to_string(kMaxPartners) + " partner values in one run: " +
+             std::string(partnerValue));
     partnerDirectories_.emplace_back(partnerValue);
-    if (::mkdir(directory.c_str(), 0777) != 0) {
-        writeErrLine("Failure in creating directory " + directory);
-        return 1;
-    }
-    return 0;
+    if (::mkdir(directory.c_str(), 0777) != 0) fail("Failure in creating directory " + directory);
 }
 
-std::int32_t SourceConverter::saveDocument(OutputDocument& document, const std::string& outputPath) {
+void SourceConverter::saveDocument(OutputDocument& document, const std::string& outputPath) const {
     if (validate_) {
-        // A relative schema location is taken from where the document will be saved,
-        // as it will be read when the saved document is validated later.
-        std::string::size_type slash = outputPath.rfind(kPathSeparator);
-        ParseError result =
-            document.validate(slash == std::string::npos ? std::string(".") : outputPath.substr(0, slash + 1));
+        // A relative schema location is taken from where the document will be saved, as
+        // it will be read when the saved document is validated later.
+        const ParseError result = document.validate(directoryOf(outputPath));
         if (result.failed()) {
-            writeErrLine("Validation Error of " + outputPath);
-            reportParseError(result);
-            return 1;
+            Failure failure("Validation Error of " + outputPath);
+            addParseErrorReport(failure, result);
+            throw failure;
         }
     }
-    if (!document.trySave(outputPath)) {
-        writeErrLine("Failure in saving output XML Document: " + outputPath);
-        return 1;
-    }
-    return 0;
+    if (!document.trySave(outputPath)) fail("Failure in saving output XML Document: " + outputPath);
 }
 
-std::int32_t SourceConverter::saveCurrentDocument() {
-    if (!currentDocument_) return 0;
-    std::int32_t status = saveDocument(*currentDocument_, outputPath_);
-    discardCurrentDocument();
-    return status;
+void SourceConverter::saveCurrentDocument() {
+    if (!currentDocument_) return;
+    // Released whether or not the save succeeds.
+    const std::unique_ptr<OutputDocument> document = std::move(currentDocument_);
+    saveDocument(*document, outputPath_);
 }
 
-void SourceConverter::discardCurrentDocument() noexcept {
-    if (recordReader_) recordReader_->setDocument(nullptr);
-    currentDocument_.reset();
-}
-
-std::int32_t SourceConverter::openInput(const std::string& path) {
-    closeInput();
-    input_ = std::fopen(path.c_str(), "rb");
-    struct stat info {};
-    // A directory opens for reading on this platform but yields no bytes.
-    if (input_ != nullptr && (::fstat(fileno(input_), &info) != 0 || S_ISDIR(info.st_mode))) closeInput();
-    if (input_ == nullptr) {
-        writeErrLine("Failure in opening input file " + path);
-        return 1;
-    }
-    if (recordReader_) recordReader_->setInputStream(input_);
-    return 0;
-}
-
-void SourceConverter::closeInput() noexcept {
-    if (recordReader_) recordReader_->setInputStream(nullptr);
-    if (input_ != nullptr) std::fclose(input_);
-    input_ = nullptr;
-}
-
-std::int32_t SourceConverter::finishRun() {
-    if (saveCurrentDocument() != 0) return 1;
-    closeInput();
+void SourceConverter::finishRun() {
+    saveCurrentDocument();
+    recordReader().closeInput();
     partnerDirectories_.clear();
     writeOutLine(std::to_string(sequenceNumber_) + " Documents Processed");
-    return 0;
 }

@@ -2,88 +2,103 @@
 // Base of the legacy-to-XML converters: the File Description Document, the output
 // directory and schema location, the current output document and its file name,
 // partner directories, validation and saving, and the grammar-directed group builder.
+//
+// A format provides its record reader (recordReader) and its run. Failures are thrown;
+// the current document of a run that fails is released without being saved, so files
+// saved before stay and the unfinished document is lost.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/Limits.h"
 #include "common/OutputDocument.h"
 #include "description/FileDescription.h"
 #include "source/RecordReader.h"
 
 class SourceConverter {
 public:
-    static constexpr std::size_t kMaxPathLength = 127;
-    static constexpr std::size_t kMaxSchemaLocationLength = 1023;
-    static constexpr std::size_t kMaxPartnerValueLength = 1023;
+    static constexpr std::size_t kMaxPathLength = limits::kPath;
+    static constexpr std::size_t kMaxSchemaLocationLength = limits::kText;
+    static constexpr std::size_t kMaxPartnerValueLength = limits::kText;
     static constexpr std::size_t kMaxPartners = 32;
     static constexpr std::int32_t kMaxSequence = 999;
 
-    // Raises failure code 4 after the overflow message for an output directory of
-    // 127 characters or more.
-    SourceConverter(bool validate, const std::string& outputDirectory);
     virtual ~SourceConverter();
     SourceConverter(const SourceConverter&) = delete;
     SourceConverter& operator=(const SourceConverter&) = delete;
 
-    [[nodiscard]] virtual std::int32_t run(const std::string& inputPath) = 0;
+    // Converts the input file; a failure is thrown after the documents saved before it.
+    virtual void run(const std::string& inputPath) = 0;
 
     // Documents created in this run (the number of the closing line).
     std::int32_t sequenceNumber() const noexcept { return sequenceNumber_; }
 
 protected:
-    // Loads the description (failure code 4 when it does not load), reads the schema
-    // location and applies the "-v" rule (failure code 4 without a location).
-    void loadDescription(const std::string& path);
-    // Reads the schema location of the loaded description; 1 after the "-v" message
-    // (or when the location is longer than kMaxSchemaLocationLength).
-    [[nodiscard]] std::int32_t readSchemaLocation();
+    // Fails after "Error - Buffer overflow in SourceConverter::SourceConverter" for an
+    // output directory of 127 characters or more.
+    SourceConverter(bool validate, const std::string& outputDirectory);
+    // The same, then loads the description, reads its schema location and applies the
+    // "-v" rule ("Error - Validation invalid with no schema URL specified").
+    SourceConverter(bool validate, const std::string& outputDirectory, const std::string& descriptionPath);
 
-    // A new current document holding the XML declaration; 0 (1 after the message
-    // when no document can be made).
-    [[nodiscard]] std::int32_t createOutputDocument();
-    // xsi:noNamespaceSchemaLocation on `root` of the current document, when a
-    // schema location is set.
-    void addSchemaLocation(OutputDocument::NodeId root);
-    // The output path of the next document: current directory, root element name,
-    // three digits when `numbered`, ".xml". 1 after a message at the 1000th document
-    // or for a path longer than kMaxPathLength.
-    [[nodiscard]] std::int32_t nextOutputFileName(bool numbered);
-    // Makes the partner's directory the current directory, creating it the first
-    // time the partner is met in this run. 1 after a message for an unusable value,
-    // too many partners, too long a path, or a directory that cannot be created
-    // (an existing one included).
-    [[nodiscard]] std::int32_t enterPartnerDirectory(std::string_view partnerValue);
-    // Validates (with "-v") and saves `document` to `outputPath`; 0, or 1 after the message.
-    [[nodiscard]] std::int32_t saveDocument(OutputDocument& document, const std::string& outputPath);
+    // The format's record reader.
+    virtual RecordReader& recordReader() noexcept = 0;
+
+    FileDescription& fileDescription() noexcept { return fileDescription_; }
+    const FileDescription& fileDescription() const noexcept { return fileDescription_; }
+    bool validating() const noexcept { return validate_; }
+    const std::string& outputDirectory() const noexcept { return outputDirectory_; }
+    const std::string& schemaLocation() const noexcept { return schemaLocation_; }
+
+    // Reads the schema location of the loaded description; fails under "-v" without one
+    // (or for a location longer than kMaxSchemaLocationLength).
+    void readSchemaLocation();
+
+    // A new current document holding the XML declaration (the previous one released).
+    OutputDocument& createOutputDocument();
+    OutputDocument* currentDocument() noexcept { return currentDocument_.get(); }
+    // xsi:noNamespaceSchemaLocation on `root`, when a schema location is set.
+    void addSchemaLocation(OutputDocument& document, OutputDocument::NodeId root) const;
+    // The output path of the next document: current directory, root element name, three
+    // digits when `numbered`, ".xml". Fails at the 1000th document or for a path longer
+    // than kMaxPathLength.
+    void nextOutputFileName(bool numbered);
+    const std::string& outputPath() const noexcept { return outputPath_; }
+    // Makes the partner's directory the current directory, creating it the first time
+    // the partner is met in this run. Fails for an unusable value, too many partners,
+    // too long a path, or a directory that cannot be created (an existing one included).
+    void enterPartnerDirectory(std::string_view partnerValue);
+    const std::string& previousPartnerValue() const noexcept { return previousPartnerValue_; }
+    void setPreviousPartnerValue(std::string_view value) { previousPartnerValue_.assign(value); }
+    // The output directory becomes the current directory again.
+    void resetCurrentDirectory() { currentDirectory_ = outputDirectory_; }
+    // Validates (with "-v") and saves `document` to `outputPath`.
+    void saveDocument(OutputDocument& document, const std::string& outputPath) const;
     // Saves the current document, if any, to the output path and releases it.
-    [[nodiscard]] std::int32_t saveCurrentDocument();
+    void saveCurrentDocument();
     // Releases the current document without saving it.
-    void discardCurrentDocument() noexcept;
+    void discardCurrentDocument() noexcept { currentDocument_.reset(); }
 
-    // Builds the group of `description` under `parent` from the current record on.
-    [[nodiscard]] std::int32_t buildGroup(OutputDocument::NodeId parent, XmlNode description,
-                                          std::int32_t& recordStatus);
+    // Builds the group of `description` under `parent` of `document` from the current
+    // record on (see BuildGroup.cpp).
+    void buildGroup(OutputDocument& document, OutputDocument::NodeId parent, const DescriptionElement& description,
+                    std::int32_t& recordStatus);
 
-    // Opens the input in binary mode and attaches it to the record reader (when there
-    // is one); 1 after "Failure in opening input file ".
-    [[nodiscard]] std::int32_t openInput(const std::string& path);
-    void closeInput() noexcept;
     // The end of a successful run: saves the current document, closes the input,
     // forgets the partner directories and writes the " Documents Processed" line.
-    [[nodiscard]] std::int32_t finishRun();
+    void finishRun();
 
+private:
     bool validate_;
     std::string outputDirectory_;
     FileDescription fileDescription_;
     std::string schemaLocation_;
     std::unique_ptr<OutputDocument> currentDocument_;
-    std::unique_ptr<RecordReader> recordReader_;
     std::string currentDirectory_;
     std::vector<std::string> partnerDirectories_;
     std::string previousPartnerValue_;
     std::int32_t sequenceNumber_ = 0;
     std::string outputPath_;
-    std::FILE* input_ = nullptr;
 };

@@ -1,6 +1,89 @@
 #include "target/RecordWriter.h"
 
-RecordWriter::RecordWriter(XmlDocument fileDescription, std::FILE* output)
-    : RecordHandler(std::move(fileDescription)), output_(output) {}
+#include <cstring>
+#include <string>
 
-std::int32_t RecordWriter::writeRecord(XmlNode) { return 1; }
+#include "common/CodePage.h"
+#include "common/Diagnostics.h"
+#include "common/Failure.h"
+#include "common/Numbers.h"
+
+namespace {
+std::int32_t toInt32(long value) {
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<std::int32_t>(value);
+}
+}  // namespace
+
+RecordWriter::RecordWriter(ByteSink& output) : output_(output) {}
+
+RecordWriter::~RecordWriter() = default;
+
+std::size_t RecordWriter::elementText(XmlNode element, char* buffer, std::int32_t size) const {
+    if (size <= 0) failBufferOverflow("RecordHandler::getElementText");
+    buffer[0] = '\0';
+    XmlNode text = element.firstChild();
+    while (text && text.nodeType() != XmlNode::Text) text = text.nextSibling();
+    if (!text) return 0;
+
+    std::size_t length = 0;
+    switch (CodePage::toLocal(text.valueText(), buffer, static_cast<std::size_t>(size), length)) {
+        case CodePage::Result::Ok: return length;
+        case CodePage::Result::TooLong: buffer[0] = '\0'; failBufferOverflow("RecordHandler::getElementText");
+        case CodePage::Result::Unconvertible: break;
+    }
+    buffer[0] = '\0';
+    fail("Error - Text of element " + std::string(element.name()) + " cannot be converted to the code page " +
+         CodePage::name());
+}
+
+void RecordWriter::getElementText(XmlNode element, char* buffer, std::int32_t size) const {
+    if (size > 0) std::memset(buffer, 0, static_cast<std::size_t>(size));
+    try {
+        const std::size_t length = elementText(element, buffer, size);
+        std::memset(buffer + length, 0, static_cast<std::size_t>(size) - length);
+    } catch (...) {
+        if (size > 0) std::memset(buffer, 0, static_cast<std::size_t>(size));
+        throw;
+    }
+}
+
+void RecordWriter::loadRecord(XmlNode recordElement, const DescriptionElement& recordDescription) {
+    currentElement_ = recordElement;
+    // The message is built only when it is needed: this runs for every record.
+    const DescriptionElement* description = recordDescription.firstElementChild();
+    if (description == nullptr) required(description, "Field description of " + recordDescription.describe());
+    std::string_view expected = description->text(Attribute::ElementName);
+
+    char text[kElementTextSize];
+    for (XmlNode field = recordElement.firstChild(); field; field = field.nextSibling()) {
+        if (!field.isElement()) continue;
+        currentElement_ = field;
+        const std::size_t length = elementText(field, text, kElementTextSize);
+        // An empty field element stands for an absent field: no cell, and the
+        // description cursor stays where it is.
+        if (length == 0) continue;
+
+        const std::string_view name = field.name();
+        while (name != expected) {
+            description = description->nextElementSibling();
+            if (description == nullptr)
+                fail(std::string(name) + " Field Element not in Record Grammar for " +
+                     std::string(recordDescription.text(Attribute::ElementName)));
+            expected = description->text(Attribute::ElementName);
+        }
+
+        const std::int32_t fieldNumber = toInt32(description->number(Attribute::FieldNumber));
+        DataCell& cell = createDataCell(fieldNumber, *description);
+        if (description->has(Attribute::SubFieldNumber))
+            cell.setSubFieldNumber(toInt32(description->numberOf(Attribute::SubFieldNumber)));
+        cell.putField(text, static_cast<std::int32_t>(length));
+    }
+    currentElement_ = recordElement;
+}
+
+void RecordWriter::writeOut(std::string_view record) {
+    output_.append(record);
+    if (!output_.ok()) throw Failure();
+}

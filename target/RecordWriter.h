@@ -1,18 +1,54 @@
 #pragma once
-// Base of the format writers: loads one record element into cells and writes it
-// as one legacy record on the output stream.
+// The XML-to-legacy side of record handling: loads the field elements of one input
+// record element into cells, and (the format's business) writes the cells as one
+// legacy record to the output. Each format derives its writer from this class and
+// provides writeRecord.
+//
+// The output is the document loop's; the writer only appends to it.
 #include <cstdint>
-#include <cstdio>
+#include <string_view>
 
+#include "common/ByteSink.h"
+#include "common/XmlNode.h"
 #include "description/RecordHandler.h"
 
 class RecordWriter : public RecordHandler {
 public:
-    RecordWriter(XmlDocument fileDescription, std::FILE* output);
+    static constexpr std::int32_t kElementTextSize = limits::kCellCapacity;
 
-    // Converts the current cells and writes one legacy record; 1 by default.
-    [[nodiscard]] virtual std::int32_t writeRecord(XmlNode recordDescription);
+    explicit RecordWriter(ByteSink& output);
+    ~RecordWriter() override;
+
+    // Field elements of one input record element -> cells. Field elements are matched
+    // to the field descriptions (the element children of `recordDescription`) by name,
+    // forward only; empty ones are skipped. Fails with "<name> Field Element not in
+    // Record Grammar for <record name>" for a field element no remaining description
+    // names, and with the messages of getElementText and createDataCell.
+    virtual void loadRecord(XmlNode recordElement, const DescriptionElement& recordDescription);
+    // Converts the current cells, writes one legacy record and deletes the cells.
+    virtual void writeRecord(const DescriptionElement& recordDescription) = 0;
+
+    // First text child of `element`, converted to the code page, into a zeroed buffer
+    // of `size` bytes (terminating zero included); empty when it has no text child.
+    // Fails with the buffer overflow report when the text does not fit, and with an
+    // "Error - " line naming the element when it has no form in the code page.
+    void getElementText(XmlNode element, char* buffer, std::int32_t size) const;
+
+    // The element being loaded or written, for the "Location - " line of a failure.
+    XmlNode currentElement() const noexcept { return currentElement_; }
+    void noteElement(XmlNode element) noexcept { currentElement_ = element; }
 
 protected:
-    std::FILE* output_;  // not owned: opened and closed by the document loop
+    ByteSink& output() noexcept { return output_; }
+    // Appends one whole record to the output; fails (without a message) when the
+    // output has failed.
+    void writeOut(std::string_view record);
+    // The text of the first text child of `element` in the code page, into `buffer`
+    // (`size` bytes); its length. Only the bytes of the text and the zero after it are
+    // written. Failures as getElementText.
+    std::size_t elementText(XmlNode element, char* buffer, std::int32_t size) const;
+
+private:
+    ByteSink& output_;
+    XmlNode currentElement_;
 };

@@ -3,15 +3,20 @@
 #include "flat/FlatSourceConverter.h"
 
 namespace {
-constexpr ProgramText kText{
-    "Lirran",
-    "Usage: Lirran InputFile.dat OutputDirectory FileDescriptionDocument.xml options \nor Lirran -h",
-    "\nConverts an input flat file into one or more output\nXML documents in the output directory\n\nArguments:\n  InputFile.dat                Input flat file\n  OutputDirectory              Output directory path\n  FileDescriptionDocument.xml  File Description Document\n\nOptions:\n  -v   Validate output documents before writing them\n"};
+
+constexpr std::string_view kUsage =
+    "Usage: Lirran InputFile.dat OutputDirectory FileDescriptionDocument.xml options \nor Lirran -h";
+constexpr std::string_view kDescription =
+    "\nConverts an input flat file into one or more output\nXML documents in the output directory\n\nArguments:\n  "
+    "InputFile.dat                Input flat file\n  OutputDirectory              Output directory path\n  "
+    "FileDescriptionDocument.xml  File Description Document\n\nOptions:\n  -v   Validate output documents before "
+    "writing them\n";
+
+void run(const ProgramArguments& arguments, long&) {
+    FlatSourceConverter converter(arguments.validate(), arguments.positional(1), arguments.positional(2));
+    converter.run(arguments.positional(0));
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
-    return runLegacyToXmlFrame(kText, argc, argv, [](const ConversionArguments& arguments) {
-        FlatSourceConverter converter(arguments.validate, arguments.second, arguments.third);
-        return static_cast<int>(converter.run(arguments.first));
-    });
-}
+int main(int argc, char** argv) { return runProgram(legacyToXmlProgram("Lirran", kUsage, kDescription, run), argc, argv); }

@@ -3,22 +3,26 @@
 
 #include "common/Frame.h"
 #include "csv/CSVTargetConverter.h"
-#include "target/TargetConverter.h"
+#include "target/DocumentLoop.h"
 
 namespace {
-constexpr ProgramText kText{
-    "Sember",
-    "Usage: Sember InputDirectory OutputFile.CSV  FileDescriptionDocument.xml options \nor Sember -h",
-    "\nConverts one or more input XML documents in the input\ndirectory to an output comma separated value file\n\nArguments:\n  InputDirectory               Input directory path\n  OutputFile.CSV               Output CSV file\n  FileDescriptionDocument.xml  File Description Document\n\nOptions:\n  -v   Validate input documents\n"};
+
+constexpr std::string_view kUsage =
+    "Usage: Sember InputDirectory OutputFile.CSV  FileDescriptionDocument.xml options \nor Sember -h";
+constexpr std::string_view kDescription =
+    "\nConverts one or more input XML documents in the input\ndirectory to an output comma separated value file\n\n"
+    "Arguments:\n  InputDirectory               Input directory path\n  OutputFile.CSV               Output CSV "
+    "file\n  FileDescriptionDocument.xml  File Description Document\n\nOptions:\n  -v   Validate input documents\n";
+
+std::unique_ptr<TargetConverter> makeConverter(const std::string& descriptionPath, ByteSink& output) {
+    return std::make_unique<CSVTargetConverter>(descriptionPath, output);
+}
+
+void run(const ProgramArguments& arguments, long& documents) {
+    runDocumentLoop({arguments.positional(0), arguments.positional(1), arguments.positional(2), arguments.validate()},
+                    makeConverter, documents);
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
-    return runXmlToLegacyFrame(kText, argc, argv, [](const ConversionArguments& arguments, long& documents) {
-        runDocumentLoop(
-            arguments,
-            [](const std::string& descriptionPath, std::FILE* output) -> std::unique_ptr<TargetConverter> {
-                return std::make_unique<CSVTargetConverter>(descriptionPath, output);
-            },
-            documents);
-    });
-}
+int main(int argc, char** argv) { return runProgram(xmlToLegacyProgram("Sember", kUsage, kDescription, run), argc, argv); }

@@ -1,26 +1,28 @@
 // Toskel: XML documents to a flat file, driven by a File Description Document.
-#include <cstdio>
 #include <memory>
-#include <string>
 
 #include "common/Frame.h"
 #include "flat/FlatTargetConverter.h"
-#include "target/TargetConverter.h"
+#include "target/DocumentLoop.h"
 
 namespace {
-constexpr ProgramText kText{
-    "Toskel",
-    "Usage: Toskel InputDirectory OutputFile.dat  FileDescriptionDocument.xml options \nor Toskel -h",
-    "\nConverts one or more input XML documents in the input\ndirectory to an output flat file\n\nArguments:\n  InputDirectory               Input directory path\n  OutputFile.dat               Output flat file\n  FileDescriptionDocument.xml  File Description Document\n\nOptions:\n  -v   Validate input documents\n"};
+
+constexpr std::string_view kUsage =
+    "Usage: Toskel InputDirectory OutputFile.dat  FileDescriptionDocument.xml options \nor Toskel -h";
+constexpr std::string_view kDescription =
+    "\nConverts one or more input XML documents in the input\ndirectory to an output flat file\n\nArguments:\n  "
+    "InputDirectory               Input directory path\n  OutputFile.dat               Output flat file\n  "
+    "FileDescriptionDocument.xml  File Description Document\n\nOptions:\n  -v   Validate input documents\n";
+
+std::unique_ptr<TargetConverter> makeConverter(const std::string& descriptionPath, ByteSink& output) {
+    return std::make_unique<FlatTargetConverter>(descriptionPath, output);
+}
+
+void run(const ProgramArguments& arguments, long& documents) {
+    runDocumentLoop({arguments.positional(0), arguments.positional(1), arguments.positional(2), arguments.validate()},
+                    makeConverter, documents);
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
-    return runXmlToLegacyFrame(kText, argc, argv, [](const ConversionArguments& arguments, long& documentsProcessed) {
-        runDocumentLoop(
-            arguments,
-            [](const std::string& descriptionPath, std::FILE* output) -> std::unique_ptr<TargetConverter> {
-                return std::make_unique<FlatTargetConverter>(descriptionPath, output);
-            },
-            documentsProcessed);
-    });
-}
+int main(int argc, char** argv) { return runProgram(xmlToLegacyProgram("Toskel", kUsage, kDescription, run), argc, argv); }

@@ -153,4 +153,23 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     return result;
 }
 
+std::string withoutLocation(const std::string& err) {
+    std::string kept;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("Location - ", 0) == 0) continue;
+        kept += line;
+        kept += '\n';
+    }
+    return kept;
+}
+
+std::vector<std::string> locationLines(const std::string& err) {
+    std::vector<std::string> found;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Location - ", 0) == 0) found.push_back(line);
+    return found;
+}
+
 }  // namespace testing_support

@@ -47,6 +47,11 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
                      const RunOptions& options = {});
 
 std::string programPath(const std::string& program);
+
+// Standard error without its "Location - " lines, for tests of the messages themselves,
+// and those lines alone (each without its line end).
+std::string withoutLocation(const std::string& err);
+std::vector<std::string> locationLines(const std::string& err);
 std::string sourceRoot();
 
 }  // namespace testing_support

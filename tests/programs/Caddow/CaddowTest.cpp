@@ -13,7 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using csv_test::DescriptionOptions;
+using testing_support::locationLines;
 using testing_support::readFile;
+using testing_support::withoutLocation;
 using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::writeFile;
@@ -136,7 +138,7 @@ TEST_F(Caddow, PartnerLimits) {
 
     RunResult longValue = run(std::string(1024, 'p') + ",K,x\n", {.documentBreak = 2, .partnerBreak = 1});
     EXPECT_EQ(longValue.exitCode, 1);
-    EXPECT_EQ(longValue.err, "Error - Value of column 1 longer than 1023 characters\n");
+    EXPECT_EQ(withoutLocation(longValue.err), "Error - Value of column 1 longer than 1023 characters\n");
 
     RunResult longPath = run(std::string(200, 'p') + ",K,x\n", {.documentBreak = 2, .partnerBreak = 1});
     EXPECT_EQ(longPath.exitCode, 1);
@@ -198,7 +200,8 @@ TEST_F(Caddow, RecordErrorsEndTheRunAndKeepEarlierDocuments) {
         fs::create_directory(dir_.path() / "out");
         RunResult r = run(c.csv, {.documentBreak = 2});
         EXPECT_EQ(r.exitCode, 1) << c.err;
-        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(withoutLocation(r.err), c.err);
+        EXPECT_EQ(locationLines(r.err).size(), 1u) << r.err;
         EXPECT_EQ(outFiles(), std::vector<std::string>{"Root001.xml"}) << c.err;
         EXPECT_EQ(r.out.substr(r.out.size() - 21), "Abnormal Termination\n");
     }

@@ -14,6 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::readFile;
 using testing_support::runProgram;
+using testing_support::locationLines;
+using testing_support::withoutLocation;
 using testing_support::RunResult;
 using testing_support::sourceRoot;
 using testing_support::TempDir;
@@ -170,7 +172,8 @@ TEST(Lirran, ErrorsEndTheRunAndKeepTheDocumentsSavedBefore) {
         LirranRun run(c.input);
         const RunResult result = run();
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.err, c.error);
+        EXPECT_EQ(withoutLocation(result.err), c.error);
+        EXPECT_EQ(locationLines(result.err).size(), 1u) << result.err;
         EXPECT_EQ(run.entries(), c.saved);
         EXPECT_EQ(result.out.substr(result.out.rfind('\n', result.out.size() - 2) + 1), "Abnormal Termination\n")
             << result.out;
@@ -243,7 +246,7 @@ TEST(Lirran, PartnerValuesThatCannotNameADirectory) {
         LirranRun run(c.input, descriptionText({{kTagInfo, kTagInfo + kPartnerBreak}}));
         const RunResult result = run();
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.err, c.error);
+        EXPECT_EQ(withoutLocation(result.err), c.error);
         EXPECT_EQ(run.entries(), c.saved);
         EXPECT_FALSE(fs::exists(run.dir() / "b")) << "nothing outside the output directory";
     }

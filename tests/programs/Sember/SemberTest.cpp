@@ -13,7 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using csv_test::DescriptionOptions;
+using testing_support::locationLines;
 using testing_support::readFile;
+using testing_support::withoutLocation;
 using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::writeFile;
@@ -102,7 +104,8 @@ TEST_F(Sember, ValuesThatCannotBeReadBackFailTheDocument) {
         put("b.xml", document(c.rows));
         RunResult r = run();
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(withoutLocation(r.err), c.err);
+        EXPECT_EQ(locationLines(r.err).size(), 1u) << r.err;
         EXPECT_EQ(output(), "p,ok,\"first\"\n") << c.err;
         EXPECT_NE(r.out.find("1 Documents Processed\nAbnormal Termination\n"), std::string::npos) << r.out;
     }
@@ -114,7 +117,7 @@ TEST_F(Sember, AnUnquotedLastValueEndingInTheTerminatorsFirstByteFails) {
     put("a.xml", document(row("p", "k&#13;x", "") + row("p", "k&#13;", "")));
     RunResult r = run({.terminator = "W"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err,
+    EXPECT_EQ(withoutLocation(r.err),
               "Error - Value of Key cannot be written to the CSV file (DelimitText is false and it ends the record "
               "with the first byte of the record terminator): k\\x0D\n");
     EXPECT_EQ(output(), "p,k\rx\r\n");

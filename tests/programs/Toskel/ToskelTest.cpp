@@ -15,6 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::readFile;
 using testing_support::runProgram;
+using testing_support::locationLines;
+using testing_support::withoutLocation;
 using testing_support::RunResult;
 using testing_support::sourceRoot;
 using testing_support::TempDir;
@@ -123,7 +125,7 @@ TEST(Toskel, CellLengthRulesPadTruncateOrReject) {
         ToskelRun run({order("<Head><Partner>P1</Partner></Head><Item><Line>" + c.line + "</Line></Item>")});
         const RunResult result = run();
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
-        EXPECT_EQ(result.err, c.error);
+        EXPECT_EQ(withoutLocation(result.err), c.error);
         if (c.exitCode == 0) {
             EXPECT_EQ(run.output(), "ORDP1          \n" + c.record);
         } else {
@@ -136,7 +138,7 @@ TEST(Toskel, CellLengthRulesPadTruncateOrReject) {
         ToskelRun run({order("<Head><Partner>ACME1</Partner></Head>")});
         const RunResult result = run();
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.err,
+        EXPECT_EQ(withoutLocation(result.err),
                   "Error - element content longer than destination field and truncation not allowed\nPartner 4\nACME1\n");
         EXPECT_EQ(run.output(), "");
     }
@@ -166,7 +168,8 @@ TEST(Toskel, DocumentsThatDoNotFollowTheGrammar) {
         ToskelRun run({c.document});
         const RunResult result = run();
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.err, c.error);
+        EXPECT_EQ(withoutLocation(result.err), c.error);
+        EXPECT_EQ(locationLines(result.err).size(), 1u) << result.err;
         EXPECT_EQ(run.output(), c.written);
         EXPECT_NE(result.out.find("0 Documents Processed\nAbnormal Termination\n"), std::string::npos) << result.out;
     }

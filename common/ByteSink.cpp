@@ -1,0 +1,111 @@
+#include "common/ByteSink.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+ByteSink::ByteSink(FileDescriptor file) : file_(std::move(file)) { buffer_.reserve(kBlockSize); }
+
+ByteSink ByteSink::toMemory(std::string& target) {
+    ByteSink sink;
+    sink.memory_ = &target;
+    return sink;
+}
+
+ByteSink::~ByteSink() {
+    // Reached without close() only when a run ends through a failure: what was written
+    // so far is kept, and the failure has been reported already.
+    if (isOpen()) static_cast<void>(flush());
+}
+
+ByteSink::ByteSink(ByteSink&&) noexcept = default;
+
+ByteSink& ByteSink::operator=(ByteSink&& other) noexcept {
+    if (this != &other) {
+        if (isOpen()) static_cast<void>(flush());
+        file_ = std::move(other.file_);
+        memory_ = std::exchange(other.memory_, nullptr);
+        buffer_ = std::move(other.buffer_);
+        error_ = other.error_;
+    }
+    return *this;
+}
+
+bool ByteSink::create(const std::string& path) {
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!file.isOpen()) {
+        error_ = errno;
+        return false;
+    }
+    file_ = std::move(file);
+    memory_ = nullptr;
+    error_ = 0;
+    buffer_.clear();
+    buffer_.reserve(kBlockSize);
+    return true;
+}
+
+void ByteSink::writeAll(const char* data, std::size_t size) {
+    if (memory_ != nullptr) {
+        memory_->append(data, size);
+        return;
+    }
+    if (!file_.isOpen()) {
+        if (size > 0 && error_ == 0) error_ = EBADF;
+        return;
+    }
+    while (error_ == 0 && size > 0) {
+        const ssize_t n = ::write(file_.get(), data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error_ = errno;
+            return;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+void ByteSink::append(std::string_view bytes) {
+    if (error_ != 0) return;
+    if (buffer_.size() + bytes.size() > kBlockSize) {
+        static_cast<void>(flush());
+        if (bytes.size() > kBlockSize) {
+            writeAll(bytes.data(), bytes.size());
+            return;
+        }
+    }
+    buffer_.append(bytes);
+}
+
+void ByteSink::push(char c) {
+    if (error_ != 0) return;
+    if (buffer_.size() + 1 > kBlockSize) static_cast<void>(flush());
+    buffer_.push_back(c);
+}
+
+void ByteSink::appendRepeated(char c, std::size_t count) {
+    while (count > 0 && error_ == 0) {
+        if (buffer_.size() == kBlockSize) static_cast<void>(flush());
+        const std::size_t room = kBlockSize - buffer_.size();
+        const std::size_t n = count < room ? count : room;
+        buffer_.append(n, c);
+        count -= n;
+    }
+}
+
+bool ByteSink::flush() {
+    if (!buffer_.empty()) writeAll(buffer_.data(), buffer_.size());
+    buffer_.clear();
+    if (!isOpen() && error_ == 0) error_ = EBADF;
+    return error_ == 0;
+}
+
+bool ByteSink::close() {
+    if (!isOpen()) return error_ == 0;
+    const bool written = flush();
+    if (file_.isOpen() && !file_.close() && written) error_ = errno;
+    memory_ = nullptr;
+    return error_ == 0;
+}

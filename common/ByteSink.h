@@ -1,0 +1,58 @@
+#pragma once
+// The bytes of one output file (or of a text in memory), written through one large
+// buffer: one write call per block. Each piece appended is written whole: when it does
+// not fit into what is left of the buffer, the buffer is written first, so a writer
+// that appends one record at a time never leaves half a record in the file.
+//
+// What was appended reaches the file when the buffer fills, on flush(), on close()
+// and, when a run ends through a failure, on destruction, so that what was written
+// before a failure stays in the file. A failed write is remembered: ok() turns false,
+// later writes are dropped, and flush() and close() report it.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "common/FileDescriptor.h"
+
+class ByteSink {
+public:
+    static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+
+    // A sink that is not open: appended bytes are dropped and flush() reports failure.
+    ByteSink() = default;
+    // Writes to `file`, which it then owns.
+    explicit ByteSink(FileDescriptor file);
+    // Appends what is written to `target` (which must outlive the sink).
+    static ByteSink toMemory(std::string& target);
+    ~ByteSink();
+    ByteSink(ByteSink&&) noexcept;
+    ByteSink& operator=(ByteSink&&) noexcept;
+    ByteSink(const ByteSink&) = delete;
+    ByteSink& operator=(const ByteSink&) = delete;
+
+    // Creates the file, or empties it when it exists. False, with the system's error
+    // number in error(), when it cannot be opened.
+    [[nodiscard]] bool create(const std::string& path);
+    bool isOpen() const noexcept { return file_.isOpen() || memory_ != nullptr; }
+
+    void append(std::string_view bytes);
+    void push(char c);
+    void appendRepeated(char c, std::size_t count);
+
+    // Hands the buffered bytes to the system. False after any failed write.
+    [[nodiscard]] bool flush();
+    // Flushes and closes. False when a write or the close failed.
+    [[nodiscard]] bool close();
+
+    bool ok() const noexcept { return error_ == 0; }
+    // The system's error number of the first failed write.
+    int error() const noexcept { return error_; }
+
+private:
+    void writeAll(const char* data, std::size_t size);
+
+    FileDescriptor file_;
+    std::string* memory_ = nullptr;
+    std::string buffer_;
+    int error_ = 0;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// An open file descriptor, closed when its owner goes. Move-only.
+#include <utility>
+
+class FileDescriptor {
+public:
+    FileDescriptor() noexcept = default;
+    explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
+    ~FileDescriptor() { reset(); }
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        if (this != &other) {
+            reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const noexcept { return fd_; }
+    bool isOpen() const noexcept { return fd_ >= 0; }
+    // Closes the descriptor; false (errno set) when the system reports an error, which
+    // for a file just written can mean that its last bytes did not reach the disk.
+    [[nodiscard]] bool close() noexcept;
+    void reset() noexcept;
+
+private:
+    int fd_ = -1;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// The fixed sizes that the programs' texts and buffers are held in. Code and messages
+// both take them from here.
+#include <cstddef>
+#include <cstdint>
+
+namespace limits {
+
+// A directory argument is held with a separator appended in 128 bytes (the terminating
+// zero included): 126 characters at most.
+inline constexpr std::size_t kDirectoryArgument = 126;
+// Paths, element names and the root element name: 127 characters at most.
+inline constexpr std::size_t kPath = 127;
+inline constexpr std::size_t kName = 127;
+// Texts held in 1024-byte fields with their terminating zero: tags, partner values,
+// schema locations, element texts.
+inline constexpr std::size_t kText = 1023;
+inline constexpr std::size_t kTextField = kText + 1;
+// Bytes of one field value (a cell's content).
+inline constexpr std::int32_t kCellCapacity = 1024;
+// Bytes of the legacy record buffer; a terminated record holds one byte less besides
+// its terminator.
+inline constexpr std::int32_t kRecordBuffer = 16584;
+// Cells of one record.
+inline constexpr std::int32_t kCellsPerRecord = 100;
+
+}  // namespace limits

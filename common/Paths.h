@@ -1,0 +1,21 @@
+#pragma once
+// Paths as the programs build them: by appending to directory arguments.
+#include <string>
+#include <vector>
+
+// The directory separator appended to directory arguments.
+inline constexpr char kPathSeparator = '/';
+
+// A directory argument with the separator appended unless it already ends with one.
+// An empty argument stands for the working directory ("./"): the separator alone
+// would name the root of the file system instead.
+std::string directoryWithSeparator(const std::string& directory);
+
+// The directory part of a path up to and including its last separator, or "./" when
+// it has none.
+std::string directoryOf(const std::string& path);
+
+// The names of the entries of `directory`, in byte order, without the names that begin
+// with "." (so that the order does not depend on the file system, and hidden and
+// temporary files are left alone). False when the directory cannot be listed.
+[[nodiscard]] bool listDirectory(const std::string& directory, std::vector<std::string>& names);

@@ -1,0 +1,75 @@
+#include "target/DocumentLoop.h"
+
+#include <cstring>
+#include <vector>
+
+#include "common/Console.h"
+#include "common/Diagnostics.h"
+#include "common/Failure.h"
+#include "common/Limits.h"
+#include "common/Paths.h"
+
+namespace {
+
+// Runs `step`, giving a failure of it `code` when it has none.
+template <class Step>
+void withCode(int code, Step&& step) {
+    try {
+        step();
+    } catch (Failure& failure) {
+        failure.withCode(code);
+        throw;
+    }
+}
+
+[[noreturn]] void failLoading(const char* heading, const ParseError& error, const std::string& path, int code) {
+    Failure failure(heading, code);
+    addParseErrorReport(failure, error);
+    failure.locate(locationIn(path, error.line));
+    throw failure;
+}
+
+}  // namespace
+
+void runDocumentLoop(const DocumentLoopArguments& arguments, TargetConverterFactory makeConverter,
+                     long& documentsProcessed) {
+    documentsProcessed = 0;
+    ByteSink output;
+    if (!output.create(arguments.outputPath)) failWithCode(failure_code::kOutputNotOpened);
+
+    std::unique_ptr<TargetConverter> converter = makeConverter(arguments.descriptionPath, output);
+
+    XmlDocument document;
+    document.setValidateOnParse(arguments.validate);
+
+    const std::string directory = directoryWithSeparator(arguments.inputDirectory);
+    std::vector<std::string> names;
+    if (!listDirectory(directory, names)) failWithCode(failure_code::kDirectoryNotListed);
+
+    writeOutLine("Processing document...");
+    withCode(failure_code::kInterchange, [&] { converter->startOutput(); });
+
+    for (const std::string& name : names) {
+        const std::string path = directory + name;
+        if (path.size() > limits::kPath)
+            throw Failure("Error - Document path longer than " + std::to_string(limits::kPath) +
+                              " characters: " + path,
+                          failure_code::kDocumentFailed);
+        if (!document.load(path)) failLoading("Parsing Error", document.parseError(), path, failure_code::kInputNotParsed);
+        if (arguments.validate) {
+            const ParseError result = document.validate();
+            if (result.failed()) failLoading("Validation Error", result, path, failure_code::kInputNotValid);
+        }
+        writeOutLine(path);
+        withCode(failure_code::kDocumentFailed, [&] { converter->convertDocument(document); });
+        ++documentsProcessed;
+    }
+
+    withCode(failure_code::kInterchange, [&] { converter->finishOutput(); });
+    converter.reset();
+    // A record that never reached the file must not pass for a complete output.
+    if (!output.close())
+        throw Failure("Error - Failure in writing output file " + arguments.outputPath + ": " +
+                          std::strerror(output.error()),
+                      failure_code::kDocumentFailed);
+}

@@ -1,0 +1,123 @@
+// The frame driven by a table of its own: what it prints for each kind of failure, and
+// the closing lines of each kind of program.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/ComError.h"
+#include "common/Failure.h"
+#include "common/Frame.h"
+#include "common/Paths.h"
+
+namespace {
+
+// What the conversion of the test table does, chosen by the test.
+void (*g_action)(long& count) = nullptr;
+void testRun(const ProgramArguments&, long& count) { g_action(count); }
+
+constexpr FailureMeaning kMeanings[] = {
+    {7, "Failure in opening output file ", 1, false},
+    {8, "Failure in opening input directory ", 0, true},
+    {5, nullptr, -1, false},
+};
+
+ProgramTable table(Closing closing) {
+    return ProgramTable{"Tester", "Usage: Tester a b c", "\ndescription\n", HelpLayout::DescriptionDriven, 3, 6, "v",
+                        "",       "",      "",      -1, nullptr, "", kMeanings, closing, "Rows: ", testRun};
+}
+
+struct Output {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Output runWith(Closing closing, void (*action)(long&)) {
+    g_action = action;
+    std::vector<std::string> words = {"Tester", "in", "out", "description.xml"};
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = runProgram(table(closing), static_cast<int>(argv.size()), argv.data());
+    Output output{status, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
+    return output;
+}
+
+TEST(FrameTable, EachKindOfFailureEndsWithStatusOneAndItsMessages) {
+    struct Case {
+        const char* what;
+        void (*action)(long&);
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"a failure's own lines", [](long&) { throw Failure("Error - first").err("second"); },
+         "Error - first\nsecond\n"},
+        {"a code with a message and the argument", [](long&) { failWithCode(7); },
+         "Failure in opening output file out\n"},
+        {"a directory argument gets its separator", [](long&) { failWithCode(8); },
+         "Failure in opening input directory in/\n"},
+        {"a code whose lines said it", [](long&) { throw Failure("Error - said", 5); }, "Error - said\n"},
+        {"a code the table does not know: one raw byte", [](long&) { failWithCode(65); },
+         "Unexpected char exception A\n"},
+        {"a COM error without error information", [](long&) { throw ComError(status::kInvalidPointer); },
+         "COM Error\nCode = 80004003\nMessage = Invalid pointer\n"},
+        {"a COM error with a location",
+         [](long&) {
+             ComError error(status::kTypeMismatch, "XML DOM", "Attribute A is missing");
+             error.locate("in.xml, line 3");
+             throw error;
+         },
+         "COM Error\nCode = 80020005\nMessage = Type mismatch.\nSource = XML DOM\nDescription = Attribute A is "
+         "missing\nLocation - in.xml, line 3\n"},
+        {"anything else", [](long&) { throw std::runtime_error("disk on fire"); }, "Error - disk on fire\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Output output = runWith(Closing::Completion, c.action);
+        EXPECT_EQ(output.status, 1);
+        EXPECT_EQ(output.err, c.err);
+        EXPECT_EQ(output.out, "Abnormal Termination\n");
+    }
+}
+
+TEST(FrameTable, ClosingLinesOfEachKindOfProgram) {
+    const auto twoThenFail = [](long& count) {
+        count = 2;
+        fail("Error - third");
+    };
+    const auto twoDone = [](long& count) { count = 2; };
+
+    Output counted = runWith(Closing::DocumentCount, twoThenFail);
+    EXPECT_EQ(counted.out, "2 Documents Processed\nAbnormal Termination\n");
+    counted = runWith(Closing::DocumentCount, twoDone);
+    EXPECT_EQ(counted.out, "2 Documents Processed\nNormal completion\n");
+    EXPECT_EQ(counted.status, 0);
+
+    Output rows = runWith(Closing::RowCount, twoDone);
+    EXPECT_EQ(rows.out, "Rows: 2\n");
+    EXPECT_EQ(rows.err, "");
+    rows = runWith(Closing::RowCount, twoThenFail);
+    EXPECT_EQ(rows.out, "");
+    EXPECT_EQ(rows.err, "Error - third\nAbnormal Termination\n");
+}
+
+TEST(FrameTable, FailureLinesKeepTheirStreamsAndOneLocation) {
+    Failure failure("Error - a");
+    failure.out("to standard output").locate("first place").locate("second place");
+    EXPECT_EQ(failure.errorText(), "Error - a\nLocation - first place\n");
+    EXPECT_TRUE(failure.located());
+    ASSERT_EQ(failure.lines().size(), 3u);
+    EXPECT_EQ(failure.lines()[1].stream, Failure::Stream::Out);
+}
+
+TEST(DirectoryArguments, GetOneSeparatorAndEmptyMeansTheWorkingDirectory) {
+    EXPECT_EQ(directoryWithSeparator("out"), "out/");
+    EXPECT_EQ(directoryWithSeparator("out/"), "out/");
+    EXPECT_EQ(directoryWithSeparator("/"), "/");
+    EXPECT_EQ(directoryWithSeparator(""), "./");
+}
+
+}  // namespace
