@@ -11,7 +11,7 @@ std::int32_t fieldNumberOf(const DescriptionElement& column) {
 }
 }  // namespace
 
-CSVRecordReader::CSVRecordReader(const FileDescription& description) {
+CSVRecordReader::CSVRecordReader(const DescriptionTree& description) {
     const CSVSettings settings = CSVSettings::read(description);
     setRecordTerminator(settings.recordTerminator);
     columnDelimiter_ = settings.columnDelimiter;

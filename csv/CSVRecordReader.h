@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "description/FileDescription.h"
+#include "description/DescriptionTree.h"
 #include "source/RecordReader.h"
 
 class CSVRecordReader : public RecordReader {
@@ -14,7 +14,7 @@ public:
 
     // Reads the CSV settings; a failure is thrown for an unusable value (ComError when
     // a setting is missing).
-    explicit CSVRecordReader(const FileDescription& description);
+    explicit CSVRecordReader(const DescriptionTree& description);
 
     // CSV records carry no tag: always fails (without a message).
     [[nodiscard]] std::string_view getRecordTag() override;

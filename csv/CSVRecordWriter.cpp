@@ -17,7 +17,7 @@ std::string elementNameOf(const DataCell& cell) {
 
 }  // namespace
 
-CSVRecordWriter::CSVRecordWriter(const FileDescription& description, ByteSink& output) : RecordWriter(output) {
+CSVRecordWriter::CSVRecordWriter(const DescriptionTree& description, ByteSink& output) : RecordWriter(output) {
     const CSVSettings settings = CSVSettings::read(description);
     setRecordTerminator(settings.recordTerminator);
     columnDelimiter_ = settings.columnDelimiter;

@@ -3,14 +3,14 @@
 #include <string>
 #include <string_view>
 
-#include "description/FileDescription.h"
+#include "description/DescriptionTree.h"
 #include "target/RecordWriter.h"
 
 class CSVRecordWriter : public RecordWriter {
 public:
     // Reads the CSV settings; a failure is thrown for an unusable value (ComError when a
     // setting is missing).
-    CSVRecordWriter(const FileDescription& description, ByteSink& output);
+    CSVRecordWriter(const DescriptionTree& description, ByteSink& output);
 
     // Writes the current cells as one CSV line. Values wrapped in text delimiters have
     // each text delimiter doubled, so that the line reads back as written. A value that

@@ -5,8 +5,8 @@
 
 namespace {
 
-std::string_view requiredValue(const FileDescription& description, std::string_view name) {
-    return required(description.setting(name), name).text(Attribute::Value);
+std::string_view requiredValue(const DescriptionTree& description, std::string_view name) {
+    return required(description.first(name), name).text(Attribute::Value);
 }
 
 [[noreturn]] void failUnusable(std::string_view name, std::string_view value) {
@@ -26,7 +26,7 @@ bool CSVSettings::isUsableCharacterText(std::string_view text) {
     return RecordHandler::isCharacterText(text);
 }
 
-CSVSettings CSVSettings::read(const FileDescription& description) {
+CSVSettings CSVSettings::read(const DescriptionTree& description) {
     const std::string_view terminator = requiredValue(description, "RecordTerminator");
     const std::string_view column = requiredValue(description, "ColumnDelimiter");
     const std::string_view text = requiredValue(description, "TextDelimiter");

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "description/FileDescription.h"
+#include "description/DescriptionTree.h"
 
 struct CSVSettings {
     std::string recordTerminator;  // the description text, for setRecordTerminator
@@ -15,7 +15,7 @@ struct CSVSettings {
     // Reads the settings. A missing element or `value` raises ComError; a value that is
     // empty, or longer than one character without being a hexadecimal number, fails
     // with an "Error - " line naming the setting and the value.
-    static CSVSettings read(const FileDescription& description);
+    static CSVSettings read(const DescriptionTree& description);
 
     // True for one character of the code page, or a hexadecimal number ("0D", "0x1e")
     // and nothing else.

@@ -11,7 +11,7 @@ CSVSourceConverter::CSVSourceConverter(bool validate, const std::string& outputD
     : SourceConverter(validate, outputDirectory, descriptionPath),
       documentBreakColumn_(readBreakColumn("DocumentBreakColumn")),
       partnerBreakColumn_(readBreakColumn("PartnerBreakColumn")),
-      reader_(fileDescription()) {}
+      reader_(fileDescription().tree()) {}
 
 std::int32_t CSVSourceConverter::readBreakColumn(const char* name) const {
     const std::string_view text = required(fileDescription().setting(name), name).text(Attribute::Value);

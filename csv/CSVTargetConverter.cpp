@@ -3,7 +3,7 @@
 #include "common/Failure.h"
 
 CSVTargetConverter::CSVTargetConverter(const std::string& descriptionPath, ByteSink& output)
-    : TargetConverter(descriptionPath), writer_(fileDescription(), output) {}
+    : TargetConverter(descriptionPath), writer_(fileDescription().tree(), output) {}
 
 void CSVTargetConverter::processDocument(const XmlDocument& document) {
     const DescriptionElement& rowDescription =

@@ -14,30 +14,29 @@ CellType cellTypeFor(std::string_view dataType) noexcept {
 }
 
 namespace {
-// The variant index of each class: CellType order.
-template <class Cell>
-DataCell& make(std::variant<std::monostate, AlphanumericCell, NumericCell, X12NumericCell, DecimalCell,
-                            X12DecimalCell, DateYYYYMMDDCell, X12DateCell, DateMMDDYYYYCell, X12TimeCell>& slot,
-               std::int32_t fieldNumber, const DescriptionElement& description) {
+// Makes a cell of class `Cell` in the slot, or renews the one it holds already.
+template <class Cell, class Variant>
+DataCell& make(Variant& slot, char* content, std::int32_t fieldNumber, const DescriptionElement& description) {
     if (Cell* kept = std::get_if<Cell>(&slot)) {
         kept->renew(fieldNumber, description);
         return *kept;
     }
-    return slot.template emplace<Cell>(fieldNumber, description);
+    return slot.template emplace<Cell>(content, fieldNumber, description);
 }
 }  // namespace
 
 DataCell& CellSlot::create(CellType type, std::int32_t fieldNumber, const DescriptionElement& fieldDescription) {
+    release();
     switch (type) {
-        case CellType::Alphanumeric: active_ = &make<AlphanumericCell>(cell_, fieldNumber, fieldDescription); break;
-        case CellType::Numeric: active_ = &make<NumericCell>(cell_, fieldNumber, fieldDescription); break;
-        case CellType::X12Numeric: active_ = &make<X12NumericCell>(cell_, fieldNumber, fieldDescription); break;
-        case CellType::Decimal: active_ = &make<DecimalCell>(cell_, fieldNumber, fieldDescription); break;
-        case CellType::X12Decimal: active_ = &make<X12DecimalCell>(cell_, fieldNumber, fieldDescription); break;
-        case CellType::DateYYYYMMDD: active_ = &make<DateYYYYMMDDCell>(cell_, fieldNumber, fieldDescription); break;
-        case CellType::X12Date: active_ = &make<X12DateCell>(cell_, fieldNumber, fieldDescription); break;
-        case CellType::DateMMDDYYYY: active_ = &make<DateMMDDYYYYCell>(cell_, fieldNumber, fieldDescription); break;
-        case CellType::X12Time: active_ = &make<X12TimeCell>(cell_, fieldNumber, fieldDescription); break;
+        case CellType::Alphanumeric: active_ = &make<AlphanumericCell>(cell_, content_.data(), fieldNumber, fieldDescription); break;
+        case CellType::Numeric: active_ = &make<NumericCell>(cell_, content_.data(), fieldNumber, fieldDescription); break;
+        case CellType::X12Numeric: active_ = &make<X12NumericCell>(cell_, content_.data(), fieldNumber, fieldDescription); break;
+        case CellType::Decimal: active_ = &make<DecimalCell>(cell_, content_.data(), fieldNumber, fieldDescription); break;
+        case CellType::X12Decimal: active_ = &make<X12DecimalCell>(cell_, content_.data(), fieldNumber, fieldDescription); break;
+        case CellType::DateYYYYMMDD: active_ = &make<DateYYYYMMDDCell>(cell_, content_.data(), fieldNumber, fieldDescription); break;
+        case CellType::X12Date: active_ = &make<X12DateCell>(cell_, content_.data(), fieldNumber, fieldDescription); break;
+        case CellType::DateMMDDYYYY: active_ = &make<DateMMDDYYYYCell>(cell_, content_.data(), fieldNumber, fieldDescription); break;
+        case CellType::X12Time: active_ = &make<X12TimeCell>(cell_, content_.data(), fieldNumber, fieldDescription); break;
         case CellType::None: active_ = nullptr; break;
     }
     return *active_;

@@ -1,5 +1,6 @@
 #pragma once
 // Picks the cell class for a DataType code, and holds one cell of any class in place.
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <variant>
@@ -22,8 +23,8 @@
 CellType cellTypeFor(std::string_view dataType) noexcept;
 
 // Room for one cell of any class, made and unmade in place: a record's cells cost no
-// allocation. A slot that held a cell of the same class before takes the new one without
-// clearing its content again (an emptied cell is all zero already).
+// allocation. The content lives in the slot, cleared once; a cell clears what it used
+// when it is released, so the next cell, of whatever class, starts on zero bytes.
 class CellSlot {
 public:
     CellSlot() = default;
@@ -39,6 +40,7 @@ public:
     void release() noexcept;
 
 private:
+    std::array<char, DataCell::kCapacity> content_{};
     std::variant<std::monostate, AlphanumericCell, NumericCell, X12NumericCell, DecimalCell, X12DecimalCell,
                  DateYYYYMMDDCell, X12DateCell, DateMMDDYYYYCell, X12TimeCell>
         cell_;

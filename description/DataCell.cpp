@@ -22,17 +22,10 @@ bool isBlank(char byte) { return static_cast<unsigned char>(byte) <= 0x20; }
     fail(std::move(line));
 }
 
-// A new cell starts with its 1 KB content cleared. The C library's memset picks the
-// widest stores the processor has; the inline expansion the compiler makes of a
-// fixed-size clear is several times slower, so the call goes through a pointer.
-void* (*volatile clearBytes)(void*, int, std::size_t) = std::memset;
-
 }  // namespace
 
-DataCell::DataCell(std::int32_t fieldNumber, const DescriptionElement& fieldDescription)
-    : description_(&fieldDescription), fieldNumber_(fieldNumber) {
-    clearBytes(content_, 0, sizeof content_);
-}
+DataCell::DataCell(char* storage, std::int32_t fieldNumber, const DescriptionElement& fieldDescription)
+    : content_(storage), description_(&fieldDescription), fieldNumber_(fieldNumber) {}
 
 void DataCell::renew(std::int32_t fieldNumber, const DescriptionElement& fieldDescription) noexcept {
     description_ = &fieldDescription;
@@ -61,7 +54,7 @@ std::int32_t DataCell::getField(char* destination) const {
 }
 
 void DataCell::clearField() {
-    std::memset(content_, 0, sizeof content_);
+    std::memset(content_, 0, static_cast<std::size_t>(kCapacity));
     length_ = 0;
 }
 
@@ -229,7 +222,7 @@ void DataCell::normalizeNumber() {
     while (scan < length_ && content_[scan] == '0') ++scan;
     // One character always remains after the sign: 000 gives 0, -000 gives -0.
     if (scan == length_ && scan > digitsStart) --scan;
-    if (scan == length_) {
+    if (scan >= length_) {
         // A sign with nothing after it: no number at all.
         clearField();
         return;

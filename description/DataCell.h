@@ -22,7 +22,9 @@ public:
     // getElementName writes at most this many bytes, terminating zero included.
     static constexpr std::int32_t kElementNameSize = static_cast<std::int32_t>(limits::kName) + 1;
 
-    DataCell(std::int32_t fieldNumber, const DescriptionElement& fieldDescription);
+    // `storage` holds kCapacity bytes, all zero, for the content; it outlives the cell
+    // (a CellSlot provides it, and keeps it for the next cell).
+    DataCell(char* storage, std::int32_t fieldNumber, const DescriptionElement& fieldDescription);
     virtual ~DataCell() = default;
     DataCell(const DataCell&) = delete;
     DataCell& operator=(const DataCell&) = delete;
@@ -127,9 +129,9 @@ protected:
 private:
     [[noreturn]] void failFull() const;
 
+    char* content_;
     const DescriptionElement* description_;
     std::int32_t length_ = 0;
     std::int32_t fieldNumber_;
     std::int32_t subFieldNumber_ = 0;
-    char content_[kCapacity];
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/ComError.h"
+#include "common/Limits.h"
 #include "description/DescriptionTree.h"
 
 std::string_view attributeName(Attribute attribute) noexcept {
@@ -23,7 +24,7 @@ std::string DescriptionElement::describe() const {
 }
 
 std::optional<std::string_view> DescriptionElement::attribute(Attribute attribute) const noexcept {
-    const Text& value = attributes_[index(attribute)];
+    const AttributeValue& value = attributes_[index(attribute)];
     if (!value.present) return std::nullopt;
     return std::string_view(value.text);
 }
@@ -34,21 +35,39 @@ void DescriptionElement::throwMissing(Attribute attribute) const {
 }
 
 std::string_view DescriptionElement::text(Attribute attribute) const {
-    const Text& value = attributes_[index(attribute)];
+    const AttributeValue& value = attributes_[index(attribute)];
     if (!value.present) [[unlikely]] throwMissing(attribute);
     return value.text;
 }
 
 long DescriptionElement::number(Attribute attribute) const {
-    const Text& value = attributes_[index(attribute)];
+    const AttributeValue& value = attributes_[index(attribute)];
     if (!value.present) [[unlikely]] throwMissing(attribute);
     return value.number;
 }
 
 bool DescriptionElement::isFalse(Attribute attribute) const {
-    const Text& value = attributes_[index(attribute)];
+    const AttributeValue& value = attributes_[index(attribute)];
     if (!value.present) [[unlikely]] throwMissing(attribute);
     return value.isFalse;
+}
+
+std::string_view DescriptionElement::tag() const {
+    const std::string_view text = this->text(Attribute::TagValue);
+    // The grammar's TagValue is the header tag of every document; the others name the
+    // description they belong to.
+    const bool grammar = name_ == "Grammar";
+    switch (localTagValue_.status) {
+        case LocalText::Status::Ok: return localTagValue_.text;
+        case LocalText::Status::TooLong:
+            if (grammar) fail("Error - Grammar TagValue longer than " + std::to_string(limits::kText) + " characters");
+            fail("Error - TagValue longer than " + std::to_string(limits::kText) + " characters in the description of " +
+                 std::string(attribute(Attribute::ElementName).value_or(name_)));
+        case LocalText::Status::Unconvertible:
+            fail(std::string(grammar ? "Error - Grammar TagValue" : "Error - TagValue") +
+                 " not representable in the code page : " + std::string(text));
+    }
+    return localTagValue_.text;
 }
 
 std::span<const DescriptionElement* const> DescriptionElement::descendants(std::string_view name) const {

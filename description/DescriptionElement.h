@@ -71,6 +71,15 @@ struct FillByte {
     char byte = ' ';
 };
 
+// One attribute as compiled: whether it is there, its text (UTF-8), its number (the
+// text read as a decimal integer) and whether the text is exactly "false".
+struct AttributeValue {
+    bool present = false;
+    bool isFalse = false;
+    long number = 0;
+    std::string text;
+};
+
 // The descendant lists of record descriptions that the format layers walk.
 enum class FieldList : std::uint8_t { Columns, FlatFields, Composites };
 
@@ -96,6 +105,9 @@ public:
     long number(Attribute attribute) const;
     // The same without the check, for an attribute known to be present.
     long numberOf(Attribute attribute) const noexcept { return attributes_[index(attribute)].number; }
+    // The compiled attribute itself, present or not (for checks on the hot path that
+    // fall back to text() for the failure).
+    const AttributeValue& value(Attribute attribute) const noexcept { return attributes_[index(attribute)]; }
 
     const DescriptionElement* parent() const noexcept { return parent_; }
     const DescriptionElement* firstElementChild() const noexcept {
@@ -125,16 +137,14 @@ public:
     const FillByte& firstCharacterFill() const noexcept { return firstCharacterFill_; }
     // True when the attribute's text is exactly "false"; ComError when it is absent.
     bool isFalse(Attribute attribute) const;
+    // The TagValue in the code page, as records are matched and written with it. Fails
+    // when it is longer than 1023 bytes there or has no code-page form; a missing
+    // TagValue raises ComError.
+    std::string_view tag() const;
 
 private:
     friend class DescriptionTree;
 
-    struct Text {
-        bool present = false;
-        bool isFalse = false;
-        long number = 0;
-        std::string text;
-    };
     static constexpr std::size_t index(Attribute attribute) noexcept { return static_cast<std::size_t>(attribute); }
     [[noreturn]] void throwMissing(Attribute attribute) const;
 
@@ -143,7 +153,7 @@ private:
     long line_ = 0;
     std::size_t order_ = 0;        // position in document order
     std::size_t subtreeEnd_ = 0;   // order of the last descendant (order_ when none)
-    std::array<Text, kAttributeCount> attributes_{};
+    std::array<AttributeValue, kAttributeCount> attributes_{};
     const DescriptionElement* parent_ = nullptr;
     const DescriptionElement* nextSibling_ = nullptr;
     std::vector<const DescriptionElement*> children_;

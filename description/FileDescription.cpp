@@ -41,6 +41,11 @@ void FileDescription::load(const std::string& path) {
 
 const DescriptionElement& FileDescription::grammar() const { return required(grammar_, "Grammar"); }
 
+const DescriptionTree& FileDescription::tree() const {
+    if (!tree_) throw ComError(status::kInvalidPointer, kXmlLayerSource, "No File Description Document is loaded");
+    return *tree_;
+}
+
 const DescriptionElement* FileDescription::setting(std::string_view name) const {
     return tree_ ? tree_->first(name) : nullptr;
 }

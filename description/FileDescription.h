@@ -40,6 +40,8 @@ public:
     const DescriptionElement* setting(std::string_view name) const;
     // Every element of that name, in document order.
     std::span<const DescriptionElement* const> elementsNamed(std::string_view name) const;
+    // The compiled document (ComError 0x80004003 before a load).
+    const DescriptionTree& tree() const;
 
 private:
     XmlDocument document_;

@@ -27,9 +27,9 @@ void readFlatFields(const DescriptionElement& recordDescription, FlatSide side, 
     for (const DescriptionElement* description : recordDescription.descendants(FieldList::FlatFields)) {
         FlatField field;
         field.description = description;
-        field.fieldNumber = readFlatNumber(*description, Attribute::FieldNumber, numberText, -999999, 9999999);
-        field.offset = readFlatNumber(*description, Attribute::Offset, kMaxPositionText, 0, 9999999);
-        field.length = readFlatNumber(*description, Attribute::Length, kMaxPositionText, 0, DataCell::kCapacity);
+        field.fieldNumber = flatNumber(*description, Attribute::FieldNumber, numberText, -999999, 9999999);
+        field.offset = flatNumber(*description, Attribute::Offset, kMaxPositionText, 0, 9999999);
+        field.length = flatNumber(*description, Attribute::Length, kMaxPositionText, 0, DataCell::kCapacity);
         if (writing) {
             if (static_cast<long>(field.offset) + field.length > kMaxWrittenEnd)
                 fail("Error - field does not fit into a record of " + std::to_string(kMaxWrittenEnd) +

@@ -24,8 +24,8 @@ std::int32_t readFlatNumber(const DescriptionElement& element, Attribute attribu
     return static_cast<std::int32_t>(number);
 }
 
-FlatRecordFormat::FlatRecordFormat(const FileDescription& description) {
-    const DescriptionElement& recordFormat = required(description.setting("RecordFormat"), "RecordFormat");
+FlatRecordFormat::FlatRecordFormat(const DescriptionTree& description) {
+    const DescriptionElement& recordFormat = required(description.first("RecordFormat"), "RecordFormat");
     const DescriptionElement& format =
         required(recordFormat.firstElementChild(), "the format element inside RecordFormat");
     if (format.name() == "Fixed") {
@@ -46,8 +46,8 @@ FlatRecordFormat::FlatRecordFormat(const FileDescription& description) {
                      .append(text));
         terminatorText_.assign(text);
     }
-    const DescriptionElement& tagInfo = required(description.setting("TagInfo"), "TagInfo");
+    const DescriptionElement& tagInfo = required(description.first("TagInfo"), "TagInfo");
     // The tag is copied into 1024-byte fields; the short texts keep it well inside.
     tagOffset_ = readFlatNumber(tagInfo, Attribute::Offset, kMaxShortText, 0, RecordHandler::kRecordSize - 1);
-    tagLength_ = readFlatNumber(tagInfo, Attribute::Length, kMaxShortText, 1, 1023);
+    tagLength_ = readFlatNumber(tagInfo, Attribute::Length, kMaxShortText, 1, static_cast<long>(limits::kText));
 }

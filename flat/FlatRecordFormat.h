@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "description/FileDescription.h"
+#include "description/DescriptionTree.h"
 
 class FlatRecordFormat {
 public:
@@ -18,7 +18,7 @@ public:
 
     // Reads the format from the description. Missing elements or attributes raise
     // ComError; unusable values fail with an "Error - " line.
-    explicit FlatRecordFormat(const FileDescription& description);
+    explicit FlatRecordFormat(const DescriptionTree& description);
 
     bool isFixed() const noexcept { return fixedRecordLength_ > 0; }
     std::int32_t fixedRecordLength() const noexcept { return fixedRecordLength_; }
@@ -39,3 +39,11 @@ private:
 // otherwise. A missing attribute raises ComError.
 std::int32_t readFlatNumber(const DescriptionElement& element, Attribute attribute, std::size_t maxText, long minimum,
                             long maximum);
+// The same, checked inline: field positions are read for every record.
+inline std::int32_t flatNumber(const DescriptionElement& element, Attribute attribute, std::size_t maxText,
+                               long minimum, long maximum) {
+    const AttributeValue& value = element.value(attribute);
+    if (value.present && value.text.size() <= maxText && value.number >= minimum && value.number <= maximum)
+        [[likely]] return static_cast<std::int32_t>(value.number);
+    return readFlatNumber(element, attribute, maxText, minimum, maximum);
+}

@@ -11,7 +11,7 @@ namespace {
 bool isBlank(char byte) { return static_cast<unsigned char>(byte) <= 0x20; }
 }  // namespace
 
-FlatRecordReader::FlatRecordReader(const FileDescription& description) : format_(description) {
+FlatRecordReader::FlatRecordReader(const DescriptionTree& description) : format_(description) {
     if (!format_.isFixed()) setRecordTerminator(format_.terminatorText());
 }
 

@@ -14,7 +14,7 @@ class FlatRecordReader : public RecordReader {
 public:
     // Reads the format description; a failure is thrown for unusable values, ComError
     // for missing elements or attributes.
-    explicit FlatRecordReader(const FileDescription& description);
+    explicit FlatRecordReader(const DescriptionTree& description);
 
     // The tag (TagInfo position) of the current record; the two-line report when the
     // record has none.

@@ -7,27 +7,8 @@
 #include "common/Failure.h"
 #include "common/Limits.h"
 
-namespace {
 
-// The TagValue of the record description in the code page; fails when it is longer
-// than 1023 bytes or cannot be represented. A missing TagValue raises ComError.
-std::string_view tagOf(const DescriptionElement& recordDescription) {
-    const std::string_view text = recordDescription.text(Attribute::TagValue);
-    const LocalText& tag = recordDescription.localTagValue();
-    switch (tag.status) {
-        case LocalText::Status::Ok: break;
-        case LocalText::Status::TooLong:
-            fail("Error - TagValue longer than " + std::to_string(limits::kText) + " characters in the description of " +
-                 std::string(recordDescription.attribute(Attribute::ElementName).value_or(recordDescription.name())));
-        case LocalText::Status::Unconvertible:
-            fail("Error - TagValue not representable in the code page : " + std::string(text));
-    }
-    return tag.text;
-}
-
-}  // namespace
-
-FlatRecordWriter::FlatRecordWriter(const FileDescription& description, ByteSink& output)
+FlatRecordWriter::FlatRecordWriter(const DescriptionTree& description, ByteSink& output)
     : RecordWriter(output), format_(description) {
     if (!format_.isFixed()) setRecordTerminator(format_.terminatorText());
 }
@@ -45,7 +26,7 @@ void FlatRecordWriter::writeRecord(const DescriptionElement& recordDescription) 
     }
 
     readFlatFields(recordDescription, FlatSide::Writing, fields_);
-    const std::string_view tag = tagOf(recordDescription);
+    const std::string_view tag = recordDescription.tag();
     placeFields();
     placeTag(tag);
 

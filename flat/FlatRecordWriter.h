@@ -14,7 +14,7 @@ class FlatRecordWriter : public RecordWriter {
 public:
     // Reads the format description; a failure is thrown for unusable values, ComError
     // for missing elements or attributes.
-    FlatRecordWriter(const FileDescription& description, ByteSink& output);
+    FlatRecordWriter(const DescriptionTree& description, ByteSink& output);
 
     // Converts the cells of the current record and writes it; fails after a failed write
     // (without a message) or with the message of a failed cell operation.

@@ -12,7 +12,7 @@ FlatSourceConverter::FlatSourceConverter(bool validate, const std::string& outpu
                                          const std::string& descriptionPath)
     : SourceConverter(validate, outputDirectory, descriptionPath),
       partnerBreak_(readPartnerBreak()),
-      reader_(fileDescription()) {}
+      reader_(fileDescription().tree()) {}
 
 FlatSourceConverter::PartnerBreak FlatSourceConverter::readPartnerBreak() const {
     PartnerBreak partnerBreak;
@@ -33,30 +33,16 @@ FlatSourceConverter::PartnerBreak FlatSourceConverter::readPartnerBreak() const 
     return partnerBreak;
 }
 
-std::string FlatSourceConverter::readHeaderTag() const {
-    const DescriptionElement& grammar = fileDescription().grammar();
-    const std::string_view tagValue = grammar.text(Attribute::TagValue);
-    const LocalText& tag = grammar.localTagValue();
-    switch (tag.status) {
-        case LocalText::Status::Ok: break;
-        case LocalText::Status::TooLong:
-            fail("Error - Grammar TagValue longer than " + std::to_string(limits::kText) + " characters");
-        case LocalText::Status::Unconvertible:
-            fail("Error - Grammar TagValue not representable in the code page : " + std::string(tagValue));
-    }
-    return tag.text;
-}
-
 void FlatSourceConverter::run(const std::string& inputPath) {
     resetCurrentDirectory();
-    headerTag_ = readHeaderTag();
+    headerTag_ = fileDescription().grammar().tag();
     reader_.openInput(inputPath);
     convert();
 }
 
 void FlatSourceConverter::run(ByteSource input, const std::string& name) {
     resetCurrentDirectory();
-    headerTag_ = readHeaderTag();
+    headerTag_ = fileDescription().grammar().tag();
     reader_.useInput(std::move(input), name);
     convert();
 }

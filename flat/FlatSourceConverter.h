@@ -32,8 +32,6 @@ private:
         std::int32_t length = 0;
     };
     PartnerBreak readPartnerBreak() const;
-    // The grammar's TagValue in the code page.
-    std::string readHeaderTag() const;
     void convert();
     // The tag of the current record equals the header tag; fails with the message else.
     void checkHeaderTag();

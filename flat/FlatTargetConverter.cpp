@@ -1,7 +1,7 @@
 #include "flat/FlatTargetConverter.h"
 
 FlatTargetConverter::FlatTargetConverter(const std::string& descriptionPath, ByteSink& output)
-    : TargetConverter(descriptionPath), writer_(fileDescription(), output) {}
+    : TargetConverter(descriptionPath), writer_(fileDescription().tree(), output) {}
 
 void FlatTargetConverter::processDocument(const XmlDocument& document) {
     checkRootElement(document);

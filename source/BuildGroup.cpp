@@ -12,25 +12,6 @@
 #include "common/Limits.h"
 #include "source/SourceConverter.h"
 
-namespace {
-
-// The TagValue of `candidate` in the code page; fails when it is longer than 1023 bytes
-// or cannot be represented. A missing TagValue raises ComError.
-std::string_view expectedTag(const DescriptionElement& candidate) {
-    const std::string_view text = candidate.text(Attribute::TagValue);
-    const LocalText& tag = candidate.localTagValue();
-    switch (tag.status) {
-        case LocalText::Status::Ok: break;
-        case LocalText::Status::TooLong:
-            fail("Error - TagValue longer than " + std::to_string(limits::kText) + " characters in the description of " +
-                 std::string(candidate.attribute(Attribute::ElementName).value_or(candidate.name())));
-        case LocalText::Status::Unconvertible:
-            fail("Error - TagValue not representable in the code page : " + std::string(text));
-    }
-    return tag.text;
-}
-
-}  // namespace
 
 void SourceConverter::buildGroup(OutputDocument& document, OutputDocument::NodeId parent,
                                  const DescriptionElement& description, std::int32_t& recordStatus) {
@@ -70,7 +51,7 @@ void SourceConverter::buildGroup(OutputDocument& document, OutputDocument::NodeI
 
     const DescriptionElement* candidate = header.nextElementSibling();
     if (candidate == nullptr) return;
-    std::string_view expected = expectedTag(*candidate);
+    std::string_view expected = candidate->tag();
 
     while (recordStatus >= 0) {
         const std::string_view tag = currentTag();
@@ -78,7 +59,7 @@ void SourceConverter::buildGroup(OutputDocument& document, OutputDocument::NodeI
         while (tag != expected) {
             candidate = candidate->nextElementSibling();
             if (candidate == nullptr) return;
-            expected = expectedTag(*candidate);
+            expected = candidate->tag();
         }
         // The candidate stays: the same description may match any number of records.
         if (candidate->name() == "GroupDescription")

@@ -255,3 +255,27 @@ TEST(CaddowDirectories, AnEmptyOutputDirectoryArgumentIsTheWorkingDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+// A failure that concerns one record names it after its message: its number and the
+// offset of its first byte in the input; failures that concern no record get no line.
+TEST_F(Caddow, ARecordFailureIsFollowedByItsLocation) {
+    const std::string csv = "p,A,one\np,A,two\np,B,\"x\"y\n";
+    RunResult r = run(csv, {.documentBreak = 2});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Error in parsing CSV input record : \np,B,\"x\"y\nLocation - " + (dir_ / "in.csv") +
+                         ", record 3 at byte offset 16\n");
+
+    // A record too long for the buffer is located where it begins.
+    r = run("p,A,one\n" + std::string(20000, 'x') + "\n", {.documentBreak = 2});
+    EXPECT_EQ(r.err, "Error - Buffer overflow in RecordReader::readRecordVariableLength\nLocation - " +
+                         (dir_ / "in.csv") + ", record 2 at byte offset 8\n");
+
+    // A document that cannot be saved concerns no single record.
+    fs::remove_all(dir_.path() / "out");
+    r = run("p,A,one\n", {});
+    EXPECT_EQ(r.err, "Failure in saving output XML Document: " + out() + "/Root.xml\n");
+}
+
+}  // namespace

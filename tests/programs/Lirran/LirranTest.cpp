@@ -298,3 +298,27 @@ TEST(Lirran, DescriptionValuesBeyondItsLimitsAreRejected) {
 }
 
 }  // namespace
+
+namespace {
+
+// A failure that concerns one record names it after its message: its number and the
+// offset of its first byte (line ends counted).
+TEST(Lirran, ARecordFailureIsFollowedByItsLocation) {
+    LirranRun run(kOrder1 + "ORDBX022024011\n");
+    const RunResult result = run();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "Error - Date field in incorrect format: 2024011\nLocation - " + (run.dir() / "input.dat") +
+                              ", record 6 at byte offset 76\n");
+
+    const std::string fixed = descriptionText({{"<Terminated RecordTerminator=\"U\"/>", "<Fixed Length=\"16\"/>"}});
+    LirranRun fixedRun("ORDAC0120240115 XYZ", fixed);
+    const RunResult unknown = fixedRun();
+    EXPECT_EQ(unknown.err, "Warning - 3 bytes after the last complete record of 16 bytes ignored\n");
+    LirranRun second("ORDAC0120240115 XYZWIDGET0001250", fixed);
+    EXPECT_EQ(second().err,
+              "XYZ record tag is unknown, not in the specified sequence, or not the specified header record tag of "
+              "ORD\nLocation - " +
+                  (second.dir() / "input.dat") + ", record 2 at byte offset 16\n");
+}
+
+}  // namespace

@@ -221,3 +221,27 @@ TEST_F(Sember, CaddowThenSemberGivesBackTheInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// A failure that concerns one document names it after its message: its path and the
+// line of the element in work (the field element, when it is one).
+TEST_F(Sember, ADocumentFailureIsFollowedByItsLocation) {
+    put("a.xml", document(row("p", "1", "a")));
+    put("b.xml", "<?xml version=\"1.0\"?>\n<Root>\n<Row><Key>1</Key>\n<Other>x</Other></Row>\n</Root>\n");
+    RunResult r = run();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Other Field Element not in Record Grammar for Row\nLocation - " + in() + "/b.xml, line 4\n");
+    EXPECT_EQ(output(), "p,1,\"a\"\n") << "the rows of the document before stay";
+
+    fs::remove(dir_.path() / "in" / "b.xml");
+    put("c.xml", "<Root>\n<Row>\n</Root>\n");
+    r = run();
+    EXPECT_EQ(r.exitCode, 1);
+    const std::vector<std::string> locations = locationLines(r.err);
+    ASSERT_EQ(locations.size(), 1u) << r.err;
+    EXPECT_EQ(locations[0], "Location - " + in() + "/c.xml, line 3");
+    EXPECT_EQ(r.err.rfind("Parsing Error\n", 0), 0u) << r.err;
+}
+
+}  // namespace
