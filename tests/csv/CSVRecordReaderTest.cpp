@@ -2,22 +2,46 @@
 // the column descriptions.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "common/ByteSource.h"
 #include "common/ComError.h"
-#include "common/FailureCode.h"
+#include "common/Failure.h"
+#include "common/XmlDocument.h"
 #include "csv/CSVRecordReader.h"
 #include "csv/CSVSettings.h"
+#include "description/DescriptionTree.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-using testing_support::TempDir;
-using testing_support::writeFile;
+// What running an operation came to: whether it threw a failure, and what that said.
+struct Outcome {
+    bool thrown = false;
+    std::string errorText;
+};
+
+template <class Action>
+Outcome outcomeOf(Action&& action) {
+    try {
+        action();
+        return {};
+    } catch (const Failure& failure) {
+        return {true, failure.errorText()};
+    }
+}
+
+// A document loaded from a text without validation.
+XmlDocument unvalidated(const std::string& text) {
+    XmlDocument document;
+    document.setValidateOnParse(false);
+    EXPECT_TRUE(document.loadMemory(text, "d.xml")) << text;
+    return document;
+}
 
 std::string descriptionText(const std::string& columns, const std::string& column = ",", const std::string& text = "22",
                             const std::string& terminator = "U") {
@@ -39,30 +63,21 @@ std::string columnsFor(std::vector<int> numbers) {
 
 using Cells = std::vector<std::pair<int, std::string>>;
 
-// Loads a description and splits records with it.
+// Compiles a description and splits records with it.
 class Splitter {
 public:
-    explicit Splitter(const std::string& description) {
-        writeFile(dir_ / "d.xml", description);
-        EXPECT_EQ(XmlDocument::create(document_), 0u);
-        document_.setValidateOnParse(false);
-        EXPECT_TRUE(document_.load(dir_ / "d.xml"));
-        reader_ = std::make_unique<CSVRecordReader>(document_, 7);
-    }
-    ~Splitter() {
-        if (file_) std::fclose(file_);
-    }
+    explicit Splitter(const std::string& description)
+        : document_(unvalidated(description)), tree_(document_), reader_(std::make_unique<CSVRecordReader>(tree_)) {}
     // Splits the first record of `input`; the cells, and the status in `status`.
     Cells split(const std::string& input, std::int32_t& status, std::string& err) {
-        if (file_) std::fclose(file_);
         reader_->clearCells();
-        writeFile(dir_ / "in.csv", input);
-        file_ = std::fopen((dir_ / "in.csv").c_str(), "rb");
-        reader_->setInputStream(file_);
+        // Small blocks: records cross block boundaries.
+        reader_->useInput(ByteSource::fromMemory(input, 7), "in.csv");
         EXPECT_GE(reader_->readRecordVariableLength(), -1);
-        testing::internal::CaptureStderr();
-        status = reader_->parseRecord(document_.firstElementByTagName("RowDescription"));
-        err = testing::internal::GetCapturedStderr();
+        const Outcome outcome =
+            outcomeOf([&] { reader_->parseRecord(required(tree_.first("RowDescription"), "RowDescription")); });
+        status = outcome.thrown ? 1 : 0;
+        err = outcome.errorText;
         Cells cells;
         for (std::int32_t i = 0; i <= reader_->lastCell(); ++i)
             cells.emplace_back(reader_->cell(i)->getFieldNumber(), std::string(reader_->cell(i)->text()));
@@ -71,10 +86,9 @@ public:
     CSVRecordReader& reader() { return *reader_; }
 
 private:
-    TempDir dir_;
     XmlDocument document_;
+    DescriptionTree tree_;
     std::unique_ptr<CSVRecordReader> reader_;
-    std::FILE* file_ = nullptr;
 };
 
 TEST(CSVRecordReader, SplitsRecordsIntoCellsByColumn) {
@@ -176,13 +190,13 @@ TEST(CSVRecordReader, FieldByNumberTakesTheFirstCellOfTheColumn) {
     std::int32_t status = -1;
     std::string err;
     splitter.split("a,,c\n", status, err);
-    char field[CSVRecordReader::kFieldSize];
-    std::int32_t length = -1;
-    EXPECT_EQ(splitter.reader().getFieldByNumber(3, field, length), 0);
-    EXPECT_EQ(std::string(field, static_cast<std::size_t>(length)), "c");
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(splitter.reader().getFieldByNumber(2, field, length), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error - Requested field number not present in record: 2\n");
+    std::string field;
+    const Outcome present = outcomeOf([&] { field = std::string(splitter.reader().getFieldByNumber(3)); });
+    EXPECT_FALSE(present.thrown) << present.errorText;
+    EXPECT_EQ(field, "c");
+    const Outcome absent = outcomeOf([&] { (void)splitter.reader().getFieldByNumber(2); });
+    EXPECT_TRUE(absent.thrown);
+    EXPECT_EQ(absent.errorText, "Error - Requested field number not present in record: 2\n");
 }
 
 TEST(CSVSettings, CharacterTextsAreOneCharacterOrAHexadecimalCode) {
@@ -194,14 +208,9 @@ TEST(CSVSettings, CharacterTextsAreOneCharacterOrAHexadecimalCode) {
 }
 
 TEST(CSVSettings, MissingSettingIsAComError) {
-    TempDir dir;
-    writeFile(dir / "d.xml", "<D><RecordTerminator value=\"U\"/><ColumnDelimiter value=\",\"/></D>");
-    XmlDocument document;
-    ASSERT_EQ(XmlDocument::create(document), 0u);
-    document.setValidateOnParse(false);
-    ASSERT_TRUE(document.load(dir / "d.xml"));
-    CSVSettings settings;
-    EXPECT_THROW((void)CSVSettings::read(document, settings), ComError);
+    const XmlDocument document = unvalidated("<D><RecordTerminator value=\"U\"/><ColumnDelimiter value=\",\"/></D>");
+    const DescriptionTree tree(document);
+    EXPECT_THROW((void)CSVSettings::read(tree), ComError);
 }
 
 }  // namespace

@@ -60,9 +60,10 @@ TEST(AlphanumericCell, MissingRequiredAttributesRaiseComError) {
     for (const std::string& attributes : descriptions) {
         SCOPED_TRACE(attributes);
         cell_test::FieldDescriptionXml description(attributes);
-        auto cell = makeDataCell("AN", 1, description.node());
-        ASSERT_EQ(cell->putField("abc", 3), 0);
-        EXPECT_THROW(static_cast<void>(cell->fitToField()), ComError);
+        CellSlot slot;
+        DataCell& cell = slot.create(cellTypeFor("AN"), 1, description.element());
+        cell_test::put(cell, "abc");
+        EXPECT_THROW(cell.fitToField(), ComError);
     }
 }
 

@@ -59,17 +59,24 @@ TEST(CellFactory, SelectsTheClassByExactCodeOrNumericPrefix) {
     cell_test::FieldDescriptionXml description(R"(ElementName="F")");
     for (const FactoryCase& c : cases) {
         SCOPED_TRACE("[" + c.code + "]");
-        std::unique_ptr<DataCell> cell = makeDataCell(c.code, 7, description.node());
+        const CellType type = cellTypeFor(c.code);
+        // A description with that DataType is compiled to the same class.
+        cell_test::FieldDescriptionXml typed("DataType=\"" + c.code + "\" ElementName=\"F\"");
+        EXPECT_EQ(typed.element().cellType(), type);
         if (c.type == nullptr) {
-            EXPECT_EQ(cell, nullptr);
+            EXPECT_EQ(type, CellType::None);
             continue;
         }
-        ASSERT_NE(cell, nullptr);
-        EXPECT_EQ(std::type_index(typeid(*cell)), std::type_index(*c.type));
-        EXPECT_EQ(cell->getFieldNumber(), 7);
-        EXPECT_EQ(cell->getSubFieldNumber(), 0);
-        EXPECT_EQ(cell->length(), 0);
-        EXPECT_EQ(cell->fieldDescription(), description.node());
+        ASSERT_NE(type, CellType::None);
+        CellSlot slot;
+        EXPECT_EQ(slot.get(), nullptr);
+        DataCell& cell = slot.create(type, 7, description.element());
+        EXPECT_EQ(slot.get(), &cell);
+        EXPECT_EQ(std::type_index(typeid(cell)), std::type_index(*c.type));
+        EXPECT_EQ(cell.getFieldNumber(), 7);
+        EXPECT_EQ(cell.getSubFieldNumber(), 0);
+        EXPECT_EQ(cell.length(), 0);
+        EXPECT_EQ(&cell.fieldDescription(), &description.element());
     }
 }
 

@@ -3,37 +3,43 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "DescriptionTestSupport.h"
 #include "common/XmlDocument.h"
-#include "common/XmlNode.h"
 #include "description/CellFactory.h"
 #include "description/DataCell.h"
-#include "support/TestSupport.h"
+#include "description/DescriptionElement.h"
+#include "description/DescriptionTree.h"
 
 namespace cell_test {
 
-// One <FieldDescription .../> element with the given attribute text, loaded from a
-// file in a temporary directory; node() stays valid while the object lives.
+using description_test::attempt;
+using description_test::Outcome;
+
+// One <FieldDescription .../> element with the given attribute text, loaded from memory
+// and compiled; element() stays valid while the object lives.
 class FieldDescriptionXml {
 public:
     explicit FieldDescriptionXml(const std::string& attributes) {
-        const std::string path = dir_ / "description.xml";
-        testing_support::writeFile(path, "<?xml version=\"1.0\"?>\n<RecordDescription ElementName=\"Rec\">"
-                                         "<FieldDescription " + attributes + "/></RecordDescription>\n");
-        EXPECT_EQ(XmlDocument::create(document_), 0u);
         document_.setValidateOnParse(false);
-        EXPECT_TRUE(document_.load(path)) << attributes;
-        node_ = document_.firstElementByTagName("FieldDescription");
+        EXPECT_TRUE(document_.loadMemory("<?xml version=\"1.0\"?>\n<RecordDescription ElementName=\"Rec\">"
+                                         "<FieldDescription " + attributes + "/></RecordDescription>\n",
+                                         "description.xml"))
+            << attributes;
+        tree_.emplace(document_);
     }
-    XmlNode node() const { return node_; }
+    FieldDescriptionXml(const FieldDescriptionXml&) = delete;
+    FieldDescriptionXml& operator=(const FieldDescriptionXml&) = delete;
+
+    // The field description; a ComError when the attribute text did not load.
+    const DescriptionElement& element() const { return required(tree_->first("FieldDescription"), "FieldDescription"); }
 
 private:
-    testing_support::TempDir dir_;
     XmlDocument document_;
-    XmlNode node_;
+    std::optional<DescriptionTree> tree_;
 };
 
 // Content exactly as stored: `length` bytes.
@@ -48,54 +54,57 @@ inline bool tailIsZero(const DataCell& cell) {
     return true;
 }
 
+// Replaces the content; the test stops when the cell refuses it.
+inline void put(DataCell& cell, const std::string& value) {
+    ASSERT_NO_THROW(cell.putField(value.data(), static_cast<std::int32_t>(value.size())));
+}
+
 enum class Step { FromXml, Fit, FromXmlThenFit, ToXml };
 
 struct CellCase {
     std::string attributes;  // of the field description, DataType included
     std::string input;       // content put into the cell
     Step step;
-    std::int32_t status;
+    std::int32_t status;     // 0: converted, 1: the conversion failed
     std::string expected;    // content afterwards (checked on success only)
-    std::string err = {};    // exact standard error output
+    std::string err = {};    // exact standard error lines of the failure
 };
 
-inline std::int32_t runStep(DataCell& cell, Step step) {
+inline void runStep(DataCell& cell, Step step) {
     switch (step) {
-        case Step::FromXml: return cell.convertFromXML();
-        case Step::Fit: return cell.fitToField();
-        case Step::FromXmlThenFit: {
-            std::int32_t status = cell.convertFromXML();
-            return status != 0 ? status : cell.fitToField();
-        }
-        case Step::ToXml: return cell.convertToXML();
+        case Step::FromXml: cell.convertFromXML(); return;
+        case Step::Fit: cell.fitToField(); return;
+        case Step::FromXmlThenFit:
+            cell.convertFromXML();
+            cell.fitToField();
+            return;
+        case Step::ToXml: cell.convertToXML(); return;
     }
-    return -1;
 }
 
-// Creates the cell the DataType selects, fills it, runs the step and checks status,
-// content and standard error.
+// Creates the cell the DataType selects, fills it, runs the step and checks whether
+// it failed, the content and the failure's lines.
 inline void runCases(const std::vector<CellCase>& cases) {
     for (const CellCase& c : cases) {
         SCOPED_TRACE("attributes: " + c.attributes + "  input: [" + c.input + "]");
         FieldDescriptionXml description(c.attributes);
-        XmlNode node = description.node();
-        ASSERT_FALSE(node.isNull());
-        std::unique_ptr<DataCell> cell = makeDataCell(node.attributeText("DataType"), 1, node);
-        ASSERT_NE(cell, nullptr);
-        ASSERT_EQ(cell->putField(c.input.data(), static_cast<std::int32_t>(c.input.size())), 0);
-        testing::internal::CaptureStderr();
-        const std::int32_t status = runStep(*cell, c.step);
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(status, c.status);
-        EXPECT_EQ(err, c.err);
+        const DescriptionElement& element = description.element();
+        ASSERT_NE(element.cellType(), CellType::None);
+        CellSlot slot;
+        DataCell& cell = slot.create(element.cellType(), 1, element);
+        put(cell, c.input);
+        if (testing::Test::HasFatalFailure()) return;
+        const Outcome outcome = attempt([&] { runStep(cell, c.step); });
+        EXPECT_EQ(outcome.status(), c.status);
+        EXPECT_EQ(outcome.err, c.err);
         if (c.status == 0) {
-            EXPECT_EQ(contentOf(*cell), c.expected);
+            EXPECT_EQ(contentOf(cell), c.expected);
         }
-        EXPECT_TRUE(tailIsZero(*cell));
+        EXPECT_TRUE(tailIsZero(cell));
     }
 }
 
-// The three lines written for a value that is too long and may not be truncated.
+// The three lines of a value that is too long and may not be truncated.
 inline std::string lengthReport(const std::string& elementName, int maximum, const std::string& content) {
     return "Error - element content longer than destination field and truncation not allowed\n" + elementName + " " +
            std::to_string(maximum) + "\n" + content + "\n";

@@ -1,6 +1,7 @@
 // Storage, padding, trimming, number normalisation and XML output of the cell base.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -9,40 +10,50 @@
 #include "common/OutputDocument.h"
 #include "description/DataCell.h"
 
+using cell_test::attempt;
 using cell_test::contentOf;
 using cell_test::FieldDescriptionXml;
+using cell_test::Outcome;
+using cell_test::put;
 using cell_test::tailIsZero;
 
 namespace {
 
-void put(DataCell& cell, const std::string& value) {
-    ASSERT_EQ(cell.putField(value.data(), static_cast<std::int32_t>(value.size())), 0);
-}
+// A cell of the base class on zeroed content storage of its own (the storage base
+// comes first, so it is there before the cell is made).
+struct ZeroedContent {
+    std::array<char, DataCell::kCapacity> storage{};
+};
+class PlainCell : private ZeroedContent, public DataCell {
+public:
+    PlainCell(std::int32_t fieldNumber, const DescriptionElement& fieldDescription)
+        : ZeroedContent(), DataCell(storage.data(), fieldNumber, fieldDescription) {}
+};
 
 TEST(DataCellStorage, PutFieldAcceptsExactlyCapacityAndRefusesMore) {
     FieldDescriptionXml description(R"(ElementName="F")");
-    DataCell cell(3, description.node());
+    PlainCell cell(3, description.element());
     EXPECT_EQ(cell.getFieldNumber(), 3);
     EXPECT_EQ(cell.getSubFieldNumber(), 0);
 
     std::string full(1024, 'x');
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(cell.putField(full.data(), 1024), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const Outcome fits = attempt([&] { cell.putField(full.data(), 1024); });
+    EXPECT_FALSE(fits.thrown);
+    EXPECT_EQ(fits.err, "");
     EXPECT_EQ(contentOf(cell), full);
 
     put(cell, "abc");
     std::string tooLong(1025, 'y');
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(cell.putField(tooLong.data(), 1025), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error - Buffer overflow in DataCell::putField\n");
+    const Outcome refused = attempt([&] { cell.putField(tooLong.data(), 1025); });
+    EXPECT_TRUE(refused.thrown);
+    EXPECT_EQ(refused.err, "Error - Buffer overflow in DataCell::putField\n");
     EXPECT_EQ(contentOf(cell), "abc");
     EXPECT_TRUE(tailIsZero(cell));
 }
 
 TEST(DataCellStorage, ShorterPutFieldZeroesTheOldTail) {
     FieldDescriptionXml description(R"(ElementName="F")");
-    DataCell cell(1, description.node());
+    PlainCell cell(1, description.element());
     put(cell, "abcdef");
     put(cell, "xy");
     EXPECT_EQ(contentOf(cell), "xy");
@@ -51,18 +62,18 @@ TEST(DataCellStorage, ShorterPutFieldZeroesTheOldTail) {
 
 TEST(DataCellStorage, PutByteStopsAtCapacity) {
     FieldDescriptionXml description(R"(ElementName="F")");
-    DataCell cell(1, description.node());
-    for (int i = 0; i < DataCell::kCapacity; ++i) ASSERT_EQ(cell.putByte(static_cast<char>('a' + i % 26)), 0);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(cell.putByte('z'), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error - Buffer overflow in DataCell::putByte\n");
+    PlainCell cell(1, description.element());
+    for (int i = 0; i < DataCell::kCapacity; ++i) ASSERT_NO_THROW(cell.putByte(static_cast<char>('a' + i % 26))) << i;
+    const Outcome full = attempt([&] { cell.putByte('z'); });
+    EXPECT_TRUE(full.thrown);
+    EXPECT_EQ(full.err, "Error - Buffer overflow in DataCell::putByte\n");
     EXPECT_EQ(cell.length(), DataCell::kCapacity);
     EXPECT_EQ(cell.content()[DataCell::kCapacity - 1], static_cast<char>('a' + 1023 % 26));
 }
 
 TEST(DataCellStorage, GetFieldCopiesWithoutTerminatorAndClearFieldEmpties) {
     FieldDescriptionXml description(R"(ElementName="F")");
-    DataCell cell(1, description.node());
+    PlainCell cell(1, description.element());
     put(cell, "hello");
     char buffer[DataCell::kCapacity];
     std::memset(buffer, '#', sizeof buffer);
@@ -116,11 +127,11 @@ TEST(DataCellPadding, PadToMinimumCases) {
     for (const PadCase& c : cases) {
         SCOPED_TRACE(c.attributes + " [" + c.input + "] " + c.justification + std::to_string(c.minimum));
         FieldDescriptionXml description(c.attributes);
-        DataCell cell(1, description.node());
+        PlainCell cell(1, description.element());
         put(cell, c.input);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(cell.padToMinimum(c.justification, c.minimum), c.status);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+        const Outcome outcome = attempt([&] { cell.padToMinimum(c.justification, c.minimum); });
+        EXPECT_EQ(outcome.status(), c.status);
+        EXPECT_EQ(outcome.err, c.err);
         if (c.status == 0) {
             EXPECT_EQ(contentOf(cell), c.expected);
         }
@@ -130,10 +141,10 @@ TEST(DataCellPadding, PadToMinimumCases) {
 
 TEST(DataCellPadding, PadToMinimumWithoutMinLengthRaisesComError) {
     FieldDescriptionXml description(R"(ElementName="F")");
-    DataCell cell(1, description.node());
+    PlainCell cell(1, description.element());
     put(cell, "a");
     try {
-        static_cast<void>(cell.padToMinimum('L', 0));
+        cell.padToMinimum('L', 0);
         FAIL() << "no ComError";
     } catch (const ComError& error) {
         EXPECT_EQ(error.code(), status::kTypeMismatch);
@@ -143,7 +154,7 @@ TEST(DataCellPadding, PadToMinimumWithoutMinLengthRaisesComError) {
 
 TEST(DataCellPadding, PadLeftMovesOverlappingContentIntact) {
     FieldDescriptionXml description("");
-    DataCell cell(1, description.node());
+    PlainCell cell(1, description.element());
     const std::string text = "0123456789abcdefghij";
     // Shifts smaller than, equal to and larger than the content length.
     for (std::int32_t shift : {1, 3, 19, 20, 21, 40}) {
@@ -159,7 +170,7 @@ TEST(DataCellPadding, PadLeftMovesOverlappingContentIntact) {
 
 TEST(DataCellPadding, PadRightAppendsFill) {
     FieldDescriptionXml description("");
-    DataCell cell(1, description.node());
+    PlainCell cell(1, description.element());
     put(cell, "ab");
     cell.padRight(5, '_');
     EXPECT_EQ(contentOf(cell), "ab___");
@@ -189,7 +200,7 @@ TEST(DataCellTrimBlanks, RemovesControlBytesAndSpacesOnly) {
         {" !", "!"},
     };
     FieldDescriptionXml description("");
-    DataCell cell(1, description.node());
+    PlainCell cell(1, description.element());
     for (const TextCase& c : cases) {
         SCOPED_TRACE("[" + c.input + "]");
         put(cell, c.input);
@@ -229,7 +240,7 @@ TEST(DataCellNormalizeNumber, CanonicalDecimalText) {
         {"  ", ""},
     };
     FieldDescriptionXml description("");
-    DataCell cell(1, description.node());
+    PlainCell cell(1, description.element());
     for (const TextCase& c : cases) {
         SCOPED_TRACE("[" + c.input + "]");
         put(cell, c.input);
@@ -245,28 +256,27 @@ TEST(DataCellNormalizeNumber, CanonicalDecimalText) {
 
 TEST(DataCellElementName, CopiesWithTerminatorOrRefusesLongNames) {
     FieldDescriptionXml named(R"(ElementName="Amount")");
-    DataCell cell(1, named.node());
+    PlainCell cell(1, named.element());
     char name[DataCell::kElementNameSize];
-    ASSERT_EQ(cell.getElementName(name), 0);
+    ASSERT_NO_THROW(cell.getElementName(name));
     EXPECT_STREQ(name, "Amount");
 
     const std::string longest(127, 'n');
     FieldDescriptionXml fits("ElementName=\"" + longest + "\"");
-    DataCell fitting(1, fits.node());
-    ASSERT_EQ(fitting.getElementName(name), 0);
+    PlainCell fitting(1, fits.element());
+    ASSERT_NO_THROW(fitting.getElementName(name));
     EXPECT_EQ(std::string(name), longest);
 
     const std::string tooLong(128, 'n');
     FieldDescriptionXml overlong("ElementName=\"" + tooLong + "\"");
-    DataCell refused(1, overlong.node());
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(refused.getElementName(name), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error - ElementName longer than 127 characters not supported : " + tooLong + "\n");
+    PlainCell refused(1, overlong.element());
+    const Outcome outcome = attempt([&] { refused.getElementName(name); });
+    EXPECT_TRUE(outcome.thrown);
+    EXPECT_EQ(outcome.err, "Error - ElementName longer than 127 characters not supported : " + tooLong + "\n");
 
     FieldDescriptionXml unnamed("");
-    DataCell anonymous(1, unnamed.node());
-    EXPECT_THROW(static_cast<void>(anonymous.getElementName(name)), ComError);
+    PlainCell anonymous(1, unnamed.element());
+    EXPECT_THROW(anonymous.getElementName(name), ComError);
 }
 
 TEST(DataCellAppendToXML, EmptyCellAddsNothingOtherwiseOneElement) {
@@ -274,13 +284,13 @@ TEST(DataCellAppendToXML, EmptyCellAddsNothingOtherwiseOneElement) {
     OutputDocument document;
     OutputDocument::NodeId record = document.appendElement(OutputDocument::kDocumentNode, "Rec");
 
-    DataCell empty(1, description.node());
-    empty.appendToXML(record, document);
+    PlainCell empty(1, description.element());
+    empty.appendToXML(document, record);
     EXPECT_EQ(document.serialize().find("<Name"), std::string::npos);
 
-    DataCell cell(2, description.node());
+    PlainCell cell(2, description.element());
     put(cell, "caf\xe9 & co");
-    cell.appendToXML(record, document);
+    cell.appendToXML(document, record);
     const std::string xml = document.serialize();
     EXPECT_NE(xml.find("<Rec><Name>caf\xc3\xa9 &amp; co</Name></Rec>"), std::string::npos) << xml;
 }
@@ -289,9 +299,9 @@ TEST(DataCellAppendToXML, MissingElementNameRaisesComError) {
     FieldDescriptionXml description(R"(DataType="AN")");
     OutputDocument document;
     OutputDocument::NodeId record = document.appendElement(OutputDocument::kDocumentNode, "Rec");
-    DataCell cell(1, description.node());
+    PlainCell cell(1, description.element());
     put(cell, "x");
-    EXPECT_THROW(cell.appendToXML(record, document), ComError);
+    EXPECT_THROW(cell.appendToXML(document, record), ComError);
 }
 
 }  // namespace

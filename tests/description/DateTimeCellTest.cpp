@@ -112,11 +112,12 @@ TEST(X12TimeCell, ConversionTable) {
 
 TEST(X12TimeCell, LongestFractionStillFits) {
     cell_test::FieldDescriptionXml description(R"(DataType="X12-TM" ElementName="Tm" MaxLength="8")");
-    auto cell = makeDataCell("X12-TM", 1, description.node());
+    CellSlot slot;
+    DataCell& cell = slot.create(cellTypeFor("X12-TM"), 1, description.element());
     const std::string digits = "123045" + std::string(1015, '7');
-    ASSERT_EQ(cell->putField(digits.data(), static_cast<std::int32_t>(digits.size())), 0);
-    ASSERT_EQ(cell->convertToXML(), 0);
-    EXPECT_EQ(cell_test::contentOf(*cell), "12:30:45." + std::string(1015, '7'));
+    cell_test::put(cell, digits);
+    ASSERT_NO_THROW(cell.convertToXML());
+    EXPECT_EQ(cell_test::contentOf(cell), "12:30:45." + std::string(1015, '7'));
 }
 
 TEST(DateAndTimeCells, MissingLengthAttributesRaiseComError) {
@@ -134,9 +135,11 @@ TEST(DateAndTimeCells, MissingLengthAttributesRaiseComError) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
         cell_test::FieldDescriptionXml description(c.attributes);
-        auto cell = makeDataCell(description.node().attributeText("DataType"), 1, description.node());
-        ASSERT_EQ(cell->putField(c.input.data(), static_cast<std::int32_t>(c.input.size())), 0);
-        EXPECT_THROW(static_cast<void>(cell_test::runStep(*cell, c.step)), ComError);
+        const DescriptionElement& element = description.element();
+        CellSlot slot;
+        DataCell& cell = slot.create(cellTypeFor(element.text(Attribute::DataType)), 1, element);
+        cell_test::put(cell, c.input);
+        EXPECT_THROW(cell_test::runStep(cell, c.step), ComError);
     }
 }
 

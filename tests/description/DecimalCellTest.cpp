@@ -75,11 +75,12 @@ TEST(X12DecimalCell, ConversionTable) {
 
 TEST(X12DecimalCell, TruncatableIsReadOnlyForTooLongValues) {
     cell_test::FieldDescriptionXml description(R"(DataType="X12-R" ElementName="Rate" MinLength="1" MaxLength="4")");
-    auto cell = makeDataCell("X12-R", 1, description.node());
-    ASSERT_EQ(cell->putField("12.5", 4), 0);
-    EXPECT_EQ(cell->fitToField(), 0);
-    ASSERT_EQ(cell->putField("12345.6", 7), 0);
-    EXPECT_THROW(static_cast<void>(cell->fitToField()), ComError);
+    CellSlot slot;
+    DataCell& cell = slot.create(cellTypeFor("X12-R"), 1, description.element());
+    cell_test::put(cell, "12.5");
+    EXPECT_NO_THROW(cell.fitToField());
+    cell_test::put(cell, "12345.6");
+    EXPECT_THROW(cell.fitToField(), ComError);
 }
 
 }  // namespace

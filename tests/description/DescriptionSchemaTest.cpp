@@ -11,24 +11,20 @@
 namespace {
 
 namespace fs = std::filesystem;
+using description_test::attempt;
 using description_test::fixtureText;
+using description_test::Outcome;
 using description_test::replaced;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
-struct Loaded {
-    std::int32_t status;
-    std::string err;
-};
-
-Loaded loadDescription(const std::string& path) {
+// FileDescription loads files only: the texts below are written to one first.
+Outcome loadDescription(const std::string& path) {
     FileDescription description;
-    testing::internal::CaptureStderr();
-    const std::int32_t status = description.load(path);
-    return {status, testing::internal::GetCapturedStderr()};
+    return attempt([&] { description.load(path); });
 }
 
-Loaded loadText(const std::string& text) {
+Outcome loadText(const std::string& text) {
     TempDir dir;
     writeFile(dir / "d.xml", text);
     return loadDescription(dir / "d.xml");
@@ -38,7 +34,6 @@ Loaded loadText(const std::string& text) {
 // name the project schema.
 bool isFileDescription(const fs::path& file, bool& namesSchema) {
     XmlDocument document;
-    if (XmlDocument::create(document) != 0) return false;
     document.setValidateOnParse(false);
     if (!document.load(file.string()) || document.firstElementByTagName("Grammar").isNull()) return false;
     auto location = document.documentElement().attribute("xsi:noNamespaceSchemaLocation");
@@ -62,8 +57,8 @@ TEST(DescriptionSchema, AcceptsEveryDescriptionOfTheProject) {
         SCOPED_TRACE(file.string());
         ++descriptions;
         EXPECT_TRUE(namesSchema) << "a File Description Document must name schemas/FileDescription.xsd";
-        Loaded r = loadDescription(file.string());
-        EXPECT_EQ(r.status, 0) << r.err;
+        Outcome r = loadDescription(file.string());
+        EXPECT_EQ(r.status(), 0) << r.err;
     }
     EXPECT_GE(descriptions, 3);  // at least the fixtures of the three formats
 }
@@ -79,8 +74,8 @@ TEST(DescriptionSchema, AcceptsTheExamplesOfTheDocumentation) {
         if (block.find("<Grammar") == std::string::npos) continue;
         ++examples;
         SCOPED_TRACE(block.substr(0, 80));
-        Loaded r = loadText(replaced(block, "../schemas/FileDescription.xsd", description_test::schemaPath()));
-        EXPECT_EQ(r.status, 0) << r.err;
+        Outcome r = loadText(replaced(block, "../schemas/FileDescription.xsd", description_test::schemaPath()));
+        EXPECT_EQ(r.status(), 0) << r.err;
     }
     EXPECT_EQ(examples, 3);
 }
@@ -95,11 +90,11 @@ struct Variant {
 void expectVariants(const std::vector<Variant>& variants, bool valid) {
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.what);
-        Loaded r = loadText(replaced(fixtureText(v.fixture), v.from, v.to));
+        Outcome r = loadText(replaced(fixtureText(v.fixture), v.from, v.to));
         if (valid) {
-            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.status(), 0) << r.err;
         } else {
-            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.status(), 1);
             EXPECT_EQ(r.err.rfind("Validation Error of ", 0), 0u) << r.err;
         }
     }
@@ -171,8 +166,8 @@ TEST(DescriptionSchema, RejectsEmptyStructures) {
     };
     for (const auto& [what, text] : documents) {
         SCOPED_TRACE(what);
-        Loaded r = loadText(text);
-        EXPECT_EQ(r.status, 1);
+        Outcome r = loadText(text);
+        EXPECT_EQ(r.status(), 1);
         EXPECT_EQ(r.err.rfind("Validation Error of ", 0), 0u) << r.err;
     }
 }

@@ -1,10 +1,16 @@
 #pragma once
-// Small description documents for the FileDescription, RecordHandler and schema tests.
+// Small description documents for the FileDescription, RecordHandler and schema tests,
+// and a runner that turns a thrown failure into the text it would have printed.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "common/Failure.h"
 #include "common/XmlDocument.h"
+#include "description/DescriptionElement.h"
+#include "description/DescriptionTree.h"
 #include "support/TestSupport.h"
 
 namespace description_test {
@@ -36,24 +42,61 @@ inline std::string fixtureText(const std::string& name) {
     return replaced(text, "../../../schemas/FileDescription.xsd", schemaPath());
 }
 
-// A document loaded without validation, kept alive with the directory it came from.
+// What running a unit gave: whether it threw a Failure, and the standard error lines
+// the failure carries (what the frame would print), each ending with "\n".
+struct Outcome {
+    bool thrown = false;
+    std::string err;
+    // 0 when nothing was thrown, 1 when a failure was: the status tables compare with.
+    std::int32_t status() const { return thrown ? 1 : 0; }
+};
+
+// Runs `run` and catches the Failure it throws (a ComError included). Units report by
+// throwing, never by printing: anything written to standard error meanwhile fails the
+// test.
+template <class Run>
+Outcome attempt(Run&& run) {
+    Outcome outcome;
+    testing::internal::CaptureStderr();
+    try {
+        run();
+    } catch (const Failure& failure) {
+        outcome.thrown = true;
+        outcome.err = failure.errorText();
+    } catch (...) {
+        static_cast<void>(testing::internal::GetCapturedStderr());
+        throw;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "printed instead of thrown";
+    return outcome;
+}
+
+// A document loaded from memory without validation, with its compiled elements. The
+// elements (element(), tree()) and the nodes (first(), document()) stay valid while
+// the object lives.
 class LoadedXml {
 public:
     explicit LoadedXml(const std::string& content) {
-        path_ = dir_ / "input.xml";
-        testing_support::writeFile(path_, content);
-        EXPECT_EQ(XmlDocument::create(document_), 0u);
-        document_.setAsync(false);
         document_.setValidateOnParse(false);
-        EXPECT_TRUE(document_.load(path_)) << content;
+        EXPECT_TRUE(document_.loadMemory(content, "input.xml")) << content;
+        tree_.emplace(document_);
     }
+    LoadedXml(const LoadedXml&) = delete;
+    LoadedXml& operator=(const LoadedXml&) = delete;
+
     const XmlDocument& document() const { return document_; }
+    const DescriptionTree& tree() const { return *tree_; }
+    // The first node of that name, as the input documents are read.
     XmlNode first(const std::string& name) const { return document_.firstElementByTagName(name); }
+    // The first compiled element of that name, as descriptions are read; a ComError
+    // naming it when there is none.
+    const DescriptionElement& element(std::string_view name) const {
+        return required(tree_->first(name), "test element " + std::string(name));
+    }
 
 private:
-    testing_support::TempDir dir_;
-    std::string path_;
     XmlDocument document_;
+    std::optional<DescriptionTree> tree_;
 };
 
 }  // namespace description_test

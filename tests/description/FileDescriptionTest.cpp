@@ -10,6 +10,8 @@
 
 namespace {
 
+using description_test::attempt;
+using description_test::Outcome;
 using description_test::rootOpen;
 using testing_support::TempDir;
 using testing_support::writeFile;
@@ -37,32 +39,47 @@ std::string csvDescription(const std::string& beforeGrammar, const std::string& 
     return "<?xml version=\"1.0\"?>\n" + rootOpen() + beforeGrammar + grammars + afterGrammar + "</FileDescription>\n";
 }
 
-struct LoadResult {
-    std::int32_t status;
-    std::string err;
-};
+Outcome loadCapturing(FileDescription& description, const std::string& path) {
+    return attempt([&] { description.load(path); });
+}
 
-LoadResult loadCapturing(FileDescription& description, const std::string& path) {
-    testing::internal::CaptureStderr();
-    const std::int32_t status = description.load(path);
-    return {status, testing::internal::GetCapturedStderr()};
+// The value attribute of a setting; an empty text when there is no such setting.
+std::string settingValue(const FileDescription& description, const std::string& name) {
+    const DescriptionElement* setting = description.setting(name);
+    EXPECT_NE(setting, nullptr) << name;
+    return setting == nullptr ? std::string() : std::string(setting->text(Attribute::Value));
+}
+
+// Nothing of a description is held: no grammar to hand out.
+void expectNothingLoaded(const FileDescription& description) {
+    EXPECT_FALSE(description.isLoaded());
+    try {
+        static_cast<void>(description.grammar());
+        ADD_FAILURE() << "a grammar without a loaded description";
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.code(), status::kInvalidPointer);
+    }
+    EXPECT_TRUE(description.elementsNamed("Grammar").empty());
 }
 
 TEST(FileDescriptionLoad, TakesGrammarRootNameAndSettingsOfAValidDescription) {
     TempDir dir;
     writeFile(dir / "d.xml", description_test::fixtureText("valid-csv.xml"));
     FileDescription description;
-    LoadResult r = loadCapturing(description, dir / "d.xml");
-    ASSERT_EQ(r.status, 0) << r.err;
+    Outcome r = loadCapturing(description, dir / "d.xml");
+    ASSERT_EQ(r.status(), 0) << r.err;
     EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(description.isLoaded());
     EXPECT_EQ(description.rootElementName(), "Orders");
     EXPECT_EQ(description.grammar().name(), "Grammar");
     EXPECT_EQ(description.path(), dir / "d.xml");
-    EXPECT_EQ(description.setting("ColumnDelimiter").attributeText("value"), ",");
-    EXPECT_EQ(description.setting("DocumentBreakColumn").attributeText("value"), "1");  // after the grammar
-    EXPECT_EQ(description.setting("SchemaLocationURL").attributeText("value"), "Orders.xsd");  // inside it
-    EXPECT_TRUE(description.setting("Delimiters").isNull());
-    EXPECT_EQ(description.document().firstElementByTagName("RowDescription").attributeText("ElementName"), "Order");
+    EXPECT_EQ(settingValue(description, "ColumnDelimiter"), ",");
+    EXPECT_EQ(settingValue(description, "DocumentBreakColumn"), "1");  // after the grammar
+    EXPECT_EQ(settingValue(description, "SchemaLocationURL"), "Orders.xsd");  // inside it
+    EXPECT_EQ(description.setting("Delimiters"), nullptr);
+    const auto rows = description.elementsNamed("RowDescription");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front()->text(Attribute::ElementName), "Order");
 }
 
 TEST(FileDescriptionLoad, ReportsFilesThatCannotBeParsed) {
@@ -72,11 +89,11 @@ TEST(FileDescriptionLoad, ReportsFilesThatCannotBeParsed) {
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         FileDescription description;
-        LoadResult r = loadCapturing(description, path);
-        EXPECT_EQ(r.status, 1);
+        Outcome r = loadCapturing(description, path);
+        EXPECT_EQ(r.status(), 1);
         EXPECT_EQ(r.err.rfind("Parsing Error of " + path + "\n\n", 0), 0u) << r.err;
         EXPECT_NE(r.err.find("Reason : "), std::string::npos) << r.err;
-        EXPECT_TRUE(description.grammar().isNull());
+        expectNothingLoaded(description);
     }
 }
 
@@ -99,11 +116,11 @@ TEST(FileDescriptionLoad, ReportsDescriptionsThatFailTheirSchema) {
         SCOPED_TRACE(c.what);
         writeFile(dir / "d.xml", c.content);
         FileDescription description;
-        LoadResult r = loadCapturing(description, dir / "d.xml");
-        EXPECT_EQ(r.status, 1);
+        Outcome r = loadCapturing(description, dir / "d.xml");
+        EXPECT_EQ(r.status(), 1);
         EXPECT_EQ(r.err.rfind("Validation Error of " + (dir / "d.xml") + "\n\n", 0), 0u) << r.err;
         EXPECT_NE(r.err.find("Reason : "), std::string::npos) << r.err;
-        EXPECT_TRUE(description.grammar().isNull());
+        expectNothingLoaded(description);
         EXPECT_EQ(description.rootElementName(), "");
     }
 }
@@ -116,13 +133,15 @@ TEST(FileDescriptionLoad, UsesTheFirstGrammarAndTheFirstSettingInDocumentOrder) 
                                  "</Grammar>\n<Grammar ElementName=\"SecondRoot\">" + kRow + "</Grammar>",
                              "<SchemaLocationURL value=\"second.xsd\"/>"));
     FileDescription description;
-    LoadResult r = loadCapturing(description, dir / "d.xml");
-    ASSERT_EQ(r.status, 0) << r.err;
+    Outcome r = loadCapturing(description, dir / "d.xml");
+    ASSERT_EQ(r.status(), 0) << r.err;
     EXPECT_EQ(description.rootElementName(), "FirstRoot");
-    EXPECT_EQ(description.grammar().attributeText("ElementName"), "FirstRoot");
-    EXPECT_EQ(description.setting("SchemaLocationURL").attributeText("value"), "first.xsd");
+    EXPECT_EQ(description.grammar().text(Attribute::ElementName), "FirstRoot");
+    EXPECT_EQ(settingValue(description, "SchemaLocationURL"), "first.xsd");
     // Comments and whitespace before the header record are skipped.
-    EXPECT_EQ(description.grammar().firstElementChild().name(), "RowDescription");
+    const DescriptionElement* header = description.grammar().firstElementChild();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->name(), "RowDescription");
 }
 
 TEST(FileDescriptionLoad, FindsASchemaLocationPlacedInsideTheGrammar) {
@@ -131,9 +150,9 @@ TEST(FileDescriptionLoad, FindsASchemaLocationPlacedInsideTheGrammar) {
                                                     "<SchemaLocationURL value=\"in-grammar.xsd\"/></Grammar>",
                                             "<SchemaLocationURL value=\"after.xsd\"/>"));
     FileDescription description;
-    LoadResult r = loadCapturing(description, dir / "d.xml");
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(description.setting("SchemaLocationURL").attributeText("value"), "in-grammar.xsd");
+    Outcome r = loadCapturing(description, dir / "d.xml");
+    ASSERT_EQ(r.status(), 0) << r.err;
+    EXPECT_EQ(settingValue(description, "SchemaLocationURL"), "in-grammar.xsd");
 }
 
 TEST(FileDescriptionLoad, RejectsARootElementNameAbove127Characters) {
@@ -144,8 +163,8 @@ TEST(FileDescriptionLoad, RejectsARootElementNameAbove127Characters) {
     writeFile(dir / "long.xml", looseDocument("<Grammar ElementName=\"" + name127 + "x\"/>"));
 
     FileDescription accepted;
-    LoadResult ok = loadCapturing(accepted, dir / "ok.xml");
-    EXPECT_EQ(ok.status, 0) << ok.err;
+    Outcome ok = loadCapturing(accepted, dir / "ok.xml");
+    EXPECT_EQ(ok.status(), 0) << ok.err;
     EXPECT_EQ(accepted.rootElementName(), name127);
 
     // The limit counts characters, as the schema does, not the bytes of their UTF-8 form.
@@ -157,18 +176,18 @@ TEST(FileDescriptionLoad, RejectsARootElementNameAbove127Characters) {
     writeFile(dir / "accented.xml", looseDocument("<Grammar ElementName=\"" + accented127 + "\"/>"));
     writeFile(dir / "accented-long.xml", looseDocument("<Grammar ElementName=\"" + accented127 + "e\"/>"));
     FileDescription accented;
-    LoadResult a = loadCapturing(accented, dir / "accented.xml");
-    EXPECT_EQ(a.status, 0) << a.err;
+    Outcome a = loadCapturing(accented, dir / "accented.xml");
+    EXPECT_EQ(a.status(), 0) << a.err;
     EXPECT_EQ(accented.rootElementName(), accented127);
     FileDescription accentedLong;
-    EXPECT_EQ(loadCapturing(accentedLong, dir / "accented-long.xml").status, 1);
+    EXPECT_EQ(loadCapturing(accentedLong, dir / "accented-long.xml").status(), 1);
 
     FileDescription rejected;
-    LoadResult r = loadCapturing(rejected, dir / "long.xml");
-    EXPECT_EQ(r.status, 1);
+    Outcome r = loadCapturing(rejected, dir / "long.xml");
+    EXPECT_EQ(r.status(), 1);
     EXPECT_EQ(r.err, "Error - Root element name longer than 127 characters in " + (dir / "long.xml") + ": " + name127 +
                          "x\n");
-    EXPECT_TRUE(rejected.grammar().isNull());
+    expectNothingLoaded(rejected);
 }
 
 TEST(FileDescriptionLoad, MissingGrammarOrElementNameRaiseComErrors) {
@@ -189,13 +208,13 @@ TEST(FileDescriptionLoad, MissingGrammarOrElementNameRaiseComErrors) {
         SCOPED_TRACE(c.file);
         FileDescription description;
         try {
-            (void)description.load(dir / c.file);
+            description.load(dir / c.file);
             ADD_FAILURE() << "no ComError";
         } catch (const ComError& e) {
             EXPECT_EQ(e.code(), c.code);
             EXPECT_NE(e.description().find(c.inDescription), std::string::npos) << e.description();
         }
-        EXPECT_TRUE(description.grammar().isNull());
+        expectNothingLoaded(description);
     }
 }
 
@@ -204,10 +223,10 @@ TEST(FileDescriptionLoad, AFailedReloadForgetsThePreviousDescription) {
     writeFile(dir / "good.xml", description_test::fixtureText("valid-flat.xml"));
     writeFile(dir / "bad.xml", "not xml");
     FileDescription description;
-    ASSERT_EQ(loadCapturing(description, dir / "good.xml").status, 0);
+    ASSERT_EQ(loadCapturing(description, dir / "good.xml").status(), 0);
     EXPECT_EQ(description.rootElementName(), "Invoice");
-    EXPECT_EQ(loadCapturing(description, dir / "bad.xml").status, 1);
-    EXPECT_TRUE(description.grammar().isNull());
+    EXPECT_EQ(loadCapturing(description, dir / "bad.xml").status(), 1);
+    expectNothingLoaded(description);
     EXPECT_EQ(description.rootElementName(), "");
     EXPECT_EQ(description.path(), dir / "bad.xml");
 }

@@ -2,49 +2,39 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/ByteSource.h"
 #include "common/ComError.h"
-#include "common/FailureCode.h"
-#include "description/DescriptionTestSupport.h"
+#include "common/Failure.h"
 #include "flat/FlatRecordFormat.h"
 #include "flat/FlatRecordReader.h"
 #include "flat/FlatTestSupport.h"
-#include "support/TestSupport.h"
 
 namespace {
 
-using description_test::LoadedXml;
+using flat_test::Compiled;
 using flat_test::description;
 using flat_test::field;
+using flat_test::Outcome;
+using flat_test::outcomeOf;
 using flat_test::recordDescription;
-using testing_support::TempDir;
-using testing_support::writeFile;
 
-// A reader on a file holding `content`.
+// A reader on `content`, read in blocks of `blockSize` bytes.
 class ReaderOn {
 public:
-    ReaderOn(const std::string& descriptionText, const std::string& content)
-        : description_(descriptionText), reader_(description_.document()) {
-        writeFile(dir_ / "input.dat", content);
-        file_ = std::fopen((dir_ / "input.dat").c_str(), "rb");
-        EXPECT_NE(file_, nullptr);
-        reader_.setInputStream(file_);
-    }
-    ~ReaderOn() {
-        if (file_ != nullptr) std::fclose(file_);
+    ReaderOn(const std::string& descriptionText, const std::string& content, std::size_t blockSize = 5)
+        : description_(descriptionText), reader_(description_.tree()) {
+        reader_.useInput(ByteSource::fromMemory(content, blockSize), "input.dat");
     }
     FlatRecordReader& reader() { return reader_; }
-    XmlNode first(const std::string& name) const { return description_.first(name); }
+    const DescriptionElement& first(std::string_view name) const { return description_.first(name); }
     std::string record() const { return std::string(reader_.recordData(), static_cast<std::size_t>(reader_.recordLength())); }
 
 private:
-    TempDir dir_;
-    LoadedXml description_;
+    Compiled description_;
     FlatRecordReader reader_;
-    std::FILE* file_ = nullptr;
 };
 
 const std::string kOneRecord = recordDescription("Header", "HDR", field(1, 3, 4, "A"));
@@ -69,9 +59,8 @@ TEST(FlatRecordFormat, ReadsFixedAndTerminatedFormats) {
                                            {"<!-- first element counts --><fixed Length=\"9\" RecordTerminator=\"U\"/>",
                                             false, 0}}) {
         SCOPED_TRACE(c.format);
-        LoadedXml doc(description(c.format, kOneRecord, "<TagInfo Offset=\"5\" Length=\"2\"/>"));
-        FlatRecordFormat format;
-        ASSERT_EQ(format.read(doc.document()), 0);
+        Compiled doc(description(c.format, kOneRecord, "<TagInfo Offset=\"5\" Length=\"2\"/>"));
+        const FlatRecordFormat format(doc.tree());
         EXPECT_EQ(format.isFixed(), c.fixed);
         EXPECT_EQ(format.fixedRecordLength(), c.length);
         EXPECT_EQ(format.tagOffset(), 5);
@@ -96,17 +85,16 @@ TEST(FlatRecordFormat, RejectsValuesItCannotHold) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format + c.tagInfo);
-        LoadedXml doc(description(c.format, kOneRecord, c.tagInfo));
-        FlatRecordFormat format;
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(format.read(doc.document()), 1);
-        const std::string err = testing::internal::GetCapturedStderr();
+        Compiled doc(description(c.format, kOneRecord, c.tagInfo));
+        const Outcome format = outcomeOf([&] { const FlatRecordFormat read(doc.tree()); });
+        EXPECT_TRUE(format.thrown);
+        const std::string& err = format.errorText;
         EXPECT_EQ(err.rfind("Error - ", 0), 0u) << err;
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
-        // The reader turns it into the constructor failure.
-        testing::internal::CaptureStderr();
-        EXPECT_THROW(FlatRecordReader reader(doc.document()), FailureCode);
-        (void)testing::internal::GetCapturedStderr();
+        // The reader fails to be constructed with the same message.
+        const Outcome reader = outcomeOf([&] { const FlatRecordReader read(doc.tree()); });
+        EXPECT_TRUE(reader.thrown);
+        EXPECT_EQ(reader.errorText, err);
     }
 }
 
@@ -120,9 +108,8 @@ TEST(FlatRecordFormat, MissingElementsAreComErrors) {
           std::string("<?xml version=\"1.0\"?><D><RecordFormat><Terminated/></RecordFormat><TagInfo Offset=\"0\" "
                       "Length=\"3\"/></D>")}) {
         SCOPED_TRACE(text);
-        LoadedXml doc(text);
-        FlatRecordFormat format;
-        EXPECT_THROW((void)format.read(doc.document()), ComError);
+        Compiled doc(text);
+        EXPECT_THROW(FlatRecordFormat format(doc.tree()), ComError);
     }
 }
 
@@ -157,7 +144,7 @@ TEST(FlatRecordReader, FixedRecordsFollowEachOtherAndAShortTailIsIgnored) {
 }
 
 TEST(FlatRecordReader, FixedRecordsAcrossInputBlocksComeOutWhole) {
-    // 7-byte records over more than one input block of 1 MiB.
+    // 7-byte records over more than one input block of 1 MiB (which 7 does not divide).
     std::string content;
     const int count = 160000;
     for (int i = 0; i < count; ++i) {
@@ -165,11 +152,11 @@ TEST(FlatRecordReader, FixedRecordsAcrossInputBlocksComeOutWhole) {
         std::snprintf(record, sizeof record, "R%06d", i);
         content.append(record, 7);
     }
-    ReaderOn on(description("<Fixed Length=\"7\"/>", kOneRecord), content);
+    ReaderOn on(description("<Fixed Length=\"7\"/>", kOneRecord), content, ByteSource::kBlockSize);
     std::int32_t last = 0;
     const auto records = readAll(on, last);
     ASSERT_EQ(records.size(), static_cast<std::size_t>(count));
-    for (int i = 0; i < count; i += 9973) EXPECT_EQ(records[static_cast<std::size_t>(i)], content.substr(i * 7u, 7));
+    for (int i = 0; i < count; i += 9973) EXPECT_EQ(records[static_cast<std::size_t>(i)], content.substr(static_cast<std::size_t>(i) * 7, 7));
     EXPECT_EQ(records.back(), content.substr(content.size() - 7));
     EXPECT_EQ(last, RecordReader::kEndOfInput);
 }
@@ -199,12 +186,11 @@ TEST(FlatRecordReader, TagsAreTrimmedAndAMissingTagIsReported) {
         SCOPED_TRACE(c.record);
         ReaderOn on(description("<Terminated RecordTerminator=\"U\"/>", kOneRecord), c.record + "\nnext\n");
         ASSERT_GE(on.reader().readRecord(), 0);
-        char tag[1024];
-        std::memset(tag, 'x', sizeof tag);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(on.reader().getRecordTag(tag), c.status);
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(std::string(tag), c.tag);
+        std::string tag;
+        const Outcome outcome = outcomeOf([&] { tag = std::string(on.reader().getRecordTag()); });
+        EXPECT_EQ(outcome.thrown ? 1 : 0, c.status);
+        const std::string& err = outcome.errorText;
+        EXPECT_EQ(tag, c.tag);
         if (c.status == 0) {
             EXPECT_EQ(err, "");
         } else {
@@ -232,10 +218,13 @@ TEST(FlatRecordReader, ExtractFieldStopsAtTheRecordEndAndAtZeroBytes) {
         ReaderOn on(description("<Terminated RecordTerminator=\"U\"/>", kOneRecord), record + "\n");
         ASSERT_EQ(on.reader().readRecord(), 18);
         std::vector<char> buffer(static_cast<std::size_t>(c.length) + 1, 'x');
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(on.reader().extractField(c.offset, c.length, buffer.data()), c.status);
-        const std::string err = testing::internal::GetCapturedStderr();
+        std::size_t length = 0;
+        const Outcome outcome =
+            outcomeOf([&] { length = on.reader().extractField(c.offset, c.length, buffer.data()); });
+        EXPECT_EQ(outcome.thrown ? 1 : 0, c.status);
+        const std::string& err = outcome.errorText;
         EXPECT_EQ(std::string(buffer.data()), c.value);
+        EXPECT_EQ(length, c.value.size());
         if (c.status == 1) {
             EXPECT_EQ(err, "Requested field with offset and length not present in record: " + std::to_string(c.offset) +
                                " " + std::to_string(c.length) + "\nHDRpartner01  X\n");
@@ -261,9 +250,8 @@ TEST(FlatRecordReader, ParseRecordMakesCellsUpToTheFirstMissingField) {
         ReaderOn on(description("<Terminated RecordTerminator=\"U\"/>", recordDescription("Header", "HDR", fields)),
                     c.record + "\n");
         ASSERT_GE(on.reader().readRecord(), 0);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(on.reader().parseRecord(on.first("RecordDescription")), 0);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        const Outcome outcome = outcomeOf([&] { on.reader().parseRecord(on.first("RecordDescription")); });
+        EXPECT_FALSE(outcome.thrown) << outcome.errorText;
         std::vector<std::string> cells;
         for (std::int32_t i = 0; i <= on.reader().lastCell(); ++i)
             cells.emplace_back(on.reader().cell(i)->content(), static_cast<std::size_t>(on.reader().cell(i)->length()));
@@ -281,18 +269,18 @@ TEST(FlatRecordReader, ParseRecordPassesCellFailuresOnAndRejectsUnusableFields) 
                                 recordDescription("Header", "HDR", field(1, 3, 4, "A", "DataType=\"XX\""))),
                     "HDRabcd\n");
         ASSERT_GE(on.reader().readRecord(), 0);
-        testing::internal::CaptureStderr();
-        EXPECT_NE(on.reader().parseRecord(on.first("RecordDescription")), 0);
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("Error - Unsupported data type : XX"), std::string::npos);
+        const Outcome outcome = outcomeOf([&] { on.reader().parseRecord(on.first("RecordDescription")); });
+        EXPECT_TRUE(outcome.thrown);
+        EXPECT_NE(outcome.errorText.find("Error - Unsupported data type : XX"), std::string::npos) << outcome.errorText;
     }
     {
         ReaderOn on(description("<Terminated RecordTerminator=\"U\"/>",
                                 recordDescription("Header", "HDR", field(1, 3, 2000, "A"))),
                     "HDRabcd\n");
         ASSERT_GE(on.reader().readRecord(), 0);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(on.reader().parseRecord(on.first("RecordDescription")), 1);
-        const std::string err = testing::internal::GetCapturedStderr();
+        const Outcome outcome = outcomeOf([&] { on.reader().parseRecord(on.first("RecordDescription")); });
+        EXPECT_TRUE(outcome.thrown);
+        const std::string& err = outcome.errorText;
         EXPECT_NE(err.find("Error - unsupported FieldDescription Length"), std::string::npos) << err;
     }
 }

@@ -3,45 +3,81 @@
 // document shows which record landed where.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/ComError.h"
+#include "common/Failure.h"
 #include "common/OutputDocument.h"
-#include "description/DescriptionTestSupport.h"
+#include "common/XmlDocument.h"
+#include "description/DescriptionTree.h"
 #include "source/RecordReader.h"
 #include "source/SourceConverter.h"
+#include "support/TestSupport.h"
 
 namespace {
 
-using description_test::LoadedXml;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+// What running an operation came to: whether it threw a failure, and what that said.
+struct Outcome {
+    bool thrown = false;
+    std::string errorText;
+    int code = failure_code::kNone;
+};
+
+template <class Action>
+Outcome outcomeOf(Action&& action) {
+    try {
+        action();
+        return {};
+    } catch (const Failure& failure) {
+        return {true, failure.errorText(), failure.failureCode()};
+    }
+}
+
+// A description text compiled without validation.
+class Compiled {
+public:
+    explicit Compiled(const std::string& text) : document_(load(text)), tree_(document_) {}
+    const DescriptionElement& first(std::string_view name) const { return required(tree_.first(name), name); }
+
+private:
+    static XmlDocument load(const std::string& text) {
+        XmlDocument document;
+        document.setValidateOnParse(false);
+        EXPECT_TRUE(document.loadMemory(text, "description.xml")) << text;
+        return document;
+    }
+    XmlDocument document_;
+    DescriptionTree tree_;
+};
 
 struct ScriptedRecord {
     std::string tag;
     std::string value;
 };
 
+// Failure codes of the scripted reader, so that a test sees which operation failed.
+constexpr int kTagFailed = 7;
+constexpr int kParseFailed = 5;
+
 class ScriptedReader : public RecordReader {
 public:
-    ScriptedReader(XmlDocument description, std::vector<ScriptedRecord> records)
-        : RecordReader(std::move(description)), records_(std::move(records)) {}
+    explicit ScriptedReader(std::vector<ScriptedRecord> records) : records_(std::move(records)) {}
 
-    std::int32_t getRecordTag(char* tag) override {
+    std::string_view getRecordTag() override {
         ++tagCalls;
-        if (current_ == failTagAt) return 7;
-        const std::string& text = records_.at(static_cast<std::size_t>(current_)).tag;
-        std::memset(tag, 0, 1024);
-        std::memcpy(tag, text.data(), std::min<std::size_t>(text.size(), 1023));
-        return 0;
+        if (current_ == failTagAt) failWithCode(kTagFailed);
+        return records_.at(static_cast<std::size_t>(current_)).tag;
     }
-    std::int32_t parseRecord(XmlNode recordDescription) override {
-        if (current_ == failParseAt) return 5;
-        DataCell* cell = nullptr;
-        if (createDataCell(1, recordDescription.firstElementChild().required("field"), cell) != 0) return 9;
+    void parseRecord(const DescriptionElement& recordDescription) override {
+        if (current_ == failParseAt) failWithCode(kParseFailed);
+        DataCell& cell = createDataCell(1, required(recordDescription.firstElementChild(), "field"));
         const std::string& value = records_.at(static_cast<std::size_t>(current_)).value;
-        return cell->putField(value.data(), static_cast<std::int32_t>(value.size()));
+        cell.putField(value.data(), static_cast<std::int32_t>(value.size()));
     }
     std::int32_t readRecord() override {
         ++current_;
@@ -68,35 +104,39 @@ private:
 // A converter that exposes buildGroup on a scripted reader.
 class GroupBuilder : public SourceConverter {
 public:
-    GroupBuilder(const XmlDocument& description, std::vector<ScriptedRecord> records,
-                 const std::string& schemaLocation = "")
-        : SourceConverter(false, "out") {
-        auto reader = std::make_unique<ScriptedReader>(description, std::move(records));
-        reader_ = reader.get();
-        recordReader_ = std::move(reader);
-        schemaLocation_ = schemaLocation;
-        (void)createOutputDocument();
-        reader_->setDocument(currentDocument_.get());
-    }
-    std::int32_t run(const std::string&) override { return 1; }
+    // Without a description of its own: no schema location.
+    explicit GroupBuilder(std::vector<ScriptedRecord> records)
+        : SourceConverter(false, "out"), reader_(std::move(records)), document_(&createOutputDocument()) {}
+    // With the description at `descriptionPath` (and its schema location).
+    GroupBuilder(const std::string& descriptionPath, std::vector<ScriptedRecord> records)
+        : SourceConverter(false, "out", descriptionPath), reader_(std::move(records)),
+          document_(&createOutputDocument()) {}
+    void run(const std::string&) override { fail("GroupBuilder reads no input file"); }
 
     // Reads the first record and builds the group of `description` under the document.
-    std::int32_t build(XmlNode description) {
-        recordStatus = reader_->readRecord();
-        return buildGroup(OutputDocument::kDocumentNode, description, recordStatus);
+    void build(const DescriptionElement& description) {
+        recordStatus = reader_.readRecord();
+        buildGroup(*document_, OutputDocument::kDocumentNode, description, recordStatus);
     }
     // The built elements, without the declaration.
     std::string xml() const {
-        const std::string text = currentDocument_->serialize();
+        const std::string text = document_->serialize();
         const std::size_t start = text.find("?>");
         std::string body = text.substr(start == std::string::npos ? 0 : start + 2);
         while (!body.empty() && (body.front() == '\n' || body.front() == '\r')) body.erase(0, 1);
         while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.pop_back();
         return body;
     }
+    const FileDescription& description() const { return fileDescription(); }
 
-    ScriptedReader* reader_ = nullptr;
+    ScriptedReader reader_;
     std::int32_t recordStatus = 0;
+
+protected:
+    RecordReader& recordReader() noexcept override { return reader_; }
+
+private:
+    OutputDocument* document_;
 };
 
 std::string record(const std::string& name, const std::string& tag) {
@@ -182,19 +222,29 @@ TEST(BuildGroup, PlacesRecordsByTheGrammar) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LoadedXml description(c.description);
-        GroupBuilder builder(description.document(), records(c.script));
-        ASSERT_EQ(builder.build(description.first("Grammar")), 0);
+        Compiled description(c.description);
+        GroupBuilder builder(records(c.script));
+        const Outcome outcome = outcomeOf([&] { builder.build(description.first("Grammar")); });
+        ASSERT_FALSE(outcome.thrown) << outcome.errorText;
         EXPECT_EQ(builder.xml(), c.expected);
         EXPECT_EQ(builder.recordStatus >= 0, c.inputLeft);
-        EXPECT_EQ(builder.reader_->current(), c.nextRecord);
+        EXPECT_EQ(builder.reader_.current(), c.nextRecord);
     }
 }
 
 TEST(BuildGroup, SchemaLocationGoesOnTheRootOnly) {
-    LoadedXml description(grammar(record("A", "A") + kGroupG));
-    GroupBuilder builder(description.document(), records("A:1 H:2"), "Root.xsd");
-    ASSERT_EQ(builder.build(description.first("Grammar")), 0);
+    // The schema location comes from the description, which is then loaded from a file.
+    TempDir dir;
+    writeFile(dir / "description.xml",
+              "<FlatFileDescription xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+              "xsi:noNamespaceSchemaLocation=\"" +
+                  testing_support::sourceRoot() +
+                  "/schemas/FileDescription.xsd\"><SchemaLocationURL value=\"Root.xsd\"/>"
+                  "<Grammar ElementName=\"Root\" TagValue=\"A\">" +
+                  record("A", "A") + kGroupG + "</Grammar></FlatFileDescription>");
+    GroupBuilder builder(dir / "description.xml", records("A:1 H:2"));
+    const Outcome outcome = outcomeOf([&] { builder.build(builder.description().grammar()); });
+    ASSERT_FALSE(outcome.thrown) << outcome.errorText;
     const std::string xml = builder.xml();
     EXPECT_NE(xml.find("<Root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
                        "xsi:noNamespaceSchemaLocation=\"Root.xsd\">"),
@@ -202,60 +252,65 @@ TEST(BuildGroup, SchemaLocationGoesOnTheRootOnly) {
         << xml;
     EXPECT_NE(xml.find("<G>"), std::string::npos) << xml;
 
-    LoadedXml plain(grammar(record("A", "A")));
-    GroupBuilder without(plain.document(), records("A:1"));
-    ASSERT_EQ(without.build(plain.first("Grammar")), 0);
+    Compiled plain(grammar(record("A", "A")));
+    GroupBuilder without(records("A:1"));
+    ASSERT_FALSE(outcomeOf([&] { without.build(plain.first("Grammar")); }).thrown);
     EXPECT_EQ(without.xml(), "<Root>" + el("A", "1") + "</Root>");
 }
 
 TEST(BuildGroup, ReaderFailuresAreReturnedAtOnce) {
-    const std::string text = grammar(record("A", "A") + kGroupG + record("C", "C"));
+    const Compiled description(grammar(record("A", "A") + kGroupG + record("C", "C")));
+    const DescriptionElement& root = description.first("Grammar");
     {
-        LoadedXml description(text);
-        GroupBuilder builder(description.document(), records("A:1 H:2 R:3 C:4"));
-        builder.reader_->failParseAt = 2;  // inside the group
-        EXPECT_EQ(builder.build(description.first("Grammar")), 5);
-        EXPECT_EQ(builder.reader_->current(), 2) << "no read after the failed parse";
+        GroupBuilder builder(records("A:1 H:2 R:3 C:4"));
+        builder.reader_.failParseAt = 2;  // inside the group
+        const Outcome outcome = outcomeOf([&] { builder.build(root); });
+        EXPECT_TRUE(outcome.thrown);
+        EXPECT_EQ(outcome.code, kParseFailed);
+        EXPECT_EQ(builder.reader_.current(), 2) << "no read after the failed parse";
     }
     {
-        LoadedXml description(text);
-        GroupBuilder builder(description.document(), records("A:1 H:2 R:3 C:4"));
-        builder.reader_->failParseAt = 0;  // the header
-        EXPECT_EQ(builder.build(description.first("Grammar")), 5);
-        EXPECT_EQ(builder.reader_->reads, 1);
+        GroupBuilder builder(records("A:1 H:2 R:3 C:4"));
+        builder.reader_.failParseAt = 0;  // the header
+        const Outcome outcome = outcomeOf([&] { builder.build(root); });
+        EXPECT_TRUE(outcome.thrown);
+        EXPECT_EQ(outcome.code, kParseFailed);
+        EXPECT_EQ(builder.reader_.reads, 1);
     }
     {
-        LoadedXml description(text);
-        GroupBuilder builder(description.document(), records("A:1 H:2 R:3 C:4"));
-        builder.reader_->failTagAt = 3;
-        EXPECT_EQ(builder.build(description.first("Grammar")), 7);
+        GroupBuilder builder(records("A:1 H:2 R:3 C:4"));
+        builder.reader_.failTagAt = 3;
+        const Outcome outcome = outcomeOf([&] { builder.build(root); });
+        EXPECT_TRUE(outcome.thrown);
+        EXPECT_EQ(outcome.code, kTagFailed);
     }
     {
         // A failed read ends every level normally; the caller looks at the status.
-        LoadedXml description(text);
-        GroupBuilder builder(description.document(), records("A:1 H:2 R:3 C:4"));
-        builder.reader_->endAt = 2;
-        builder.reader_->endStatus = RecordReader::kStreamFailed;
-        EXPECT_EQ(builder.build(description.first("Grammar")), 0);
+        GroupBuilder builder(records("A:1 H:2 R:3 C:4"));
+        builder.reader_.endAt = 2;
+        builder.reader_.endStatus = RecordReader::kStreamFailed;
+        const Outcome outcome = outcomeOf([&] { builder.build(root); });
+        EXPECT_FALSE(outcome.thrown) << outcome.errorText;
         EXPECT_EQ(builder.recordStatus, RecordReader::kStreamFailed);
-        EXPECT_EQ(builder.reader_->tagCalls, 1) << "no tag is asked for after the failed read";
+        EXPECT_EQ(builder.reader_.tagCalls, 1) << "no tag is asked for after the failed read";
     }
 }
 
 TEST(BuildGroup, TagValuesUpTo1023CharactersAreMatchedLongerOnesRejected) {
     const std::string tag1023(1023, 'T');
     {
-        LoadedXml description(grammar(record("A", "A") + record("L", tag1023)));
-        GroupBuilder builder(description.document(), {{"A", "1"}, {tag1023, "2"}});
-        ASSERT_EQ(builder.build(description.first("Grammar")), 0);
+        Compiled description(grammar(record("A", "A") + record("L", tag1023)));
+        GroupBuilder builder({{"A", "1"}, {tag1023, "2"}});
+        const Outcome outcome = outcomeOf([&] { builder.build(description.first("Grammar")); });
+        ASSERT_FALSE(outcome.thrown) << outcome.errorText;
         EXPECT_EQ(builder.xml(), "<Root>" + el("A", "1") + el("L", "2") + "</Root>");
     }
     {
-        LoadedXml description(grammar(record("A", "A") + record("L", tag1023 + "T")));
-        GroupBuilder builder(description.document(), records("A:1 B:2"));
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(builder.build(description.first("Grammar")), 1);
-        const std::string err = testing::internal::GetCapturedStderr();
+        Compiled description(grammar(record("A", "A") + record("L", tag1023 + "T")));
+        GroupBuilder builder(records("A:1 B:2"));
+        const Outcome outcome = outcomeOf([&] { builder.build(description.first("Grammar")); });
+        EXPECT_TRUE(outcome.thrown);
+        const std::string& err = outcome.errorText;
         EXPECT_NE(err.find("Error - TagValue longer than 1023 characters"), std::string::npos) << err;
         EXPECT_NE(err.find(" L"), std::string::npos) << "names the description: " << err;
     }
@@ -264,18 +319,18 @@ TEST(BuildGroup, TagValuesUpTo1023CharactersAreMatchedLongerOnesRejected) {
 TEST(BuildGroup, DescriptionsWithoutWhatTheyNeedRaiseComErrors) {
     {
         // A candidate without TagValue.
-        LoadedXml description(
+        Compiled description(
             grammar(record("A", "A") + "<RecordDescription ElementName=\"B\"><FieldDescription FieldNumber=\"1\" "
                                        "ElementName=\"V\" DataType=\"AN\"/></RecordDescription>"));
-        GroupBuilder builder(description.document(), records("A:1 B:2"));
-        EXPECT_THROW((void)builder.build(description.first("Grammar")), ComError);
+        GroupBuilder builder(records("A:1 B:2"));
+        EXPECT_THROW(builder.build(description.first("Grammar")), ComError);
     }
     {
         // A group description without any description inside.
-        LoadedXml description(grammar(record("A", "A") + "<GroupDescription ElementName=\"G\" TagValue=\"H\"/>"));
-        GroupBuilder builder(description.document(), records("A:1 H:2"));
+        Compiled description(grammar(record("A", "A") + "<GroupDescription ElementName=\"G\" TagValue=\"H\"/>"));
+        GroupBuilder builder(records("A:1 H:2"));
         try {
-            (void)builder.build(description.first("Grammar"));
+            builder.build(description.first("Grammar"));
             FAIL() << "no ComError";
         } catch (const ComError& error) {
             EXPECT_EQ(error.code(), status::kInvalidPointer);

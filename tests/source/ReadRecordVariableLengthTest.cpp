@@ -2,20 +2,16 @@
 // exactly what reading byte by byte gives, at every block boundary.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "support/TestSupport.h"
-#include "source/InputBuffer.h"
+#include "common/ByteSource.h"
+#include "common/Failure.h"
 #include "source/RecordReader.h"
 
 namespace {
-
-using testing_support::TempDir;
-using testing_support::writeFile;
 
 // One result of a read: a record (length >= 0) or a negative status.
 struct Read {
@@ -26,7 +22,8 @@ struct Read {
 
 std::ostream& operator<<(std::ostream& os, const Read& r) {
     os << r.status << ":";
-    for (unsigned char c : r.bytes) {
+    for (const char byte : r.bytes) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c < 0x20) os << "\\x" << std::hex << int(c) << std::dec;
         else os << c;
     }
@@ -69,13 +66,10 @@ std::vector<Read> referenceReads(const std::string& input, const char (&t)[2], s
     }
 }
 
-std::vector<Read> bufferedReads(const std::string& path, const char (&t)[2], std::int32_t capacity,
+std::vector<Read> bufferedReads(const std::string& input, const char (&t)[2], std::int32_t capacity,
                                 std::size_t blockSize) {
     std::vector<Read> reads;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    EXPECT_NE(f, nullptr);
-    InputBuffer buffer(blockSize);
-    buffer.attach(f);
+    ByteSource buffer = ByteSource::fromMemory(input, blockSize);
     std::vector<char> record(static_cast<std::size_t>(capacity) + 1, 0);
     for (int guard = 0; guard < 100000; ++guard) {
         std::memset(record.data(), 0, record.size());
@@ -88,9 +82,20 @@ std::vector<Read> bufferedReads(const std::string& path, const char (&t)[2], std
         reads.push_back({status, status >= 0 ? std::string(record.data(), static_cast<std::size_t>(status)) : ""});
         if (status < 0) break;
     }
-    std::fclose(f);
     return reads;
 }
+
+// The record reader's own reading, on a text in memory: the format operations are
+// not used here.
+class TerminatedReader : public RecordReader {
+public:
+    TerminatedReader(const std::string& input, std::size_t blockSize) {
+        useInput(ByteSource::fromMemory(input, blockSize), "input");
+    }
+    std::string_view getRecordTag() override { fail("no tags here"); }
+    void parseRecord(const DescriptionElement&) override { fail("no cells here"); }
+    std::int32_t readRecord() override { return readRecordVariableLength(); }
+};
 
 constexpr char kLF[2] = {'\n', 0};
 constexpr char kCRLF[2] = {'\r', '\n'};
@@ -121,13 +126,10 @@ TEST(ReadRecordVariableLength, RecordsAndEndsOfInputAtEveryBlockSize) {
         {"lone CR file", "\r", kCRLF, {{-1, ""}}},
         {"LF first then CRLF", "\n\r\n", kCRLF, {{1, "\n"}, {-1, ""}}},
     };
-    TempDir dir;
     for (const Case& c : cases) {
-        std::string path = dir / "input";
-        writeFile(path, c.input);
         EXPECT_EQ(referenceReads(c.input, c.terminator, 64), c.expected) << c.name << " (reference)";
         for (std::size_t block : {1u, 2u, 3u, 5u, 4096u})
-            EXPECT_EQ(bufferedReads(path, c.terminator, 64, block), c.expected) << c.name << ", block " << block;
+            EXPECT_EQ(bufferedReads(c.input, c.terminator, 64, block), c.expected) << c.name << ", block " << block;
     }
 }
 
@@ -148,13 +150,10 @@ TEST(ReadRecordVariableLength, LongestRecordAndOverflowAtTheCapacity) {
         {"1234567", kCRLF, {{7, "1234567"}, {-1, ""}}},
         {"1234567\r", kCRLF, {{-3, ""}}},
     };
-    TempDir dir;
     for (const Limit& l : limits) {
-        std::string path = dir / "input";
-        writeFile(path, l.input);
         EXPECT_EQ(referenceReads(l.input, l.terminator, 8), l.expected) << l.input << " (reference)";
         for (std::size_t block : {1u, 3u, 7u, 8u, 9u, 4096u})
-            EXPECT_EQ(bufferedReads(path, l.terminator, 8, block), l.expected) << l.input << ", block " << block;
+            EXPECT_EQ(bufferedReads(l.input, l.terminator, 8, block), l.expected) << l.input << ", block " << block;
     }
 }
 
@@ -163,65 +162,48 @@ TEST(ReadRecordVariableLength, RandomInputsMatchTheByteByByteReading) {
     // long records all occur, split at every kind of block boundary.
     std::mt19937 random(20240115);
     const char alphabet[] = {'a', 'b', '\r', '\n', '|'};
-    TempDir dir;
-    std::string path = dir / "input";
     for (int round = 0; round < 300; ++round) {
         std::string input;
         std::size_t size = random() % 60;
         for (std::size_t i = 0; i < size; ++i) input.push_back(alphabet[random() % sizeof alphabet]);
-        writeFile(path, input);
         const std::int32_t capacity = 2 + static_cast<std::int32_t>(random() % 12);
         const std::size_t block = 1 + random() % 9;
         for (const auto* t : {&kLF, &kCRLF, &kBar}) {
             std::vector<Read> expected = referenceReads(input, *t, capacity);
-            EXPECT_EQ(bufferedReads(path, *t, capacity, block), expected)
+            EXPECT_EQ(bufferedReads(input, *t, capacity, block), expected)
                 << "round " << round << " capacity " << capacity << " block " << block;
         }
     }
 }
 
 TEST(ReadRecordVariableLength, RecordReaderHolds16583BytesAndRejectsOneMore) {
-    TempDir dir;
-    std::string path = dir / "input";
-    writeFile(path, std::string(16583, 'x') + "\n" + std::string(16584, 'y') + "\n");
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    RecordReader reader{XmlDocument{}, 1000};  // blocks smaller than a record
-    reader.setInputStream(f);
+    // Blocks smaller than a record.
+    TerminatedReader reader(std::string(16583, 'x') + "\n" + std::string(16584, 'y') + "\n", 1000);
     EXPECT_EQ(reader.readRecordVariableLength(), 16583);
     EXPECT_EQ(std::string(reader.recordData(), 16583), std::string(16583, 'x'));
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(reader.readRecordVariableLength(), RecordReader::kRecordTooLong);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error - Buffer overflow in RecordReader::readRecordVariableLength\n");
-    std::fclose(f);
+    const std::int32_t status = reader.readRecordVariableLength();
+    EXPECT_EQ(status, RecordReader::kRecordTooLong);
+    EXPECT_EQ(reader.readFailure(status).errorText(),
+              "Error - Buffer overflow in RecordReader::readRecordVariableLength\n"
+              "Location - input, record 2 at byte offset 16584\n");
 }
 
 TEST(ReadRecordVariableLength, ShorterRecordAfterLongerOneLeavesNoOldBytes) {
-    TempDir dir;
-    std::string path = dir / "input";
-    writeFile(path, "abcdefgh\nxy\n");
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    RecordReader reader{XmlDocument{}, 3};
-    reader.setInputStream(f);
+    TerminatedReader reader("abcdefgh\nxy\n", 3);
     EXPECT_EQ(reader.readRecordVariableLength(), 8);
     EXPECT_EQ(reader.readRecordVariableLength(), 2);
     EXPECT_EQ(std::string(reader.recordData(), 9), std::string("xy\0\0\0\0\0\0\0", 9));
     EXPECT_EQ(reader.readRecordVariableLength(), RecordReader::kEndOfInput);
     EXPECT_EQ(reader.readRecordVariableLength(), RecordReader::kEndOfInput);
-    std::fclose(f);
 }
 
 TEST(ReadRecordVariableLength, HardReadFailureIsReportedAsStreamFailure) {
-    // Reading a directory stream fails with an error, not with the end of the file.
-    std::FILE* f = std::fopen(".", "rb");
-    if (f == nullptr) GTEST_SKIP() << "directories cannot be opened as streams here";
-    InputBuffer buffer(16);
-    buffer.attach(f);
+    // Reading the process's own memory at offset 0 fails with an error, not with the
+    // end of the file.
+    ByteSource buffer;
+    if (!buffer.open("/proc/self/mem", 16)) GTEST_SKIP() << "no /proc/self/mem here";
     char record[8] = {};
-    EXPECT_EQ(buffer.readTerminated(record, 8, kLF), InputBuffer::kStreamFailed);
-    std::fclose(f);
+    EXPECT_EQ(buffer.readTerminated(record, 8, kLF), ByteSource::kStreamFailed);
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 // other children matched by name, forward only, nested groups depth first.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/ByteSink.h"
 #include "common/ComError.h"
+#include "common/Failure.h"
+#include "common/Paths.h"
+#include "common/XmlDocument.h"
 #include "support/TestSupport.h"
 #include "target/TargetConverter.h"
 
@@ -15,19 +18,33 @@ namespace {
 using testing_support::TempDir;
 using testing_support::writeFile;
 
+// What running an operation came to: whether it threw a failure, and what that said.
+struct Outcome {
+    bool thrown = false;
+    std::string errorText;
+};
+
+template <class Action>
+Outcome outcomeOf(Action&& action) {
+    try {
+        action();
+        return {};
+    } catch (const Failure& failure) {
+        return {true, failure.errorText()};
+    }
+}
+
 // Records what the walk asks of the writer: "element/description" for each record.
+// Loading the record named `failOn` fails (without a message).
 class RecordingWriter : public RecordWriter {
 public:
-    explicit RecordingWriter(XmlDocument description, std::vector<std::string>& log, std::string failOn = "")
-        : RecordWriter(std::move(description), nullptr), log_(log), failOn_(std::move(failOn)) {}
-    std::int32_t loadRecord(XmlNode element, XmlNode description) override {
-        pending_ = std::string(element.name()) + "/" + std::string(description.attributeText("ElementName"));
-        return pending_ == failOn_ ? 1 : 0;
+    RecordingWriter(ByteSink& output, std::vector<std::string>& log, std::string failOn)
+        : RecordWriter(output), log_(log), failOn_(std::move(failOn)) {}
+    void loadRecord(XmlNode element, const DescriptionElement& description) override {
+        pending_ = std::string(element.name()) + "/" + std::string(description.text(Attribute::ElementName));
+        if (pending_ == failOn_) throw Failure();
     }
-    std::int32_t writeRecord(XmlNode) override {
-        log_.push_back(pending_);
-        return 0;
-    }
+    void writeRecord(const DescriptionElement&) override { log_.push_back(pending_); }
 
 private:
     std::vector<std::string>& log_;
@@ -38,12 +55,16 @@ private:
 class WalkingConverter : public TargetConverter {
 public:
     WalkingConverter(const std::string& path, std::vector<std::string>& log, const std::string& failOn = "")
-        : TargetConverter(path) {
-        recordWriter_ = std::make_unique<RecordingWriter>(fileDescription_.document(), log, failOn);
-    }
-    std::int32_t walk(const XmlDocument& input) {
-        return processGroup(input.documentElement(), fileDescription_.grammar());
-    }
+        : TargetConverter(path), writer_(output_, log, failOn) {}
+    void processDocument(const XmlDocument& document) override { walk(document); }
+    void walk(const XmlDocument& input) { processGroup(input.documentElement(), fileDescription().grammar()); }
+
+protected:
+    RecordWriter& recordWriter() noexcept override { return writer_; }
+
+private:
+    ByteSink output_;
+    RecordingWriter writer_;
 };
 
 std::string record(const std::string& name, const std::string& tag) {
@@ -66,64 +87,60 @@ class ProcessGroup : public testing::Test {
 protected:
     void SetUp() override {
         writeFile(dir_ / "description.xml", description());
-        ASSERT_EQ(XmlDocument::create(input_), 0u);
         input_.setValidateOnParse(false);
     }
-    // Walks `body` (the children of Root) and returns the status.
-    std::int32_t walk(const std::string& body, const std::string& failOn = "") {
-        writeFile(dir_ / "input.xml", "<Root>" + body + "</Root>");
-        EXPECT_TRUE(input_.load(dir_ / "input.xml"));
+    // Walks `body` (the children of Root); what the walk came to.
+    Outcome walk(const std::string& body, const std::string& failOn = "") {
+        EXPECT_TRUE(input_.loadMemory("<Root>" + body + "</Root>", "input.xml"));
         WalkingConverter converter(dir_ / "description.xml", log_, failOn);
-        testing::internal::CaptureStderr();
-        std::int32_t status = converter.walk(input_);
-        err_ = testing::internal::GetCapturedStderr();
-        return status;
+        return outcomeOf([&] { converter.walk(input_); });
     }
     TempDir dir_;
     XmlDocument input_;
     std::vector<std::string> log_;
-    std::string err_;
 };
 
 TEST_F(ProcessGroup, RepeatedAndSkippedDescriptionsInDocumentOrder) {
-    EXPECT_EQ(walk("<A/><B/>\n<!-- note --><B/><C/>"), 0);
+    const Outcome outcome = walk("<A/><B/>\n<!-- note --><B/><C/>");
+    EXPECT_FALSE(outcome.thrown);
     EXPECT_EQ(log_, (std::vector<std::string>{"A/A", "B/B", "B/B", "C/C"}));
-    EXPECT_EQ(err_, "");
+    EXPECT_EQ(outcome.errorText, "");
 }
 
 TEST_F(ProcessGroup, HeaderIsTakenByPositionWhateverItsName) {
-    EXPECT_EQ(walk("<Other/><C/>"), 0);
+    EXPECT_FALSE(walk("<Other/><C/>").thrown);
     EXPECT_EQ(log_, (std::vector<std::string>{"Other/A", "C/C"}));
 }
 
 TEST_F(ProcessGroup, OutOfOrderElementEndsTheDocumentAfterTheRecordsBeforeIt) {
-    EXPECT_EQ(walk("<A/><C/><B/>"), 1);
+    const Outcome outcome = walk("<A/><C/><B/>");
+    EXPECT_TRUE(outcome.thrown);
     EXPECT_EQ(log_, (std::vector<std::string>{"A/A", "C/C"}));
-    EXPECT_EQ(err_, "B Element not in group grammar for Root\n");
+    EXPECT_EQ(outcome.errorText, "B Element not in group grammar for Root\nLocation - input.xml, line 1\n");
 }
 
 TEST_F(ProcessGroup, NestedGroupIsWrittenWhereItStands) {
-    EXPECT_EQ(walk("<A/><G><H/><R/><R/></G><G><X/></G><C/>"), 0);
+    EXPECT_FALSE(walk("<A/><G><H/><R/><R/></G><G><X/></G><C/>").thrown);
     EXPECT_EQ(log_, (std::vector<std::string>{"A/A", "H/H", "R/R", "R/R", "X/H", "C/C"}));
 }
 
 TEST_F(ProcessGroup, UnknownElementInsideAGroupNamesTheGroup) {
-    EXPECT_EQ(walk("<A/><G><H/><C/></G>"), 1);
+    const Outcome outcome = walk("<A/><G><H/><C/></G>");
+    EXPECT_TRUE(outcome.thrown);
     EXPECT_EQ(log_, (std::vector<std::string>{"A/A", "H/H"}));
-    EXPECT_EQ(err_, "C Element not in group grammar for G\n");
+    EXPECT_EQ(testing_support::withoutLocation(outcome.errorText), "C Element not in group grammar for G\n");
 }
 
 TEST_F(ProcessGroup, FailingRecordStopsTheWalkAtOnce) {
-    EXPECT_EQ(walk("<A/><B/><B/><C/>", "B/B"), 1);
+    EXPECT_TRUE(walk("<A/><B/><B/><C/>", "B/B").thrown);
     EXPECT_EQ(log_, (std::vector<std::string>{"A/A"}));
 }
 
 TEST_F(ProcessGroup, GroupElementWithoutChildrenIsAComError) {
-    writeFile(dir_ / "input.xml", "<Root><A/><G/></Root>");
-    ASSERT_TRUE(input_.load(dir_ / "input.xml"));
+    ASSERT_TRUE(input_.loadMemory("<Root><A/><G/></Root>", "input.xml"));
     WalkingConverter converter(dir_ / "description.xml", log_);
     try {
-        (void)converter.walk(input_);
+        converter.walk(input_);
         FAIL() << "no COM error";
     } catch (const ComError& e) {
         EXPECT_EQ(e.code(), status::kInvalidPointer);
@@ -135,9 +152,9 @@ TEST(ListInputDocuments, ByteOrderWithoutDotNames) {
     for (const char* name : {"b.xml", "B.xml", ".keep", "a.xml", "\xC3\xA9.xml", "a.xml~", "..x"})
         writeFile(dir / name, "<x/>");
     std::vector<std::string> names;
-    ASSERT_TRUE(listInputDocuments(dir.path().string(), names));
+    ASSERT_TRUE(listDirectory(dir.path().string(), names));
     EXPECT_EQ(names, (std::vector<std::string>{"B.xml", "a.xml", "a.xml~", "b.xml", "\xC3\xA9.xml"}));
-    EXPECT_FALSE(listInputDocuments(dir / "missing", names));
+    EXPECT_FALSE(listDirectory(dir / "missing", names));
 }
 
 }  // namespace
