@@ -28,8 +28,9 @@ public:
     // Loads the file at `path`, replacing what the instance held. False when the file
     // cannot be read or is not well-formed; parseError() then tells why.
     [[nodiscard]] bool load(const std::string& path);
-    // The same for a text in memory; `name` stands for its path in messages, and a
-    // relative schema location is resolved against the working directory.
+    // The same for a text in memory; `name` stands for its path, in messages and where a
+    // relative schema location is resolved (against its directory, or the working
+    // directory when it has none).
     [[nodiscard]] bool loadMemory(std::string_view text, const std::string& name);
     const ParseError& parseError() const;
     // Validates the loaded document against the schema it names on its root

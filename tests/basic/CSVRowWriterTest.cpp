@@ -1,14 +1,13 @@
-// writeRow of the Row/Column-to-CSV writer, and the buffered output file under it.
+// writeRow of the Row/Column-to-CSV writer.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <string>
 
-#include "basic/CSVOutputFile.h"
 #include "basic/CSVRowWriter.h"
+#include "common/ByteSink.h"
 #include "common/ComError.h"
 #include "common/XmlDocument.h"
-#include "support/TestSupport.h"
 
 namespace {
 
@@ -20,26 +19,19 @@ std::string caseName(const testing::TestParamInfo<Case>& info) {
     return name;
 }
 
-using testing_support::readFile;
-using testing_support::TempDir;
-using testing_support::writeFile;
-
-// Writes every Row of `xml` and returns the file's content.
+// Writes every Row of `xml` and returns the output.
 std::string csvOf(const std::string& xml) {
-    TempDir dir;
-    writeFile(dir / "in.xml", xml);
     XmlDocument document;
-    EXPECT_EQ(XmlDocument::create(document), status::kOk);
     document.setValidateOnParse(false);
-    EXPECT_TRUE(document.load(dir / "in.xml")) << document.parseError().reason;
+    EXPECT_TRUE(document.loadMemory(xml, "in.xml")) << document.parseError().reason;
+    std::string out;
     {
-        CSVOutputFile file;
-        EXPECT_TRUE(file.open(dir / "out.csv"));
-        CSVRowWriter writer(file);
+        ByteSink sink = ByteSink::toMemory(out);
+        CSVRowWriter writer(sink);
         for (const XmlNode& row : document.elementsByTagName("Row")) writer.writeRow(row);
-        EXPECT_TRUE(file.close());
+        EXPECT_TRUE(sink.close());
     }
-    return readFile(dir / "out.csv");
+    return out;
 }
 
 struct RowCase {
@@ -98,17 +90,14 @@ TEST(WriteRowDocument, NothingOfARowIsWrittenWhenOneOfItsColumnsFails) {
         {"<Column01>a</Column01><Column99999999999>b</Column99999999999>", status::kInvalidArgument},
     };
     for (const Bad& bad : kBad) {
-        TempDir dir;
-        writeFile(dir / "in.xml", std::string("<CSVFile><Row><Column01>ok</Column01></Row><Row>") + bad.row +
-                                      "</Row></CSVFile>");
         XmlDocument document;
-        ASSERT_EQ(XmlDocument::create(document), status::kOk);
         document.setValidateOnParse(false);
-        ASSERT_TRUE(document.load(dir / "in.xml"));
+        ASSERT_TRUE(document.loadMemory(
+            std::string("<CSVFile><Row><Column01>ok</Column01></Row><Row>") + bad.row + "</Row></CSVFile>", "in.xml"));
+        std::string out;
         {
-            CSVOutputFile file;
-            ASSERT_TRUE(file.open(dir / "out.csv"));
-            CSVRowWriter writer(file);
+            ByteSink sink = ByteSink::toMemory(out);
+            CSVRowWriter writer(sink);
             auto rows = document.elementsByTagName("Row");
             writer.writeRow(rows[0]);
             try {
@@ -118,8 +107,8 @@ TEST(WriteRowDocument, NothingOfARowIsWrittenWhenOneOfItsColumnsFails) {
                 EXPECT_EQ(e.code(), bad.code) << bad.row;
                 EXPECT_FALSE(e.description().empty());
             }
-        }  // the file is closed by its destructor, as after a failed run
-        EXPECT_EQ(readFile(dir / "out.csv"), "\"ok\"\r\n") << bad.row;
+        }  // the output is flushed by its destructor, as after a failed run
+        EXPECT_EQ(out, "\"ok\"\r\n") << bad.row;
     }
 }
 
@@ -131,44 +120,6 @@ TEST(ColumnNumber, ReadsFromTheSeventhCharacterLikeAtoi) {
     EXPECT_EQ(CSVRowWriter::columnNumber("Column"), 0);
     EXPECT_EQ(CSVRowWriter::columnNumber("Row"), 0);
     EXPECT_EQ(CSVRowWriter::columnNumber("ColumnA1"), 0);
-}
-
-TEST(CSVOutputFile, LargeWritesAndRepeatsArriveWhole) {
-    TempDir dir;
-    std::string big(CSVOutputFile::kBufferSize + 100, 'b');
-    {
-        CSVOutputFile file;
-        ASSERT_TRUE(file.open(dir / "out"));
-        file.append("head");
-        file.append(big);
-        file.appendRepeated(',', CSVOutputFile::kBufferSize * 2 + 3);
-        file.append('!');
-        ASSERT_TRUE(file.close());
-    }
-    EXPECT_EQ(readFile(dir / "out"), "head" + big + std::string(CSVOutputFile::kBufferSize * 2 + 3, ',') + "!");
-}
-
-TEST(CSVOutputFile, AWriteErrorIsReported) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    CSVOutputFile file;
-    ASSERT_TRUE(file.open("/dev/full"));
-    file.append("a line\r\n");
-    EXPECT_TRUE(file.ok());  // still in the buffer
-    EXPECT_FALSE(file.close());
-    EXPECT_EQ(file.error(), ENOSPC);
-}
-
-TEST(CSVOutputFile, OpeningEmptiesAnExistingFileAndFailsInAMissingDirectory) {
-    TempDir dir;
-    writeFile(dir / "out", "old content");
-    {
-        CSVOutputFile file;
-        ASSERT_TRUE(file.open(dir / "out"));
-        ASSERT_TRUE(file.close());
-    }
-    EXPECT_EQ(readFile(dir / "out"), "");
-    CSVOutputFile file;
-    EXPECT_FALSE(file.open((dir.path() / "missing" / "out").string()));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/CodePage.h"
+#include "common/Utf8.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ TEST_F(CodePageInCLocale, IsLatin1AndEveryByteRoundTrips) {
     for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
     std::string utf8;
     ASSERT_TRUE(CodePage::appendUtf8(all, utf8));
-    EXPECT_TRUE(isValidUtf8(utf8));
+    EXPECT_TRUE(utf8::isValid(utf8));
     std::string back;
     ASSERT_TRUE(CodePage::appendLocal(utf8, back));
     EXPECT_EQ(back, all);
@@ -40,12 +41,12 @@ TEST_F(CodePageInCLocale, FixedBufferConversionChecksRoomAndRepresentability) {
 }
 
 TEST(Utf8Check, RejectsMalformedSequences) {
-    EXPECT_TRUE(isValidUtf8("plain"));
-    EXPECT_TRUE(isValidUtf8("\xE2\x82\xAC"));
-    EXPECT_FALSE(isValidUtf8("\xC0\xAF"));          // overlong
-    EXPECT_FALSE(isValidUtf8("\xED\xA0\x80"));      // surrogate
-    EXPECT_FALSE(isValidUtf8("\xE2\x82"));          // truncated
-    EXPECT_FALSE(isValidUtf8("\xF5\x80\x80\x80"));  // beyond U+10FFFF
+    EXPECT_TRUE(utf8::isValid("plain"));
+    EXPECT_TRUE(utf8::isValid("\xE2\x82\xAC"));
+    EXPECT_FALSE(utf8::isValid("\xC0\xAF"));          // overlong
+    EXPECT_FALSE(utf8::isValid("\xED\xA0\x80"));      // surrogate
+    EXPECT_FALSE(utf8::isValid("\xE2\x82"));          // truncated
+    EXPECT_FALSE(utf8::isValid("\xF5\x80\x80\x80"));  // beyond U+10FFFF
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ using testing_support::writeFile;
 
 TEST(OutputDocumentBuild, SerialisesDeclarationNamespaceAndEscapes) {
     OutputDocument d;
-    d.appendDeclaration("version=\"1.0\" encoding=\"UTF-8\"");
+    d.appendDeclaration();
     auto root = d.appendElement(OutputDocument::kDocumentNode, "Root");
     d.setSchemaInstanceAttribute(root, "noNamespaceSchemaLocation", "s.xsd");
     auto a = d.appendElement(root, "A");
@@ -90,7 +90,6 @@ TEST(OutputDocumentSave, ReplacesTheTargetAndLeavesNoTemporaryFile) {
 
     // What was saved loads back with the carriage return intact.
     XmlDocument back;
-    ASSERT_EQ(XmlDocument::create(back), status::kOk);
     back.setValidateOnParse(false);
     ASSERT_TRUE(back.load(dir / "out.xml"));
     EXPECT_EQ(back.documentElement().firstChild().valueText(), "line1\r\nline2");

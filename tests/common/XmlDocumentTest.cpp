@@ -15,19 +15,15 @@ const char* kSchema =
 
 XmlDocument loadedDocument(bool validateOnParse = false) {
     XmlDocument d;
-    EXPECT_EQ(XmlDocument::create(d), status::kOk);
-    d.setAsync(false);
     d.setValidateOnParse(validateOnParse);
     return d;
 }
 
 TEST(XmlDocumentLoad, NavigatesElementsTextAndAttributes) {
-    TempDir dir;
-    writeFile(dir / "a.xml",
-              "<?xml version=\"1.0\"?>\n<Root a=\"1\" b=\"x &amp; y\"><!-- c --><First>t1</First>\n"
-              "  <Second><First>t2</First></Second></Root>");
     XmlDocument d = loadedDocument();
-    ASSERT_TRUE(d.load(dir / "a.xml"));
+    ASSERT_TRUE(d.loadMemory("<?xml version=\"1.0\"?>\n<Root a=\"1\" b=\"x &amp; y\"><!-- c --><First>t1</First>\n"
+                             "  <Second><First>t2</First></Second></Root>",
+                             "a.xml"));
     XmlNode root = d.documentElement();
     EXPECT_EQ(root.name(), "Root");
     EXPECT_EQ(root.attributeText("a"), "1");
@@ -48,10 +44,8 @@ TEST(XmlDocumentLoad, NavigatesElementsTextAndAttributes) {
 }
 
 TEST(XmlDocumentLoad, MissingAttributeAndMissingNodeRaiseComErrorsThatSayWhere) {
-    TempDir dir;
-    writeFile(dir / "a.xml", "<Root>\n<Field/>\n</Root>");
     XmlDocument d = loadedDocument();
-    ASSERT_TRUE(d.load(dir / "a.xml"));
+    ASSERT_TRUE(d.loadMemory("<Root>\n<Field/>\n</Root>", "a.xml"));
     XmlNode field = d.documentElement().firstElementChild();
     try {
         (void)field.attributeText("ElementName");
@@ -115,33 +109,27 @@ TEST(XmlDocumentLoad, EntityDeclarationsAreRefusedSoNothingIsExpandedOrFetched) 
         {"parameter", "<!DOCTYPE r [\n<!ENTITY % p \"x\">]><r/>"},
     };
     for (const auto& [what, text] : cases) {
-        writeFile(dir / "x.xml", text);
         XmlDocument d = loadedDocument();
-        ASSERT_FALSE(d.load(dir / "x.xml")) << what;
+        ASSERT_FALSE(d.loadMemory(text, "x.xml")) << what;
         EXPECT_NE(d.parseError().reason.find("entity declarations are not accepted"), std::string::npos)
             << what << ": " << d.parseError().reason;
         EXPECT_GE(d.parseError().line, 1) << what;
     }
     // A reference to an entity nobody declared is a plain parse error.
-    writeFile(dir / "y.xml", "<r>a&e;</r>");
     XmlDocument d = loadedDocument();
-    EXPECT_FALSE(d.load(dir / "y.xml"));
+    EXPECT_FALSE(d.loadMemory("<r>a&e;</r>", "y.xml"));
 }
 
 TEST(XmlDocumentLoad, TextsLongerThanTenMegabytesLoad) {
-    TempDir dir;
     const std::string big(12 * 1024 * 1024, 'v');
-    writeFile(dir / "big.xml", "<Row><Column01>" + big + "</Column01></Row>");
     XmlDocument d = loadedDocument();
-    ASSERT_TRUE(d.load(dir / "big.xml")) << d.parseError().reason;
+    ASSERT_TRUE(d.loadMemory("<Row><Column01>" + big + "</Column01></Row>", "big.xml")) << d.parseError().reason;
     EXPECT_EQ(d.documentElement().firstElementChild().firstChild().valueText().size(), big.size());
 }
 
 TEST(XmlDocumentLoad, PrefixedNamesKeepTheirPrefix) {
-    TempDir dir;
-    writeFile(dir / "p.xml", "<p:Doc xmlns:p=\"urn:p\"><p:Row/><Row/></p:Doc>");
     XmlDocument d = loadedDocument();
-    ASSERT_TRUE(d.load(dir / "p.xml"));
+    ASSERT_TRUE(d.loadMemory("<p:Doc xmlns:p=\"urn:p\"><p:Row/><Row/></p:Doc>", "p.xml"));
     EXPECT_EQ(d.documentElement().name(), "p:Doc");
     EXPECT_EQ(d.documentElement().firstElementChild().name(), "p:Row");
     EXPECT_EQ(d.elementsByTagName("Row").size(), 1u);
@@ -173,7 +161,6 @@ TEST(XmlDocumentValidate, UsesTheSchemaTheDocumentNamesRelativeToItsFile) {
 }
 
 TEST(XmlDocumentValidate, SchemaLocationsThatAreNotUsableGiveClearErrors) {
-    TempDir dir;
     struct Case {
         const char* attribute;
         const char* expected;
@@ -184,10 +171,10 @@ TEST(XmlDocumentValidate, SchemaLocationsThatAreNotUsableGiveClearErrors) {
         {"", "names no schema"},
     };
     for (const auto& c : cases) {
-        writeFile(dir / "d.xml", std::string("<Order xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" ") +
-                                     c.attribute + "><Id>1</Id></Order>");
         XmlDocument d = loadedDocument();
-        ASSERT_TRUE(d.load(dir / "d.xml"));
+        ASSERT_TRUE(d.loadMemory(std::string("<Order xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" ") +
+                                     c.attribute + "><Id>1</Id></Order>",
+                                 "d.xml"));
         ParseError e = d.validate();
         EXPECT_NE(e.errorCode, 0);
         EXPECT_NE(e.reason.find(c.expected), std::string::npos) << e.reason;

@@ -1,0 +1,54 @@
+// The buffered output under the writers: large pieces, write errors, creating the file.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "common/ByteSink.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using testing_support::readFile;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+TEST(ByteSink, LargeWritesAndRepeatsArriveWhole) {
+    std::string out;
+    const std::string big(ByteSink::kBlockSize + 100, 'b');
+    {
+        ByteSink sink = ByteSink::toMemory(out);
+        sink.append("head");
+        sink.append(big);
+        sink.appendRepeated(',', ByteSink::kBlockSize * 2 + 3);
+        sink.push('!');
+        ASSERT_TRUE(sink.close());
+    }
+    EXPECT_EQ(out, "head" + big + std::string(ByteSink::kBlockSize * 2 + 3, ',') + "!");
+}
+
+TEST(ByteSink, AWriteErrorIsReported) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    ByteSink sink;
+    ASSERT_TRUE(sink.create("/dev/full"));
+    sink.append("a line\r\n");
+    EXPECT_TRUE(sink.ok());  // still in the buffer
+    EXPECT_FALSE(sink.close());
+    EXPECT_EQ(sink.error(), ENOSPC);
+}
+
+TEST(ByteSink, CreatingEmptiesAnExistingFileAndFailsInAMissingDirectory) {
+    TempDir dir;
+    writeFile(dir / "out", "old content");
+    {
+        ByteSink sink;
+        ASSERT_TRUE(sink.create(dir / "out"));
+        ASSERT_TRUE(sink.close());
+    }
+    EXPECT_EQ(readFile(dir / "out"), "");
+    ByteSink sink;
+    EXPECT_FALSE(sink.create((dir.path() / "missing" / "out").string()));
+}
+
+}  // namespace
