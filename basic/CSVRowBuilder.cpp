@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-CSVRowBuilder::CSVRowBuilder(OutputDocument& document, OutputDocument::NodeId root)
-    : document_(document), root_(root) {
+CSVRowBuilder::CSVRowBuilder(OutputDocument& document, OutputDocument::NodeId root) : document_(document), root_(root) {
     columns_.resize(100);
 }
 
@@ -58,8 +57,10 @@ void CSVRowBuilder::splitLine(std::string_view line) {
         while (p < end && *p != ',' && *p != '"') ++p;
         store(run, p);
         if (p == end) break;
-        if (*p == ',') ++column;
-        else quoted = true;
+        if (*p == ',')
+            ++column;
+        else
+            quoted = true;
         ++p;
     }
 }

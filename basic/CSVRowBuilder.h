@@ -45,7 +45,7 @@ private:
 
     OutputDocument& document_;
     OutputDocument::NodeId root_;
-    std::string text_;             // the texts of the current line, back to back
-    std::vector<Entry> columns_;   // index: column number - 1; grows to the widest line
+    std::string text_;            // the texts of the current line, back to back
+    std::vector<Entry> columns_;  // index: column number - 1; grows to the widest line
     std::size_t lastColumn_ = 0;
 };

@@ -12,7 +12,6 @@ namespace {
 
 constexpr const char* kSource = "CSVRowWriter::writeRow";
 
-
 bool isBlank(std::string_view text) {
     for (char c : text)
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
@@ -58,8 +57,7 @@ void CSVRowWriter::collect(const XmlNode& row) {
         if (!CodePage::appendLocal(value, values_))
             throw ComError(status::kNoUnicodeTranslation, kSource,
                            "The value '" + printableText(value) + "' of " + child.describe() +
-                               " cannot be written in the code page " +
-                               CodePage::name());
+                               " cannot be written in the code page " + CodePage::name());
         columns_.push_back(Column{number, offset, values_.size() - offset});
     }
 }

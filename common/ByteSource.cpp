@@ -166,8 +166,8 @@ std::int32_t ByteSource::readTerminated(char* record, std::int32_t capacity, con
 ByteSource::Line ByteSource::nextLine(std::string_view& line) {
     for (;;) {
         const char* base = buffer_.data();
-        const void* found = pos_ + scanned_ < end_ ? std::memchr(base + pos_ + scanned_, '\n', end_ - pos_ - scanned_)
-                                                   : nullptr;
+        const void* found =
+            pos_ + scanned_ < end_ ? std::memchr(base + pos_ + scanned_, '\n', end_ - pos_ - scanned_) : nullptr;
         if (found != nullptr) {
             const auto lineEnd = static_cast<std::size_t>(static_cast<const char*>(found) - base);
             std::size_t length = lineEnd - pos_;

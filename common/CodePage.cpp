@@ -101,8 +101,7 @@ bool CodePage::appendUtf8(std::string_view local, std::string& out) {
             out.append(local.substr(start));
             return true;
         }
-        case Mode::Iconv:
-            return iconvAppend(s.toUtf8, local, out);
+        case Mode::Iconv: return iconvAppend(s.toUtf8, local, out);
     }
     return false;
 }
@@ -123,8 +122,7 @@ bool CodePage::appendLocal(std::string_view input, std::string& out) {
                 i += n;
             }
             return true;
-        case Mode::Iconv:
-            return iconvAppend(s.fromUtf8, input, out);
+        case Mode::Iconv: return iconvAppend(s.fromUtf8, input, out);
     }
     return false;
 }

@@ -23,8 +23,7 @@ public:
     enum class Result { Ok, TooLong, Unconvertible };
     // Converts UTF-8 into a fixed buffer of `capacity` bytes, leaving room for a
     // terminating zero; nothing past `capacity` is ever written.
-    [[nodiscard]] static Result toLocal(std::string_view utf8, char* buffer, std::size_t capacity,
-                                        std::size_t& length);
+    [[nodiscard]] static Result toLocal(std::string_view utf8, char* buffer, std::size_t capacity, std::size_t& length);
 
     // True when the code page is UTF-8 itself (no conversion needed).
     static bool isUtf8();

@@ -32,8 +32,10 @@ std::string Failure::errorText() const {
 
 void Failure::print() const {
     for (const Line& line : lines_) {
-        if (line.stream == Stream::Err) writeErrLine(line.text);
-        else writeOutLine(line.text);
+        if (line.stream == Stream::Err)
+            writeErrLine(line.text);
+        else
+            writeOutLine(line.text);
     }
 }
 

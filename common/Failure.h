@@ -37,9 +37,7 @@ public:
     // A failure without lines of its own; the frame may print a message for `code`.
     explicit Failure(int code = failure_code::kNone) : code_(code) {}
     // A failure whose first line (standard error) is `errorLine`.
-    explicit Failure(std::string errorLine, int code = failure_code::kNone) : code_(code) {
-        err(std::move(errorLine));
-    }
+    explicit Failure(std::string errorLine, int code = failure_code::kNone) : code_(code) { err(std::move(errorLine)); }
     virtual ~Failure() = default;
     Failure(const Failure&) = default;
     Failure& operator=(const Failure&) = default;

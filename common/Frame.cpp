@@ -97,7 +97,8 @@ Outcome checkArguments(const ProgramTable& table, const std::vector<std::string>
             return Outcome::ExitFailure;
         }
         if (!parsed.option(letter)) parsed.seen_.push_back(letter);
-        if (table.valueOptions.find(letter) != std::string_view::npos) parsed.values_.emplace_back(letter, option.substr(2));
+        if (table.valueOptions.find(letter) != std::string_view::npos)
+            parsed.values_.emplace_back(letter, option.substr(2));
     }
     parsed.positional_.assign(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(table.minArguments));
     return Outcome::Run;
@@ -192,7 +193,8 @@ int runProgram(const ProgramTable& table, int argc, char** argv) {
         return 1;
     }
     if (table.lengthCheckedArgument >= 0 &&
-        arguments.positional(static_cast<std::size_t>(table.lengthCheckedArgument)).size() > limits::kDirectoryArgument) {
+        arguments.positional(static_cast<std::size_t>(table.lengthCheckedArgument)).size() >
+            limits::kDirectoryArgument) {
         writeErrLine(bufferOverflowMessage("main"));
         return 1;
     }
@@ -207,9 +209,7 @@ int runProgram(const ProgramTable& table, int argc, char** argv) {
             writeOutLine(std::to_string(count) + " Documents Processed");
             writeOutLine(succeeded ? "Normal completion" : "Abnormal Termination");
             break;
-        case Closing::Completion:
-            writeOutLine(succeeded ? "Normal completion" : "Abnormal Termination");
-            break;
+        case Closing::Completion: writeOutLine(succeeded ? "Normal completion" : "Abnormal Termination"); break;
         case Closing::RowCount:
             if (succeeded) {
                 std::string line(table.countLabel);
@@ -226,12 +226,12 @@ ProgramTable xmlToLegacyProgram(std::string_view name, std::string_view usage, s
                                 ConversionRun run, bool writesInterchange) {
     const std::span<const FailureMeaning> failures(
         kXmlToLegacyFailures, writesInterchange ? std::size(kXmlToLegacyFailures) : kXmlToLegacyWithoutInterchange);
-    return ProgramTable{name, usage, description, HelpLayout::DescriptionDriven, 3, 6, "v", "", "", "",
-                        0,    nullptr, "", failures, Closing::DocumentCount, "", run};
+    return ProgramTable{name,    usage, description, HelpLayout::DescriptionDriven, 3,  6,  "v", "", "", "", 0,
+                        nullptr, "",    failures,    Closing::DocumentCount,        "", run};
 }
 
 ProgramTable legacyToXmlProgram(std::string_view name, std::string_view usage, std::string_view description,
                                 ConversionRun run) {
-    return ProgramTable{name, usage, description, HelpLayout::DescriptionDriven, 3, 6, "v", "", "", "",
-                        1,    nullptr, "", kLegacyToXmlFailures, Closing::Completion, "", run};
+    return ProgramTable{name,    usage, description,          HelpLayout::DescriptionDriven, 3,  6,  "v", "", "", "", 1,
+                        nullptr, "",    kLegacyToXmlFailures, Closing::Completion,           "", run};
 }

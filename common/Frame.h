@@ -68,8 +68,8 @@ struct ProgramTable {
     std::string_view valueOptions;         // of those, the ones whose rest is a value
     std::string_view incompatibleOptions;  // two letters that may not be given together
     std::string_view incompatibleMessage;
-    int lengthCheckedArgument;           // a directory argument of at most 126 characters, or -1
-    const char* requiredVariable;        // an environment variable every run needs, or null
+    int lengthCheckedArgument;     // a directory argument of at most 126 characters, or -1
+    const char* requiredVariable;  // an environment variable every run needs, or null
     std::string_view missingVariableMessage;
     std::span<const FailureMeaning> failures;
     Closing closing;
@@ -78,7 +78,6 @@ struct ProgramTable {
     // `count` (documents or rows) up to date for the closing line.
     void (*run)(const ProgramArguments& arguments, long& count);
 };
-
 
 // The help text as the table gives it (without the line ends printing adds).
 std::string helpText(const ProgramTable& table);

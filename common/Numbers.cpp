@@ -24,7 +24,8 @@ long decimalValue(std::string_view text) noexcept {
     const bool tooLarge = error == std::errc::result_out_of_range ||
                           magnitude > static_cast<unsigned long>(LONG_MAX) + (negative ? 1u : 0u);
     if (tooLarge) return negative ? LONG_MIN : LONG_MAX;
-    if (negative) return magnitude == static_cast<unsigned long>(LONG_MAX) + 1u ? LONG_MIN : -static_cast<long>(magnitude);
+    if (negative)
+        return magnitude == static_cast<unsigned long>(LONG_MAX) + 1u ? LONG_MIN : -static_cast<long>(magnitude);
     return static_cast<long>(magnitude);
 }
 

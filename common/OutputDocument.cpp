@@ -70,7 +70,6 @@ std::size_t firstForbiddenCharacter(std::string_view utf8) {
     return std::string_view::npos;
 }
 
-
 }  // namespace
 
 struct OutputDocument::Impl {
@@ -106,8 +105,10 @@ struct OutputDocument::Impl {
 
     void link(NodeId parent, NodeId child) {
         Node& p = nodes[parent];
-        if (p.lastChild == kNone) p.firstChild = child;
-        else nodes[p.lastChild].nextSibling = child;
+        if (p.lastChild == kNone)
+            p.firstChild = child;
+        else
+            nodes[p.lastChild].nextSibling = child;
         p.lastChild = child;
     }
 
@@ -161,9 +162,15 @@ struct OutputDocument::Impl {
                 // A carriage return is kept as a reference: a parser would turn a
                 // literal one into a line feed.
                 case '\r': replacement = "&#13;"; break;
-                case '"': if (inAttribute) replacement = "&quot;"; break;
-                case '\t': if (inAttribute) replacement = "&#9;"; break;
-                case '\n': if (inAttribute) replacement = "&#10;"; break;
+                case '"':
+                    if (inAttribute) replacement = "&quot;";
+                    break;
+                case '\t':
+                    if (inAttribute) replacement = "&#9;";
+                    break;
+                case '\n':
+                    if (inAttribute) replacement = "&#10;";
+                    break;
                 default: break;
             }
             if (replacement) {
@@ -327,13 +334,14 @@ ParseError OutputDocument::validate(const std::string& baseDirectory) const {
     }
     xmlsupport::ErrorCollector errors;
     libxml::Document doc(xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
-                                      XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_HUGE));
+                                       XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_HUGE));
     if (!doc) {
         result.errorCode = 1;
         result.reason = errors.any() ? errors.message() : "The document could not be read back for validation";
         return result;
     }
-    return xmlsupport::validateAgainstNamedSchema(doc.get(), "", baseDirectory.empty() ? std::string(".") : baseDirectory);
+    return xmlsupport::validateAgainstNamedSchema(doc.get(), "",
+                                                  baseDirectory.empty() ? std::string(".") : baseDirectory);
 }
 
 namespace {
@@ -359,8 +367,7 @@ bool OutputDocument::trySave(const std::string& path, ComError* error) {
         std::filesystem::path resolved = std::filesystem::canonical(target, linkError);
         if (!linkError) written = resolved;
     }
-    std::filesystem::path writtenDir =
-        written.has_parent_path() ? written.parent_path() : std::filesystem::path(".");
+    std::filesystem::path writtenDir = written.has_parent_path() ? written.parent_path() : std::filesystem::path(".");
     std::string leaf = written.filename().string();
     if (leaf.empty()) return fail(status::kInvalidArgument, "Cannot save to " + path + ": no file name");
     // A device or a pipe (/dev/null, /dev/stdout) is written in place: a rename would
@@ -373,7 +380,9 @@ bool OutputDocument::trySave(const std::string& path, ComError* error) {
     FileDescriptor file(inPlace ? ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC) : ::mkstemp(temp.data()));
     if (!file.isOpen()) {
         const int e = errno;
-        return fail(e == ENOENT ? status::kPathNotFound : e == EACCES ? status::kAccessDenied : status::kFail,
+        return fail(e == ENOENT   ? status::kPathNotFound
+                    : e == EACCES ? status::kAccessDenied
+                                  : status::kFail,
                     "Cannot save to " + path + ": " + std::strerror(e));
     }
     if (!inPlace) {

@@ -32,8 +32,8 @@ CompiledSchema& compiled(const std::string& path) {
         why << "The schema " << path << " could not be read or compiled";
         if (errors.any()) {
             why << ": " << errors.message();
-            if (errors.line() > 0) why << " (" << (errors.file().empty() ? path : errors.file()) << " line "
-                                       << errors.line() << ")";
+            if (errors.line() > 0)
+                why << " (" << (errors.file().empty() ? path : errors.file()) << " line " << errors.line() << ")";
         }
         entry.failure = why.str();
     }
@@ -42,8 +42,7 @@ CompiledSchema& compiled(const std::string& path) {
 
 std::string schemaLocationOf(xmlNodePtr root, std::string& why) {
     const auto* ns = reinterpret_cast<const xmlChar*>(kSchemaInstanceNamespace);
-    libxml::Chars value(
-        xmlGetNsProp(root, reinterpret_cast<const xmlChar*>("noNamespaceSchemaLocation"), ns));
+    libxml::Chars value(xmlGetNsProp(root, reinterpret_cast<const xmlChar*>("noNamespaceSchemaLocation"), ns));
     if (value) return reinterpret_cast<const char*>(value.get());
     value.reset(xmlGetNsProp(root, reinterpret_cast<const xmlChar*>("schemaLocation"), ns));
     if (value) {
@@ -54,8 +53,8 @@ std::string schemaLocationOf(xmlNodePtr root, std::string& why) {
         why = "The xsi:schemaLocation attribute of the root element holds no location";
         return {};
     }
-    why = std::string("The document names no schema: its root element <") +
-          reinterpret_cast<const char*>(root->name) + "> has no xsi:noNamespaceSchemaLocation attribute";
+    why = std::string("The document names no schema: its root element <") + reinterpret_cast<const char*>(root->name) +
+          "> has no xsi:noNamespaceSchemaLocation attribute";
     return {};
 }
 
@@ -90,8 +89,10 @@ ParseError validateAgainstNamedSchema(xmlDocPtr doc, const std::string& docPath,
     e.reason = errors.any() ? errors.message() : "The document is not valid against " + schemaPath;
     e.url = docPath;
     if (errors.any() && errors.line() > 0) {
-        if (docPath.empty()) e.line = errors.line();
-        else locateInFile(e, docPath, errors.line(), 0);
+        if (docPath.empty())
+            e.line = errors.line();
+        else
+            locateInFile(e, docPath, errors.line(), 0);
     }
     return e;
 }

@@ -152,8 +152,10 @@ bool parseInto(XmlDocument::Impl& d, const char* data, int size, int fd, std::st
     libxml::Document doc(data ? xmlCtxtReadMemory(ctxt, data, size, d.path.c_str(), nullptr, kParseOptions)
                               : xmlCtxtReadFd(ctxt, fd, d.path.c_str(), nullptr, kParseOptions));
     const auto locate = [&](long line, long column) {
-        if (data != nullptr && !text.empty()) xmlsupport::locateInText(d.parseError, text, line, column);
-        else xmlsupport::locateInFile(d.parseError, d.path, line, column);
+        if (data != nullptr && !text.empty())
+            xmlsupport::locateInText(d.parseError, text, line, column);
+        else
+            xmlsupport::locateInFile(d.parseError, d.path, line, column);
     };
     if (refused.refused) {
         d.parseError.errorCode = 1;
@@ -198,8 +200,8 @@ bool XmlDocument::load(const std::string& path) {
         d.parseError.reason = why;
         return false;
     }
-    const std::string_view text = input.data() ? std::string_view(input.data(), static_cast<std::size_t>(input.size()))
-                                               : std::string_view();
+    const std::string_view text =
+        input.data() ? std::string_view(input.data(), static_cast<std::size_t>(input.size())) : std::string_view();
     return parseInto(d, input.data(), input.size(), input.fd(), text);
 }
 
@@ -260,9 +262,7 @@ const std::string& XmlDocument::path() const { return impl().path; }
 namespace xmlsupport {
 
 namespace {
-XmlDocument::Impl* implOf(xmlDocPtr doc) {
-    return doc ? static_cast<XmlDocument::Impl*>(doc->_private) : nullptr;
-}
+XmlDocument::Impl* implOf(xmlDocPtr doc) { return doc ? static_cast<XmlDocument::Impl*>(doc->_private) : nullptr; }
 std::string_view measured(const xmlChar* s) {
     return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
 }

@@ -185,12 +185,14 @@ long XmlNode::line() const {
 
 std::string XmlNode::describe() const {
     if (node_ == nullptr) return "a missing node";
-    std::string text = node_->type == XML_ELEMENT_NODE ? "element <" + std::string(name()) + ">"
-                                                       : "node " + std::string(name());
+    std::string text =
+        node_->type == XML_ELEMENT_NODE ? "element <" + std::string(name()) + ">" : "node " + std::string(name());
     std::string path = documentPathOf(node_->doc);
     long ln = line();
-    if (!path.empty() && ln > 0) text += " (" + path + " line " + std::to_string(ln) + ")";
-    else if (!path.empty()) text += " (" + path + ")";
+    if (!path.empty() && ln > 0)
+        text += " (" + path + " line " + std::to_string(ln) + ")";
+    else if (!path.empty())
+        text += " (" + path + ")";
     return text;
 }
 

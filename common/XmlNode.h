@@ -13,8 +13,16 @@ struct _xmlNode;
 
 class XmlNode {
 public:
-    enum Type { Element = 1, Attribute = 2, Text = 3, CData = 4, EntityReference = 5, ProcessingInstruction = 7,
-                Comment = 8, Document = 9 };
+    enum Type {
+        Element = 1,
+        Attribute = 2,
+        Text = 3,
+        CData = 4,
+        EntityReference = 5,
+        ProcessingInstruction = 7,
+        Comment = 8,
+        Document = 9
+    };
 
     XmlNode() = default;
     explicit XmlNode(_xmlNode* node) : node_(node) {}
@@ -66,7 +74,8 @@ public:
 private:
     // Every accessor starts here; only the throwing half is out of line.
     void check(std::string_view operation) const {
-        if (node_ == nullptr) [[unlikely]] throwMissing(operation);
+        if (node_ == nullptr) [[unlikely]]
+            throwMissing(operation);
     }
     [[noreturn]] static void throwMissing(std::string_view operation);
     _xmlNode* node_ = nullptr;

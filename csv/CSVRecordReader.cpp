@@ -79,8 +79,10 @@ void CSVRecordReader::parseRecord(const DescriptionElement& rowDescription) {
                 }
                 break;
             case State::QuotedText:
-                if (isTextDelimiter && !isColumnDelimiter) state_ = State::AfterQuote;
-                else addColumnByte(byte);
+                if (isTextDelimiter && !isColumnDelimiter)
+                    state_ = State::AfterQuote;
+                else
+                    addColumnByte(byte);
                 break;
             case State::ParseError: break;
         }
@@ -100,9 +102,11 @@ void CSVRecordReader::addColumnByte(char byte) {
     // First byte of the column: find its description, moving forward only.
     const auto count = static_cast<std::int32_t>(columns_.size());
     ++descriptionIndex_;
-    while (descriptionIndex_ < count && fieldNumberOf(*columns_[static_cast<std::size_t>(descriptionIndex_)]) < columnNumber_)
+    while (descriptionIndex_ < count &&
+           fieldNumberOf(*columns_[static_cast<std::size_t>(descriptionIndex_)]) < columnNumber_)
         ++descriptionIndex_;
-    if (descriptionIndex_ >= count || fieldNumberOf(*columns_[static_cast<std::size_t>(descriptionIndex_)]) > columnNumber_)
+    if (descriptionIndex_ >= count ||
+        fieldNumberOf(*columns_[static_cast<std::size_t>(descriptionIndex_)]) > columnNumber_)
         fail(std::to_string(columnNumber_) + " Field not in Record Grammar for RowDescription");
     columnCell_ = &createDataCell(columnNumber_, *columns_[static_cast<std::size_t>(descriptionIndex_)]);
     columnCell_->putByte(byte);

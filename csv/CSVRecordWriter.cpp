@@ -40,8 +40,8 @@ void CSVRecordWriter::writeRecord(const DescriptionElement&) {
         DataCell& cell = *this->cell(i);
         const std::int32_t column = cell.getFieldNumber();
         if (column <= lastWritten)
-            fail("Error - Column " + std::to_string(column) + " of " + elementNameOf(cell) + " does not follow column " +
-                 std::to_string(lastWritten) +
+            fail("Error - Column " + std::to_string(column) + " of " + elementNameOf(cell) +
+                 " does not follow column " + std::to_string(lastWritten) +
                  " written before it (a repeated field element, or column descriptions not in ascending FieldNumber "
                  "order)");
         if (column > lastColumn) {
@@ -66,7 +66,8 @@ void CSVRecordWriter::writeRecord(const DescriptionElement&) {
             // Read back, a last value ending in the first byte of a two-byte terminator
             // would lose that byte along with the terminator.
             if (i == lastCell() && terminator[1] != 0 && !value.empty() && value.back() == terminator[0])
-                failValue(cell, "DelimitText is false and it ends the record with the first byte of the record terminator",
+                failValue(cell,
+                          "DelimitText is false and it ends the record with the first byte of the record terminator",
                           value);
             line_.append(value);
         }

@@ -28,15 +28,33 @@ DataCell& make(Variant& slot, char* content, std::int32_t fieldNumber, const Des
 DataCell& CellSlot::create(CellType type, std::int32_t fieldNumber, const DescriptionElement& fieldDescription) {
     release();
     switch (type) {
-        case CellType::Alphanumeric: active_ = &make<AlphanumericCell>(cell_, content_.data(), fieldNumber, fieldDescription); break;
-        case CellType::Numeric: active_ = &make<NumericCell>(cell_, content_.data(), fieldNumber, fieldDescription); break;
-        case CellType::X12Numeric: active_ = &make<X12NumericCell>(cell_, content_.data(), fieldNumber, fieldDescription); break;
-        case CellType::Decimal: active_ = &make<DecimalCell>(cell_, content_.data(), fieldNumber, fieldDescription); break;
-        case CellType::X12Decimal: active_ = &make<X12DecimalCell>(cell_, content_.data(), fieldNumber, fieldDescription); break;
-        case CellType::DateYYYYMMDD: active_ = &make<DateYYYYMMDDCell>(cell_, content_.data(), fieldNumber, fieldDescription); break;
-        case CellType::X12Date: active_ = &make<X12DateCell>(cell_, content_.data(), fieldNumber, fieldDescription); break;
-        case CellType::DateMMDDYYYY: active_ = &make<DateMMDDYYYYCell>(cell_, content_.data(), fieldNumber, fieldDescription); break;
-        case CellType::X12Time: active_ = &make<X12TimeCell>(cell_, content_.data(), fieldNumber, fieldDescription); break;
+        case CellType::Alphanumeric:
+            active_ = &make<AlphanumericCell>(cell_, content_.data(), fieldNumber, fieldDescription);
+            break;
+        case CellType::Numeric:
+            active_ = &make<NumericCell>(cell_, content_.data(), fieldNumber, fieldDescription);
+            break;
+        case CellType::X12Numeric:
+            active_ = &make<X12NumericCell>(cell_, content_.data(), fieldNumber, fieldDescription);
+            break;
+        case CellType::Decimal:
+            active_ = &make<DecimalCell>(cell_, content_.data(), fieldNumber, fieldDescription);
+            break;
+        case CellType::X12Decimal:
+            active_ = &make<X12DecimalCell>(cell_, content_.data(), fieldNumber, fieldDescription);
+            break;
+        case CellType::DateYYYYMMDD:
+            active_ = &make<DateYYYYMMDDCell>(cell_, content_.data(), fieldNumber, fieldDescription);
+            break;
+        case CellType::X12Date:
+            active_ = &make<X12DateCell>(cell_, content_.data(), fieldNumber, fieldDescription);
+            break;
+        case CellType::DateMMDDYYYY:
+            active_ = &make<DateMMDDYYYYCell>(cell_, content_.data(), fieldNumber, fieldDescription);
+            break;
+        case CellType::X12Time:
+            active_ = &make<X12TimeCell>(cell_, content_.data(), fieldNumber, fieldDescription);
+            break;
         case CellType::None: active_ = nullptr; break;
     }
     return *active_;

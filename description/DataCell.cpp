@@ -101,8 +101,9 @@ long DataCell::readNumber(Attribute attribute) const {
 std::int32_t DataCell::readLength(Attribute attribute, bool isWidth) const {
     const long number = readNumber(attribute);
     if (number < 0 || (isWidth && number > kCapacity)) {
-        const std::string expected = isWidth ? " value not supported (0 to " + std::to_string(kCapacity) + " expected) : "
-                                             : std::string(" value not supported (0 or more expected) : ");
+        const std::string expected = isWidth
+                                         ? " value not supported (0 to " + std::to_string(kCapacity) + " expected) : "
+                                         : std::string(" value not supported (0 or more expected) : ");
         failWith("Error - " + std::string(attributeName(attribute)) + expected, description_->text(attribute));
     }
     // Below kCapacity, or a maximum that no content can exceed anyway.
@@ -264,8 +265,9 @@ void DataCell::getElementName(char* destination) const {
             destination[local.text.size()] = '\0';
             return;
         case LocalText::Status::TooLong:
-            failWith("Error - ElementName longer than " + std::to_string(limits::kName) + " characters not supported : ",
-                     name);
+            failWith(
+                "Error - ElementName longer than " + std::to_string(limits::kName) + " characters not supported : ",
+                name);
         case LocalText::Status::Unconvertible:
             failWith("Error - ElementName cannot be represented in the code page : ", name);
     }
@@ -289,6 +291,7 @@ void DataCell::failCapacity() const {
 void DataCell::appendToXML(OutputDocument& document, OutputDocument::NodeId recordElement) const {
     if (length_ == 0) return;
     // The element name goes straight from the description (UTF-8) to the document.
-    const OutputDocument::NodeId element = document.appendElement(recordElement, description_->text(Attribute::ElementName));
+    const OutputDocument::NodeId element =
+        document.appendElement(recordElement, description_->text(Attribute::ElementName));
     document.appendLocalText(element, text());
 }

@@ -45,7 +45,8 @@ public:
     void putField(const char* bytes, std::int32_t count);
     // Appends one byte; the buffer overflow failure when the cell is full.
     void putByte(char byte) {
-        if (length_ >= kCapacity) [[unlikely]] failFull();
+        if (length_ >= kCapacity) [[unlikely]]
+            failFull();
         content_[length_++] = byte;
     }
     // Copies the content (no terminating zero) to a buffer of at least kCapacity bytes.

@@ -8,9 +8,8 @@
 
 std::string_view attributeName(Attribute attribute) noexcept {
     static constexpr std::array<std::string_view, kAttributeCount> kNames = {
-        "ElementName", "TagValue",      "DataType",    "FieldNumber", "SubFieldNumber",
-        "Offset",      "Length",        "MinLength",   "MaxLength",   "FillCharacter",
-        "Truncatable", "DelimitText",   "value",       "RecordTerminator",
+        "ElementName", "TagValue",  "DataType",      "FieldNumber", "SubFieldNumber", "Offset", "Length",
+        "MinLength",   "MaxLength", "FillCharacter", "Truncatable", "DelimitText",    "value",  "RecordTerminator",
     };
     return kNames[static_cast<std::size_t>(attribute)];
 }
@@ -18,8 +17,10 @@ std::string_view attributeName(Attribute attribute) noexcept {
 std::string DescriptionElement::describe() const {
     std::string text = "element <" + name_ + ">";
     const std::string& path = tree_->path();
-    if (!path.empty() && line_ > 0) text += " (" + path + " line " + std::to_string(line_) + ")";
-    else if (!path.empty()) text += " (" + path + ")";
+    if (!path.empty() && line_ > 0)
+        text += " (" + path + " line " + std::to_string(line_) + ")";
+    else if (!path.empty())
+        text += " (" + path + ")";
     return text;
 }
 
@@ -36,19 +37,22 @@ void DescriptionElement::throwMissing(Attribute attribute) const {
 
 std::string_view DescriptionElement::text(Attribute attribute) const {
     const AttributeValue& value = attributes_[index(attribute)];
-    if (!value.present) [[unlikely]] throwMissing(attribute);
+    if (!value.present) [[unlikely]]
+        throwMissing(attribute);
     return value.text;
 }
 
 long DescriptionElement::number(Attribute attribute) const {
     const AttributeValue& value = attributes_[index(attribute)];
-    if (!value.present) [[unlikely]] throwMissing(attribute);
+    if (!value.present) [[unlikely]]
+        throwMissing(attribute);
     return value.number;
 }
 
 bool DescriptionElement::isFalse(Attribute attribute) const {
     const AttributeValue& value = attributes_[index(attribute)];
-    if (!value.present) [[unlikely]] throwMissing(attribute);
+    if (!value.present) [[unlikely]]
+        throwMissing(attribute);
     return value.isFalse;
 }
 
@@ -61,8 +65,8 @@ std::string_view DescriptionElement::tag() const {
         case LocalText::Status::Ok: return localTagValue_.text;
         case LocalText::Status::TooLong:
             if (grammar) fail("Error - Grammar TagValue longer than " + std::to_string(limits::kText) + " characters");
-            fail("Error - TagValue longer than " + std::to_string(limits::kText) + " characters in the description of " +
-                 std::string(attribute(Attribute::ElementName).value_or(name_)));
+            fail("Error - TagValue longer than " + std::to_string(limits::kText) +
+                 " characters in the description of " + std::string(attribute(Attribute::ElementName).value_or(name_)));
         case LocalText::Status::Unconvertible:
             fail(std::string(grammar ? "Error - Grammar TagValue" : "Error - TagValue") +
                  " not representable in the code page : " + std::string(text));
@@ -75,8 +79,10 @@ std::span<const DescriptionElement* const> DescriptionElement::descendants(std::
     // The descendants of an element are the elements after it up to the end of its
     // subtree, in document order: one contiguous run of the list.
     const auto after = [](const DescriptionElement* e, std::size_t order) { return e->order_ <= order; };
-    const auto begin = std::partition_point(all.begin(), all.end(), [&](const DescriptionElement* e) { return after(e, order_); });
-    const auto end = std::partition_point(begin, all.end(), [&](const DescriptionElement* e) { return after(e, subtreeEnd_); });
+    const auto begin =
+        std::partition_point(all.begin(), all.end(), [&](const DescriptionElement* e) { return after(e, order_); });
+    const auto end =
+        std::partition_point(begin, all.end(), [&](const DescriptionElement* e) { return after(e, subtreeEnd_); });
     return {begin, end};
 }
 

@@ -151,8 +151,8 @@ private:
     const DescriptionTree* tree_ = nullptr;
     std::string name_;
     long line_ = 0;
-    std::size_t order_ = 0;        // position in document order
-    std::size_t subtreeEnd_ = 0;   // order of the last descendant (order_ when none)
+    std::size_t order_ = 0;       // position in document order
+    std::size_t subtreeEnd_ = 0;  // order of the last descendant (order_ when none)
     std::array<AttributeValue, kAttributeCount> attributes_{};
     const DescriptionElement* parent_ = nullptr;
     const DescriptionElement* nextSibling_ = nullptr;

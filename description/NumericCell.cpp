@@ -15,8 +15,8 @@ void NumericCell::checkNumberLength() const {
     if (length() <= kMaxNumberLength) return;
     char name[kElementNameSize];
     getElementName(name);
-    std::string line = "Error - number longer than " + std::to_string(kMaxNumberLength) +
-                       " characters not supported for element ";
+    std::string line =
+        "Error - number longer than " + std::to_string(kMaxNumberLength) + " characters not supported for element ";
     line.append(name).append(" : ").append(text());
     fail(std::move(line));
 }

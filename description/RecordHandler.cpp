@@ -52,9 +52,12 @@ DataCell& RecordHandler::createDataCell(std::int32_t fieldNumber, const Descript
 void RecordHandler::setRecordTerminator(std::string_view text) {
     char single = 0;
     if (singleLocalCharacter(text, single)) {
-        if (single == 'U') setTerminator('\n', 0);
-        else if (single == 'W') setTerminator('\r', '\n');
-        else setTerminator(single, 0);
+        if (single == 'U')
+            setTerminator('\n', 0);
+        else if (single == 'W')
+            setTerminator('\r', '\n');
+        else
+            setTerminator(single, 0);
         return;
     }
     setTerminator(lowByteOfHex(text), 0);

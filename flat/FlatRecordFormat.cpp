@@ -30,7 +30,8 @@ FlatRecordFormat::FlatRecordFormat(const DescriptionTree& description) {
         required(recordFormat.firstElementChild(), "the format element inside RecordFormat");
     if (format.name() == "Fixed") {
         // A fixed record must fit into the record buffer with a zero byte after it.
-        fixedRecordLength_ = readFlatNumber(format, Attribute::Length, kMaxShortText, 1, RecordHandler::kRecordSize - 1);
+        fixedRecordLength_ =
+            readFlatNumber(format, Attribute::Length, kMaxShortText, 1, RecordHandler::kRecordSize - 1);
     } else {
         const std::string_view text = format.text(Attribute::RecordTerminator);
         unsigned long code = 0;

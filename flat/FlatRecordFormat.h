@@ -43,7 +43,7 @@ std::int32_t readFlatNumber(const DescriptionElement& element, Attribute attribu
 inline std::int32_t flatNumber(const DescriptionElement& element, Attribute attribute, std::size_t maxText,
                                long minimum, long maximum) {
     const AttributeValue& value = element.value(attribute);
-    if (value.present && value.text.size() <= maxText && value.number >= minimum && value.number <= maximum)
-        [[likely]] return static_cast<std::int32_t>(value.number);
+    if (value.present && value.text.size() <= maxText && value.number >= minimum && value.number <= maximum) [[likely]]
+        return static_cast<std::int32_t>(value.number);
     return readFlatNumber(element, attribute, maxText, minimum, maximum);
 }

@@ -7,7 +7,6 @@
 #include "common/Failure.h"
 #include "common/Limits.h"
 
-
 FlatRecordWriter::FlatRecordWriter(const DescriptionTree& description, ByteSink& output)
     : RecordWriter(output), format_(description) {
     if (!format_.isFixed()) setRecordTerminator(format_.terminatorText());
@@ -64,7 +63,8 @@ void FlatRecordWriter::placeFields() {
         } else {
             // Absent from the XML: the field keeps its layout, filled.
             const FillByte& fill = field.description->firstCharacterFill();
-            if (fill.status == FillByte::Status::Absent) static_cast<void>(field.description->text(Attribute::FillCharacter));
+            if (fill.status == FillByte::Status::Absent)
+                static_cast<void>(field.description->text(Attribute::FillCharacter));
             std::memset(data + at, fill.byte, size);
         }
         length = std::max(length, field.offset + field.length);

@@ -12,7 +12,6 @@
 #include "common/Limits.h"
 #include "source/SourceConverter.h"
 
-
 void SourceConverter::buildGroup(OutputDocument& document, OutputDocument::NodeId parent,
                                  const DescriptionElement& description, std::int32_t& recordStatus) {
     RecordReader& reader = recordReader();

@@ -20,8 +20,7 @@ SourceConverter::SourceConverter(bool validate, const std::string& outputDirecto
     currentDirectory_ = outputDirectory_;
 }
 
-SourceConverter::SourceConverter(bool validate, const std::string& outputDirectory,
-                                 const std::string& descriptionPath)
+SourceConverter::SourceConverter(bool validate, const std::string& outputDirectory, const std::string& descriptionPath)
     : SourceConverter(validate, outputDirectory) {
     try {
         fileDescription_.load(descriptionPath);
@@ -89,8 +88,8 @@ void SourceConverter::enterPartnerDirectory(std::string_view partnerValue) {
     if (std::find(partnerDirectories_.begin(), partnerDirectories_.end(), partnerValue) != partnerDirectories_.end())
         return;
     if (partnerDirectories_.size() >= kMaxPartners)
-        fail("Error - More than " + std::to_string(kMaxPartners) + " partner values in one run: " +
-             std::string(partnerValue));
+        fail("Error - More than " + std::to_string(kMaxPartners) +
+             " partner values in one run: " + std::string(partnerValue));
     partnerDirectories_.emplace_back(partnerValue);
     if (::mkdir(directory.c_str(), 0777) != 0) fail("Failure in creating directory " + directory);
 }

@@ -52,10 +52,10 @@ void runDocumentLoop(const DocumentLoopArguments& arguments, TargetConverterFact
     for (const std::string& name : names) {
         const std::string path = directory + name;
         if (path.size() > limits::kPath)
-            throw Failure("Error - Document path longer than " + std::to_string(limits::kPath) +
-                              " characters: " + path,
+            throw Failure("Error - Document path longer than " + std::to_string(limits::kPath) + " characters: " + path,
                           failure_code::kDocumentFailed);
-        if (!document.load(path)) failLoading("Parsing Error", document.parseError(), path, failure_code::kInputNotParsed);
+        if (!document.load(path))
+            failLoading("Parsing Error", document.parseError(), path, failure_code::kInputNotParsed);
         if (arguments.validate) {
             const ParseError result = document.validate();
             if (result.failed()) failLoading("Validation Error", result, path, failure_code::kInputNotValid);
@@ -69,7 +69,7 @@ void runDocumentLoop(const DocumentLoopArguments& arguments, TargetConverterFact
     converter.reset();
     // A record that never reached the file must not pass for a complete output.
     if (!output.close())
-        throw Failure("Error - Failure in writing output file " + arguments.outputPath + ": " +
-                          std::strerror(output.error()),
-                      failure_code::kDocumentFailed);
+        throw Failure(
+            "Error - Failure in writing output file " + arguments.outputPath + ": " + std::strerror(output.error()),
+            failure_code::kDocumentFailed);
 }

@@ -17,7 +17,7 @@ struct DocumentLoopArguments {
 
 // Makes the program's converter for a description path and the open output.
 using TargetConverterFactory = std::unique_ptr<TargetConverter> (*)(const std::string& descriptionPath,
-                                                                      ByteSink& output);
+                                                                    ByteSink& output);
 
 // Runs the loop; keeps `documentsProcessed` up to date, so that the frame's count line
 // is right after a failure too. Entries of the input directory are taken in byte order

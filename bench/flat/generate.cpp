@@ -51,14 +51,13 @@ private:
     std::string bytes_;
 };
 
-const char* const kCustomers[] = {"Northwind Traders", "Contoso Pharmaceuticals", "Fabrikam Fine Goods",
-                                  "Adventure Works Cycles", "Tailspin Toys", "Wide World Importers",
-                                  "Litware Office Supply", "Proseware Laboratories"};
+const char* const kCustomers[] = {"Northwind Traders",      "Contoso Pharmaceuticals", "Fabrikam Fine Goods",
+                                  "Adventure Works Cycles", "Tailspin Toys",           "Wide World Importers",
+                                  "Litware Office Supply",  "Proseware Laboratories"};
 const char* const kProducts[] = {"Hex bolt M8 x 40 zinc plated", "Ball bearing 6204 2RS", "Hydraulic hose 1/2 in",
-                                 "Cable tie 300 mm black", "Safety gloves size 9", "Copper pipe 22 mm x 3 m",
-                                 "LED panel 600 x 600 40 W", "Printer paper A4 80 g"};
-const char* const kNotes[] = {"Deliver to gate 4, ring the bell twice",
-                              "Partial shipment, balance follows next week",
+                                 "Cable tie 300 mm black",       "Safety gloves size 9",  "Copper pipe 22 mm x 3 m",
+                                 "LED panel 600 x 600 40 W",     "Printer paper A4 80 g"};
+const char* const kNotes[] = {"Deliver to gate 4, ring the bell twice", "Partial shipment, balance follows next week",
                               "Price as agreed in the framework contract", "Customer pickup"};
 
 }  // namespace

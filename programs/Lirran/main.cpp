@@ -19,4 +19,6 @@ void run(const ProgramArguments& arguments, long&) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return runProgram(legacyToXmlProgram("Lirran", kUsage, kDescription, run), argc, argv); }
+int main(int argc, char** argv) {
+    return runProgram(legacyToXmlProgram("Lirran", kUsage, kDescription, run), argc, argv);
+}

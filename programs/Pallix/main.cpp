@@ -36,8 +36,23 @@ void run(const ProgramArguments& arguments, long& rows) {
     rows = conversion.rowCount();
 }
 
-constexpr ProgramTable kPallix{"Pallix", kUsage, kHelp, HelpLayout::Basic, 2, 4, "v", "", "", "", -1, nullptr, "",
-                               kFailures, Closing::RowCount, "Number of CSV rows written: ", run};
+constexpr ProgramTable kPallix{"Pallix",
+                               kUsage,
+                               kHelp,
+                               HelpLayout::Basic,
+                               2,
+                               4,
+                               "v",
+                               "",
+                               "",
+                               "",
+                               -1,
+                               nullptr,
+                               "",
+                               kFailures,
+                               Closing::RowCount,
+                               "Number of CSV rows written: ",
+                               run};
 
 }  // namespace
 

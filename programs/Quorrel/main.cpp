@@ -46,10 +46,23 @@ void run(const ProgramArguments& arguments, long& rows) {
     rows = conversion.rowCount();
 }
 
-constexpr ProgramTable kQuorrel{"Quorrel", kUsage, kHelp, HelpLayout::Basic, 2, 6, "osv", "s", "ov",
-                                "-o and -v Options are not compatible", -1, "TAVSCHEMAS",
-                                "Error - TAVSCHEMAS not set", kFailures, Closing::RowCount,
-                                "Number of CSV rows read: ", run};
+constexpr ProgramTable kQuorrel{"Quorrel",
+                                kUsage,
+                                kHelp,
+                                HelpLayout::Basic,
+                                2,
+                                6,
+                                "osv",
+                                "s",
+                                "ov",
+                                "-o and -v Options are not compatible",
+                                -1,
+                                "TAVSCHEMAS",
+                                "Error - TAVSCHEMAS not set",
+                                kFailures,
+                                Closing::RowCount,
+                                "Number of CSV rows read: ",
+                                run};
 
 }  // namespace
 

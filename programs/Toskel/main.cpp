@@ -25,4 +25,6 @@ void run(const ProgramArguments& arguments, long& documents) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return runProgram(xmlToLegacyProgram("Toskel", kUsage, kDescription, run), argc, argv); }
+int main(int argc, char** argv) {
+    return runProgram(xmlToLegacyProgram("Toskel", kUsage, kDescription, run), argc, argv);
+}

@@ -16,4 +16,6 @@ void run(const ProgramArguments&, long&) { fail("Error - the Vastrin conversion 
 
 }  // namespace
 
-int main(int argc, char** argv) { return runProgram(legacyToXmlProgram("Vastrin", kUsage, kDescription, run), argc, argv); }
+int main(int argc, char** argv) {
+    return runProgram(legacyToXmlProgram("Vastrin", kUsage, kDescription, run), argc, argv);
+}

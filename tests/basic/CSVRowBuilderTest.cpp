@@ -1,8 +1,8 @@
 // splitLine and appendRow of the CSV-to-Row/Column builder.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <cctype>
+#include <map>
 #include <string>
 
 #include "basic/CSVRowBuilder.h"
@@ -15,7 +15,8 @@ namespace {
 template <class Case>
 std::string caseName(const testing::TestParamInfo<Case>& info) {
     std::string name;
-    for (const char* p = info.param.name; *p; ++p) name.push_back(std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
+    for (const char* p = info.param.name; *p; ++p)
+        name.push_back(std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
     return name;
 }
 

@@ -15,7 +15,8 @@ namespace {
 template <class Case>
 std::string caseName(const testing::TestParamInfo<Case>& info) {
     std::string name;
-    for (const char* p = info.param.name; *p; ++p) name.push_back(std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
+    for (const char* p = info.param.name; *p; ++p)
+        name.push_back(std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
     return name;
 }
 
@@ -46,8 +47,7 @@ const RowCase kRows[] = {
     {"gap gives an empty field", "<Column01>a</Column01><Column03>c</Column03>", "\"a\",,\"c\""},
     {"leading gaps", "<Column04>d</Column04>", ",,,\"d\""},
     {"out of order", "<Column03>c</Column03><Column01>a</Column01><Column02>b</Column02>", "\"a\",\"b\",\"c\""},
-    {"later duplicate wins", "<Column02>old</Column02><Column01>a</Column01><Column02>new</Column02>",
-     "\"a\",\"new\""},
+    {"later duplicate wins", "<Column02>old</Column02><Column01>a</Column01><Column02>new</Column02>", "\"a\",\"new\""},
     {"quotes doubled, commas kept", "<Column01>x\"y,z</Column01><Column02>\"\"</Column02>",
      "\"x\"\"y,z\",\"\"\"\"\"\""},
     {"blanks kept", "<Column01>  a </Column01><Column02> </Column02>", "\"  a \",\" \""},
@@ -55,12 +55,10 @@ const RowCase kRows[] = {
      ",,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,\"a\",,\"c\""},
     {"any six characters before the number", "<Field_2>b</Field_2><XXXXXX1>a</XXXXXX1>", "\"a\",\"b\""},
     {"no number, zero, negative and short names are not written",
-     "<ColumnX>x</ColumnX><Column00>z</Column00><Column-3>n</Column-3><Col>s</Col><Column02>b</Column02>",
-     ",\"b\""},
+     "<ColumnX>x</ColumnX><Column00>z</Column00><Column-3>n</Column-3><Col>s</Col><Column02>b</Column02>", ",\"b\""},
     {"indentation, comments and processing instructions are skipped",
      "\n  <Column01>a</Column01>\n  <!-- note --><?pi x?>\n  <Column02>b</Column02>\n", "\"a\",\"b\""},
-    {"entities and CDATA", "<Column01>a&amp;b&lt;</Column01><Column02><![CDATA[<c>]]></Column02>",
-     "\"a&b<\",\"<c>\""},
+    {"entities and CDATA", "<Column01>a&amp;b&lt;</Column01><Column02><![CDATA[<c>]]></Column02>", "\"a&b<\",\"<c>\""},
 };
 
 class WriteRow : public testing::TestWithParam<RowCase> {};
@@ -84,8 +82,8 @@ TEST(WriteRowDocument, NothingOfARowIsWrittenWhenOneOfItsColumnsFails) {
         HRESULT code;
     };
     const Bad kBad[] = {
-        {"<Column01>a</Column01><Column02/>", status::kInvalidPointer},       // column without content
-        {"<Column01>a</Column01>text<Column02>b</Column02>", status::kInvalidPointer},  // text in the Row
+        {"<Column01>a</Column01><Column02/>", status::kInvalidPointer},                  // column without content
+        {"<Column01>a</Column01>text<Column02>b</Column02>", status::kInvalidPointer},   // text in the Row
         {"<Column01>a</Column01><Column02><x>b</x></Column02>", status::kTypeMismatch},  // no text value
         {"<Column01>a</Column01><Column99999999999>b</Column99999999999>", status::kInvalidArgument},
     };

@@ -26,8 +26,7 @@ Outcome outcomeOf(const std::function<void()>& f) {
 }
 
 TEST(ComErrorReport, WithoutErrorInformationPrintsCodeAndMessageOnly) {
-    EXPECT_EQ(ComError(status::kInvalidPointer).errorText(),
-              "COM Error\nCode = 80004003\nMessage = Invalid pointer\n");
+    EXPECT_EQ(ComError(status::kInvalidPointer).errorText(), "COM Error\nCode = 80004003\nMessage = Invalid pointer\n");
 }
 
 TEST(ComErrorReport, SourceAndDescriptionFollowWhenPresent) {
@@ -45,10 +44,8 @@ TEST(ComErrorReport, CodesWithoutTextUseTheFallbackFormats) {
         const char* message;
     };
     const Case cases[] = {
-        {0x80040201, "Message = IDispatch error #1"},
-        {0x8004FFFF, "Message = IDispatch error #65023"},
-        {0x80040200, "Message = Unknown error 0x80040200"},
-        {0x12345678, "Message = Unknown error 0x12345678"},
+        {0x80040201, "Message = IDispatch error #1"},       {0x8004FFFF, "Message = IDispatch error #65023"},
+        {0x80040200, "Message = Unknown error 0x80040200"}, {0x12345678, "Message = Unknown error 0x12345678"},
         {0x0000000A, "Message = Unknown error 0xA"},
     };
     for (const auto& c : cases) {

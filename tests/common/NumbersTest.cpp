@@ -6,8 +6,17 @@ namespace {
 
 TEST(DecimalValue, ReadsLikeAtoi) {
     const std::pair<const char*, long> cases[] = {
-        {"12", 12}, {"  7", 7}, {"+5", 5}, {"-3x", -3}, {"abc", 0}, {"", 0}, {"4 2", 4},
-        {"007", 7}, {"-", 0}, {"99999999999999999999999", LONG_MAX}, {"-99999999999999999999999", LONG_MIN},
+        {"12", 12},
+        {"  7", 7},
+        {"+5", 5},
+        {"-3x", -3},
+        {"abc", 0},
+        {"", 0},
+        {"4 2", 4},
+        {"007", 7},
+        {"-", 0},
+        {"99999999999999999999999", LONG_MAX},
+        {"-99999999999999999999999", LONG_MIN},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(decimalValue(text), expected) << text;
 }

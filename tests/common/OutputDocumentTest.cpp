@@ -53,7 +53,8 @@ TEST(OutputDocumentBuild, RefusesWhatXmlCannotCarry) {
     EXPECT_THROW(d.appendElement(root, ""), ComError);
     EXPECT_THROW(d.appendElement(OutputDocument::kDocumentNode, "Second"), ComError);
     try {
-        d.appendText(root, std::string("a\x01" "b"));
+        d.appendText(root, std::string("a\x01"
+                                       "b"));
         FAIL() << "no error";
     } catch (const ComError& e) {
         EXPECT_NE(e.description().find("<Root>"), std::string::npos);
@@ -143,7 +144,8 @@ TEST(OutputDocumentSave, ASpecialFileIsWrittenInPlaceNotReplaced) {
 TEST(OutputDocumentSave, AReplacedFileKeepsItsPermissions) {
     TempDir dir;
     writeFile(dir / "out.xml", "old");
-    std::filesystem::permissions(dir / "out.xml", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(dir / "out.xml",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     OutputDocument d;
     d.appendElement(OutputDocument::kDocumentNode, "R");
     d.save(dir / "out.xml");

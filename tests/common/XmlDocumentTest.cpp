@@ -21,9 +21,10 @@ XmlDocument loadedDocument(bool validateOnParse = false) {
 
 TEST(XmlDocumentLoad, NavigatesElementsTextAndAttributes) {
     XmlDocument d = loadedDocument();
-    ASSERT_TRUE(d.loadMemory("<?xml version=\"1.0\"?>\n<Root a=\"1\" b=\"x &amp; y\"><!-- c --><First>t1</First>\n"
-                             "  <Second><First>t2</First></Second></Root>",
-                             "a.xml"));
+    ASSERT_TRUE(
+        d.loadMemory("<?xml version=\"1.0\"?>\n<Root a=\"1\" b=\"x &amp; y\"><!-- c --><First>t1</First>\n"
+                     "  <Second><First>t2</First></Second></Root>",
+                     "a.xml"));
     XmlNode root = d.documentElement();
     EXPECT_EQ(root.name(), "Root");
     EXPECT_EQ(root.attributeText("a"), "1");

@@ -98,11 +98,11 @@ TEST(CSVRecordReader, SplitsRecordsIntoCellsByColumn) {
     };
     const std::vector<Case> cases = {
         {"a,\"b,c\",,d", {{1, "a"}, {2, "b,c"}, {4, "d"}}},
-        {"a,\"bc", {{1, "a"}, {2, "bc"}}},                   // quoted text never closed
-        {"x\"y", {{1, "x\"y"}}},                            // text delimiter inside unquoted text
-        {"a,\"b\"\"c\"", {{1, "a"}, {2, "b\"c"}}},          // doubled text delimiter
+        {"a,\"bc", {{1, "a"}, {2, "bc"}}},          // quoted text never closed
+        {"x\"y", {{1, "x\"y"}}},                    // text delimiter inside unquoted text
+        {"a,\"b\"\"c\"", {{1, "a"}, {2, "b\"c"}}},  // doubled text delimiter
         {"\"\"\"x\"\"\",y", {{1, "\"x\""}, {2, "y"}}},
-        {"\"\",b", {{2, "b"}}},                              // empty quoted text: no cell
+        {"\"\",b", {{2, "b"}}},  // empty quoted text: no cell
         {"\",\",\"a\"\"\"", {{1, ","}, {2, "a\""}}},
         {",,,", {}},
         {"", {}},

@@ -23,13 +23,13 @@ TEST(AlphanumericCell, ConversionTable) {
         {R"(DataType="AN" ElementName="Nm" Length="5" Truncatable="False")", "abcdefg", Step::Fit, 0, "abcde"},
         {R"(DataType="X12-AN" ElementName="Nm" MinLength="2" MaxLength="4")", "a", Step::Fit, 0, "a "},
         {R"(DataType="X12-AN" ElementName="Nm" MinLength="2" MaxLength="4")", "abcd", Step::Fit, 0, "abcd"},
-        {R"(DataType="X12-ID" ElementName="Nm" MinLength="2" MaxLength="4" Truncatable="true")", "abcde",
-         Step::Fit, 0, "abcd"},
-        {R"(DataType="X12-ID" ElementName="Nm" MinLength="2" MaxLength="4" Truncatable="false")", "abcde",
-         Step::Fit, 1, "", lengthReport("Nm", 4, "abcde")},
+        {R"(DataType="X12-ID" ElementName="Nm" MinLength="2" MaxLength="4" Truncatable="true")", "abcde", Step::Fit, 0,
+         "abcd"},
+        {R"(DataType="X12-ID" ElementName="Nm" MinLength="2" MaxLength="4" Truncatable="false")", "abcde", Step::Fit, 1,
+         "", lengthReport("Nm", 4, "abcde")},
         // Length 0 or empty: MinLength and MaxLength decide.
-        {R"(DataType="AN" ElementName="Nm" Length="0" MinLength="3" MaxLength="4" Truncatable="yes")", "a",
-         Step::Fit, 0, "a  "},
+        {R"(DataType="AN" ElementName="Nm" Length="0" MinLength="3" MaxLength="4" Truncatable="yes")", "a", Step::Fit,
+         0, "a  "},
         {R"(DataType="AN" ElementName="Nm" Length="" MinLength="3" MaxLength="4" Truncatable="yes")", "abcdef",
          Step::Fit, 0, "abcd"},
         // Exactly the maximum: neither padded nor cut, and Truncatable is not needed.
@@ -43,8 +43,8 @@ TEST(AlphanumericCell, ConversionTable) {
         {R"(DataType="AN" ElementName="Nm")", "tab\there\r\n", Step::ToXml, 0, "tab\there"},
         {R"(DataType="AN" ElementName="Nm" Length="2000")", "a", Step::Fit, 1, "",
          "Error - Length value not supported (0 to 1024 expected) : 2000\n"},
-        {R"(DataType="AN" ElementName="Nm" MinLength="0" MaxLength="-1" Truncatable="true")", "a", Step::Fit, 1,
-         "", "Error - MaxLength value not supported (0 or more expected) : -1\n"},
+        {R"(DataType="AN" ElementName="Nm" MinLength="0" MaxLength="-1" Truncatable="true")", "a", Step::Fit, 1, "",
+         "Error - MaxLength value not supported (0 or more expected) : -1\n"},
         // A huge maximum cannot be exceeded.
         {R"(DataType="AN" ElementName="Nm" MinLength="0" MaxLength="999999")", "abc", Step::Fit, 0, "abc"},
     };
@@ -53,9 +53,9 @@ TEST(AlphanumericCell, ConversionTable) {
 
 TEST(AlphanumericCell, MissingRequiredAttributesRaiseComError) {
     const std::vector<std::string> descriptions = {
-        R"(DataType="AN" ElementName="Nm" MaxLength="4")",                 // no MinLength
-        R"(DataType="AN" ElementName="Nm" MinLength="1")",                 // no MaxLength
-        R"(DataType="AN" ElementName="Nm" MinLength="1" MaxLength="2")",   // too long, no Truncatable
+        R"(DataType="AN" ElementName="Nm" MaxLength="4")",                // no MinLength
+        R"(DataType="AN" ElementName="Nm" MinLength="1")",                // no MaxLength
+        R"(DataType="AN" ElementName="Nm" MinLength="1" MaxLength="2")",  // too long, no Truncatable
     };
     for (const std::string& attributes : descriptions) {
         SCOPED_TRACE(attributes);

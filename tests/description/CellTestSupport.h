@@ -25,9 +25,11 @@ class FieldDescriptionXml {
 public:
     explicit FieldDescriptionXml(const std::string& attributes) {
         document_.setValidateOnParse(false);
-        EXPECT_TRUE(document_.loadMemory("<?xml version=\"1.0\"?>\n<RecordDescription ElementName=\"Rec\">"
-                                         "<FieldDescription " + attributes + "/></RecordDescription>\n",
-                                         "description.xml"))
+        EXPECT_TRUE(
+            document_.loadMemory("<?xml version=\"1.0\"?>\n<RecordDescription ElementName=\"Rec\">"
+                                 "<FieldDescription " +
+                                     attributes + "/></RecordDescription>\n",
+                                 "description.xml"))
             << attributes;
         tree_.emplace(document_);
     }
@@ -65,9 +67,9 @@ struct CellCase {
     std::string attributes;  // of the field description, DataType included
     std::string input;       // content put into the cell
     Step step;
-    std::int32_t status;     // 0: converted, 1: the conversion failed
-    std::string expected;    // content afterwards (checked on success only)
-    std::string err = {};    // exact standard error lines of the failure
+    std::int32_t status;   // 0: converted, 1: the conversion failed
+    std::string expected;  // content afterwards (checked on success only)
+    std::string err = {};  // exact standard error lines of the failure
 };
 
 inline void runStep(DataCell& cell, Step step) {

@@ -115,14 +115,12 @@ TEST(DataCellPadding, PadToMinimumCases) {
         {R"(FillCharacter="-")", "", 'R', 1024, 0, std::string(1024, '-')},
         {R"(FillCharacter="wxyz")", "a", 'L', 3, 1, "",
          "Error - FillCharacter longer than 3 characters not supported : wxyz\n"},
-        {R"(FillCharacter="0")", "a", 'R', 1025, 1, "",
-         "Error - minimum length above 1024 not supported : 1025\n"},
+        {R"(FillCharacter="0")", "a", 'R', 1025, 1, "", "Error - minimum length above 1024 not supported : 1025\n"},
         {R"(MinLength="1025")", "a", 'L', 0, 1, "",
          "Error - MinLength value not supported (0 to 1024 expected) : 1025\n"},
         {R"(MinLength="0000000000000000004")", "a", 'L', 0, 1, "",
          "Error - MinLength value too long for a number : 0000000000000000004\n"},
-        {R"(MinLength="-2")", "a", 'L', 0, 1, "",
-         "Error - MinLength value not supported (0 to 1024 expected) : -2\n"},
+        {R"(MinLength="-2")", "a", 'L', 0, 1, "", "Error - MinLength value not supported (0 to 1024 expected) : -2\n"},
     };
     for (const PadCase& c : cases) {
         SCOPED_TRACE(c.attributes + " [" + c.input + "] " + c.justification + std::to_string(c.minimum));
@@ -218,26 +216,10 @@ TEST(DataCellTrimBlanks, RemovesControlBytesAndSpacesOnly) {
 
 TEST(DataCellNormalizeNumber, CanonicalDecimalText) {
     const std::vector<TextCase> cases = {
-        {"", ""},
-        {"-", ""},
-        {"+", ""},
-        {" -", ""},
-        {" +007 ", "+7"},
-        {"+007", "+7"},
-        {"-000", "-0"},
-        {"000", "0"},
-        {"0", "0"},
-        {"0.50", ".50"},
-        {"-0.5", "-.5"},
-        {"12", "12"},
-        {" -5", "-5"},
-        {"-  12", "-12"},
-        {"- -5", "-5"},
-        {"00012", "12"},
-        {"000123.40", "123.40"},
-        {"-0.50", "-.50"},
-        {"100", "100"},
-        {"  ", ""},
+        {"", ""},       {"-", ""},        {"+", ""},      {" -", ""},      {" +007 ", "+7"},        {"+007", "+7"},
+        {"-000", "-0"}, {"000", "0"},     {"0", "0"},     {"0.50", ".50"}, {"-0.5", "-.5"},         {"12", "12"},
+        {" -5", "-5"},  {"-  12", "-12"}, {"- -5", "-5"}, {"00012", "12"}, {"000123.40", "123.40"}, {"-0.50", "-.50"},
+        {"100", "100"}, {"  ", ""},
     };
     FieldDescriptionXml description("");
     PlainCell cell(1, description.element());

@@ -106,7 +106,8 @@ TEST(DescriptionSchema, RejectsMistakesThatWouldFailOnlyAtRunTime) {
     const std::string csvColumn = R"(FieldNumber="2" ElementName="Customer" DataType="AN")";
     expectVariants(
         {
-            {"lower-case data type", "valid-csv.xml", csvColumn, R"(FieldNumber="2" ElementName="Customer" DataType="an")"},
+            {"lower-case data type", "valid-csv.xml", csvColumn,
+             R"(FieldNumber="2" ElementName="Customer" DataType="an")"},
             {"data type with a trailing blank", "valid-csv.xml", csvColumn,
              R"(FieldNumber="2" ElementName="Customer" DataType="X12-AN ")"},
             {"unknown data type", "valid-csv.xml", csvColumn, R"(FieldNumber="2" ElementName="Customer" DataType="Q")"},
@@ -115,8 +116,10 @@ TEST(DescriptionSchema, RejectsMistakesThatWouldFailOnlyAtRunTime) {
             {"X12 number with more implied decimals than a cell converts", "valid-x12.xml", R"(DataType="X12-N2")",
              R"(DataType="X12-N100")"},
             {"data type missing", "valid-csv.xml", csvColumn, R"(FieldNumber="2" ElementName="Customer")"},
-            {"non-numeric FieldNumber", "valid-csv.xml", csvColumn, R"(FieldNumber="2a" ElementName="Customer" DataType="AN")"},
-            {"negative FieldNumber", "valid-csv.xml", csvColumn, R"(FieldNumber="-2" ElementName="Customer" DataType="AN")"},
+            {"non-numeric FieldNumber", "valid-csv.xml", csvColumn,
+             R"(FieldNumber="2a" ElementName="Customer" DataType="AN")"},
+            {"negative FieldNumber", "valid-csv.xml", csvColumn,
+             R"(FieldNumber="-2" ElementName="Customer" DataType="AN")"},
             {"FieldNumber missing", "valid-csv.xml", csvColumn, R"(ElementName="Customer" DataType="AN")"},
             {"ElementName missing on a column", "valid-csv.xml", csvColumn, R"(FieldNumber="2" DataType="AN")"},
             {"ElementName missing on the grammar", "valid-csv.xml", R"(<Grammar ElementName="Orders">)", "<Grammar>"},
@@ -124,7 +127,7 @@ TEST(DescriptionSchema, RejectsMistakesThatWouldFailOnlyAtRunTime) {
             {"ElementName with a blank", "valid-csv.xml", R"(ElementName="Customer")", R"(ElementName="Customer ")"},
             {"ElementName of 128 characters", "valid-csv.xml", R"(ElementName="Orders")",
              "ElementName=\"" + std::string(128, 'O') + "\""},
-                                    {"delimiter text that is no character code", "valid-csv.xml", R"(<ColumnDelimiter value=","/>)",
+            {"delimiter text that is no character code", "valid-csv.xml", R"(<ColumnDelimiter value=","/>)",
              R"(<ColumnDelimiter value="tab"/>)"},
             {"setting without value", "valid-csv.xml", R"(<ColumnDelimiter value=","/>)", "<ColumnDelimiter/>"},
             {"Length above a cell", "valid-csv.xml", R"(Length="")", R"(Length="1025")"},
@@ -138,13 +141,14 @@ TEST(DescriptionSchema, RejectsMistakesThatWouldFailOnlyAtRunTime) {
             {"TagInfo offset not numeric", "valid-flat.xml", R"(<TagInfo Offset="0")", R"(<TagInfo Offset="zero")"},
             {"segment tag of four characters", "valid-x12.xml", R"(TagValue="BEG")", R"(TagValue="BEGX")"},
             {"component without SubFieldNumber", "valid-x12.xml", R"(SubFieldNumber="2" )", ""},
-                        {"sender qualifier of three characters", "valid-x12.xml", R"(<SenderIDQualifier value="ZZ"/>)",
+            {"sender qualifier of three characters", "valid-x12.xml", R"(<SenderIDQualifier value="ZZ"/>)",
              R"(<SenderIDQualifier value="ZZZ"/>)"},
             {"sender id above 15 characters", "valid-x12.xml", R"(<SenderID value="SENDER"/>)",
              R"(<SenderID value="SENDER0123456789"/>)"},
             {"group without TagValue", "valid-x12.xml", R"(<GroupDescription ElementName="LineLoop" TagValue="PO1">)",
              R"(<GroupDescription ElementName="LineLoop">)"},
-            {"text inside a record description", "valid-x12.xml", R"(<SegmentDescription ElementName="TransactionTotals" TagValue="CTT">)",
+            {"text inside a record description", "valid-x12.xml",
+             R"(<SegmentDescription ElementName="TransactionTotals" TagValue="CTT">)",
              R"(<SegmentDescription ElementName="TransactionTotals" TagValue="CTT">text)"},
         },
         false);
@@ -156,10 +160,12 @@ TEST(DescriptionSchema, RejectsEmptyStructures) {
     const std::vector<std::pair<const char*, std::string>> documents = {
         {"no grammar", open + R"(<ColumnDelimiter value=","/>)" + close},
         {"empty grammar", open + R"(<Grammar ElementName="R"/>)" + close},
-        {"row without columns", open + R"(<Grammar ElementName="R"><RowDescription ElementName="Row"/></Grammar>)" + close},
+        {"row without columns",
+         open + R"(<Grammar ElementName="R"><RowDescription ElementName="Row"/></Grammar>)" + close},
         {"composite without components",
-         open + R"(<Grammar ElementName="R"><SegmentDescription ElementName="S" TagValue="SV1">)"
-                R"(<CompositeStructureDescription FieldNumber="1" ElementName="C"/></SegmentDescription></Grammar>)" +
+         open +
+             R"(<Grammar ElementName="R"><SegmentDescription ElementName="S" TagValue="SV1">)"
+             R"(<CompositeStructureDescription FieldNumber="1" ElementName="C"/></SegmentDescription></Grammar>)" +
              close},
         {"unknown record description",
          open + R"(<Grammar ElementName="R"><Record ElementName="Row"/></Grammar>)" + close},
@@ -189,7 +195,8 @@ TEST(DescriptionSchema, AllowsTheFreedomsOfTheVocabulary) {
             {"separators outside Delimiters", "valid-x12.xml", R"(<ElementSeparator value="*"/>)", ""},
             {"hexadecimal delimiter with 0x", "valid-csv.xml", R"(<ColumnDelimiter value=","/>)",
              R"(<ColumnDelimiter value="0x09"/>)"},
-            {"a blank as delimiter", "valid-csv.xml", R"(<ColumnDelimiter value=","/>)", R"(<ColumnDelimiter value=" "/>)"},
+            {"a blank as delimiter", "valid-csv.xml", R"(<ColumnDelimiter value=","/>)",
+             R"(<ColumnDelimiter value=" "/>)"},
             {"numbers with blanks", "valid-csv.xml", R"(FieldNumber="1")", R"(FieldNumber=" 1 ")"},
             {"fixed records", "valid-flat.xml", R"(<Terminated RecordTerminator="U"/>)", R"(<Fixed Length="80"/>)"},
             {"empty fill character", "valid-flat.xml", R"(FillCharacter="0")", R"(FillCharacter="")"},

@@ -74,7 +74,7 @@ TEST(FileDescriptionLoad, TakesGrammarRootNameAndSettingsOfAValidDescription) {
     EXPECT_EQ(description.grammar().name(), "Grammar");
     EXPECT_EQ(description.path(), dir / "d.xml");
     EXPECT_EQ(settingValue(description, "ColumnDelimiter"), ",");
-    EXPECT_EQ(settingValue(description, "DocumentBreakColumn"), "1");  // after the grammar
+    EXPECT_EQ(settingValue(description, "DocumentBreakColumn"), "1");         // after the grammar
     EXPECT_EQ(settingValue(description, "SchemaLocationURL"), "Orders.xsd");  // inside it
     EXPECT_EQ(description.setting("Delimiters"), nullptr);
     const auto rows = description.elementsNamed("RowDescription");
@@ -110,7 +110,8 @@ TEST(FileDescriptionLoad, ReportsDescriptionsThatFailTheirSchema) {
         {"no grammar", csvDescription("<ColumnDelimiter value=\",\"/>", "")},
         {"no schema reference", "<?xml version=\"1.0\"?>\n<FileDescription><Grammar ElementName=\"R\">" + kRow +
                                     "</Grammar></FileDescription>\n"},
-        {"text between descriptions", csvDescription("", "<Grammar ElementName=\"R\">stray text" + kRow + "</Grammar>")},
+        {"text between descriptions",
+         csvDescription("", "<Grammar ElementName=\"R\">stray text" + kRow + "</Grammar>")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -146,9 +147,10 @@ TEST(FileDescriptionLoad, UsesTheFirstGrammarAndTheFirstSettingInDocumentOrder) 
 
 TEST(FileDescriptionLoad, FindsASchemaLocationPlacedInsideTheGrammar) {
     TempDir dir;
-    writeFile(dir / "d.xml", csvDescription("", "<Grammar ElementName=\"R\">" + kRow +
-                                                    "<SchemaLocationURL value=\"in-grammar.xsd\"/></Grammar>",
-                                            "<SchemaLocationURL value=\"after.xsd\"/>"));
+    writeFile(dir / "d.xml",
+              csvDescription(
+                  "", "<Grammar ElementName=\"R\">" + kRow + "<SchemaLocationURL value=\"in-grammar.xsd\"/></Grammar>",
+                  "<SchemaLocationURL value=\"after.xsd\"/>"));
     FileDescription description;
     Outcome r = loadCapturing(description, dir / "d.xml");
     ASSERT_EQ(r.status(), 0) << r.err;
@@ -185,8 +187,8 @@ TEST(FileDescriptionLoad, RejectsARootElementNameAbove127Characters) {
     FileDescription rejected;
     Outcome r = loadCapturing(rejected, dir / "long.xml");
     EXPECT_EQ(r.status(), 1);
-    EXPECT_EQ(r.err, "Error - Root element name longer than 127 characters in " + (dir / "long.xml") + ": " + name127 +
-                         "x\n");
+    EXPECT_EQ(r.err,
+              "Error - Root element name longer than 127 characters in " + (dir / "long.xml") + ": " + name127 + "x\n");
     expectNothingLoaded(rejected);
 }
 

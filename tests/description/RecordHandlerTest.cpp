@@ -106,9 +106,8 @@ TEST(RecordHandlerCodes, SetRecordTerminator) {
         char second;
     };
     const std::vector<Case> cases = {
-        {"U", '\n', 0},     {"W", '\r', '\n'}, {"|", '|', 0},     {"u", 'u', 0},     {"0A", '\n', 0},
-        {"0D", '\r', 0},    {"1E", 0x1E, 0},   {"0x1e", 0x1E, 0}, {"13", 0x13, 0},   {"7", '7', 0},
-        {"1FF", '\xFF', 0}, {"\xC3\xA9", '\xE9', 0},
+        {"U", '\n', 0},  {"W", '\r', '\n'}, {"|", '|', 0},   {"u", 'u', 0}, {"0A", '\n', 0},    {"0D", '\r', 0},
+        {"1E", 0x1E, 0}, {"0x1e", 0x1E, 0}, {"13", 0x13, 0}, {"7", '7', 0}, {"1FF", '\xFF', 0}, {"\xC3\xA9", '\xE9', 0},
     };
     RecordHandler handler;
     for (const Case& c : cases) {
@@ -128,10 +127,10 @@ TEST(RecordHandlerCodes, CharacterFromTextAndItsCheck) {
         bool valid;
     };
     const std::vector<Case> cases = {
-        {",", ',', true},   {"2C", ',', true},  {"09", '\t', true},   {"7E", '~', true},   {"13", 0x13, true},
-        {"U", 'U', true},   {"W", 'W', true},   {"0x7e", '~', true},  {"0X2c", ',', true}, {"1FF", '\xFF', true},
-        {"\xC3\xA9", '\xE9', true},  // one character, two bytes of UTF-8
-        {"", 0, false},     {"0x", 0, false},   {"zz", 0, false},     {"2G", 0x2, false},
+        {",", ',', true},    {"2C", ',', true},     {"09", '\t', true},         {"7E", '~', true},
+        {"13", 0x13, true},  {"U", 'U', true},      {"W", 'W', true},           {"0x7e", '~', true},
+        {"0X2c", ',', true}, {"1FF", '\xFF', true}, {"\xC3\xA9", '\xE9', true},  // one character, two bytes of UTF-8
+        {"", 0, false},      {"0x", 0, false},      {"zz", 0, false},           {"2G", 0x2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("[" + c.text + "]");

@@ -30,7 +30,9 @@ public:
     }
     FlatRecordReader& reader() { return reader_; }
     const DescriptionElement& first(std::string_view name) const { return description_.first(name); }
-    std::string record() const { return std::string(reader_.recordData(), static_cast<std::size_t>(reader_.recordLength())); }
+    std::string record() const {
+        return std::string(reader_.recordData(), static_cast<std::size_t>(reader_.recordLength()));
+    }
 
 private:
     Compiled description_;
@@ -54,10 +56,10 @@ TEST(FlatRecordFormat, ReadsFixedAndTerminatedFormats) {
         bool fixed;
         std::int32_t length;
     };
-    for (const Case& c : std::vector<Case>{{"<Fixed Length=\"80\"/>", true, 80},
-                                           {"<Terminated RecordTerminator=\"W\"/>", false, 0},
-                                           {"<!-- first element counts --><fixed Length=\"9\" RecordTerminator=\"U\"/>",
-                                            false, 0}}) {
+    for (const Case& c :
+         std::vector<Case>{{"<Fixed Length=\"80\"/>", true, 80},
+                           {"<Terminated RecordTerminator=\"W\"/>", false, 0},
+                           {"<!-- first element counts --><fixed Length=\"9\" RecordTerminator=\"U\"/>", false, 0}}) {
         SCOPED_TRACE(c.format);
         Compiled doc(description(c.format, kOneRecord, "<TagInfo Offset=\"5\" Length=\"2\"/>"));
         const FlatRecordFormat format(doc.tree());
@@ -156,7 +158,8 @@ TEST(FlatRecordReader, FixedRecordsAcrossInputBlocksComeOutWhole) {
     std::int32_t last = 0;
     const auto records = readAll(on, last);
     ASSERT_EQ(records.size(), static_cast<std::size_t>(count));
-    for (int i = 0; i < count; i += 9973) EXPECT_EQ(records[static_cast<std::size_t>(i)], content.substr(static_cast<std::size_t>(i) * 7, 7));
+    for (int i = 0; i < count; i += 9973)
+        EXPECT_EQ(records[static_cast<std::size_t>(i)], content.substr(static_cast<std::size_t>(i) * 7, 7));
     EXPECT_EQ(records.back(), content.substr(content.size() - 7));
     EXPECT_EQ(last, RecordReader::kEndOfInput);
 }
@@ -179,8 +182,8 @@ TEST(FlatRecordReader, TagsAreTrimmedAndAMissingTagIsReported) {
         std::string tag;
     };
     const std::vector<Case> cases = {
-        {"AB xyz", 0, "AB"}, {"AB", 0, "AB"}, {"ABCDEF", 0, "ABC"}, {"A\t\r", 0, "A"}, {"\xE9\xE9 ", 0, "\xE9\xE9"},
-        {"", 1, ""},         {"   rest", 1, ""},
+        {"AB xyz", 0, "AB"},          {"AB", 0, "AB"}, {"ABCDEF", 0, "ABC"}, {"A\t\r", 0, "A"},
+        {"\xE9\xE9 ", 0, "\xE9\xE9"}, {"", 1, ""},     {"   rest", 1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record);
@@ -208,10 +211,10 @@ TEST(FlatRecordReader, ExtractFieldStopsAtTheRecordEndAndAtZeroBytes) {
     };
     const std::string record("HDRpartner01  X\0YZ", 18);
     const std::vector<Case> cases = {
-        {3, 9, 0, "partner01"}, {3, 11, 0, "partner01"}, {12, 40, 0, "  X"}, {14, 4, 0, "X"},
-        {15, 3, 1, ""},  // starts at the zero byte
-        {18, 2, 1, ""},  // at the end of the record
-        {40, 2, 1, ""},  // past it
+        {3, 9, 0, "partner01"}, {3, 11, 0, "partner01"}, {12, 40, 0, "  X"},
+        {14, 4, 0, "X"},        {15, 3, 1, ""},  // starts at the zero byte
+        {18, 2, 1, ""},                          // at the end of the record
+        {40, 2, 1, ""},                          // past it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.offset) + "/" + std::to_string(c.length));

@@ -73,9 +73,13 @@ TEST(FlatRecordWriter, FixedRecordsHaveTheFixedLengthBlanksAndTheirTag) {
                 "<Head><A>ab</A><B>xyz</B></Head><Head><B>q</B></Head><Item><N>42</N></Item><Long><L>z</L></Long>");
     const Outcome written = outcomeOf([&] { on.writeAll(); });
     ASSERT_FALSE(written.thrown) << written.errorText;
-    const std::string expected = std::string("HD\0ab** xyz   ", 14)  // AN padded by its cell; gap at 7 blank
+    const std::string expected = std::string("HD\0ab** xyz   ", 14)    // AN padded by its cell; gap at 7 blank
                                  + std::string("HD\0**** q**   ", 14)  // A absent: its fill character
-                                 + std::string("IT\0" "42\0\0\0" "      ", 14)  // short content: zero bytes
+                                 + std::string(
+                                       "IT\0"
+                                       "42\0\0\0"
+                                       "      ",
+                                       14)                             // short content: zero bytes
                                  + std::string("LON   z*      ", 14);  // tag cut to TagInfo Length
     EXPECT_EQ(on.output(), expected);
 }
@@ -86,7 +90,10 @@ TEST(FlatRecordWriter, TerminatedRecordsEndAfterTheirLastFieldWithZeroBytesInThe
     const Outcome written = outcomeOf([&] { on.writeAll(); });
     ASSERT_FALSE(written.thrown) << written.errorText;
     const std::string expected = std::string("HD\0abcd\0xyz\r\n", 13)  // position 7 is covered by no field
-                                 + std::string("IT\0" "7\0\0\0\0\r\n", 10)   // nothing left of the longer record
+                                 + std::string(
+                                       "IT\0"
+                                       "7\0\0\0\0\r\n",
+                                       10)  // nothing left of the longer record
                                  + std::string("HD\0****\0***\r\n", 13);
     EXPECT_EQ(on.output(), expected);
 }
@@ -97,23 +104,27 @@ TEST(FlatRecordWriter, OneByteTerminatorAndTagOffset) {
                 "<Head><A>12</A><B>34</B></Head><Head><A>5</A></Head>", "<TagInfo Offset=\"2\" Length=\"2\"/>");
     const Outcome written = outcomeOf([&] { on.writeAll(); });
     ASSERT_FALSE(written.thrown) << written.errorText;
-    EXPECT_EQ(on.output(), std::string("12H\x00" "34|5*H\0**|", 14));
+    EXPECT_EQ(on.output(), std::string("12H\x00"
+                                       "34|5*H\0**|",
+                                       14));
 }
 
 TEST(FlatRecordWriter, AbsentFieldsNeedAFillCharacter) {
     {
-        WriterOn on("<Fixed Length=\"8\"/>",
-                    recordDescription("Head", "HD", field(1, 3, 2, "A", kText) +
-                                                        field(2, 5, 3, "B", "DataType=\"AN\" FillCharacter=\"\"")),
-                    "<Head><A>ab</A></Head>");
+        WriterOn on(
+            "<Fixed Length=\"8\"/>",
+            recordDescription("Head", "HD",
+                              field(1, 3, 2, "A", kText) + field(2, 5, 3, "B", "DataType=\"AN\" FillCharacter=\"\"")),
+            "<Head><A>ab</A></Head>");
         const Outcome written = outcomeOf([&] { on.writeAll(); });
         ASSERT_FALSE(written.thrown) << written.errorText;
         EXPECT_EQ(on.output(), std::string("HD\0ab\0\0\0", 8)) << "an empty FillCharacter fills with zero bytes";
     }
     {
-        WriterOn on("<Fixed Length=\"8\"/>",
-                    recordDescription("Head", "HD", field(1, 3, 2, "A", kText) + field(2, 5, 3, "B", "DataType=\"AN\"")),
-                    "<Head><A>ab</A></Head>");
+        WriterOn on(
+            "<Fixed Length=\"8\"/>",
+            recordDescription("Head", "HD", field(1, 3, 2, "A", kText) + field(2, 5, 3, "B", "DataType=\"AN\"")),
+            "<Head><A>ab</A></Head>");
         EXPECT_THROW(on.writeAll(), ComError);
     }
 }

@@ -109,7 +109,8 @@ public:
         : SourceConverter(false, "out"), reader_(std::move(records)), document_(&createOutputDocument()) {}
     // With the description at `descriptionPath` (and its schema location).
     GroupBuilder(const std::string& descriptionPath, std::vector<ScriptedRecord> records)
-        : SourceConverter(false, "out", descriptionPath), reader_(std::move(records)),
+        : SourceConverter(false, "out", descriptionPath),
+          reader_(std::move(records)),
           document_(&createOutputDocument()) {}
     void run(const std::string&) override { fail("GroupBuilder reads no input file"); }
 
@@ -169,8 +170,8 @@ std::string el(const std::string& name, const std::string& value) {
     return "<" + name + "><V>" + value + "</V></" + name + ">";
 }
 
-const std::string kGroupG = "<GroupDescription ElementName=\"G\" TagValue=\"H\">" + record("H", "H") +
-                            record("R", "R") + "</GroupDescription>";
+const std::string kGroupG =
+    "<GroupDescription ElementName=\"G\" TagValue=\"H\">" + record("H", "H") + record("R", "R") + "</GroupDescription>";
 
 TEST(BuildGroup, PlacesRecordsByTheGrammar) {
     struct Case {
@@ -178,8 +179,8 @@ TEST(BuildGroup, PlacesRecordsByTheGrammar) {
         std::string description;
         std::string script;
         std::string expected;
-        bool inputLeft;             // a record is current after the document
-        std::int32_t nextRecord;    // index of that record
+        bool inputLeft;           // a record is current after the document
+        std::int32_t nextRecord;  // index of that record
     };
     const std::vector<Case> cases = {
         {"header only: one record per document, the next is left", grammar(record("A", "A")), "A:1 A:2",
@@ -188,8 +189,8 @@ TEST(BuildGroup, PlacesRecordsByTheGrammar) {
          "A:1 B:2 B:3 C:4", "<Root>" + el("A", "1") + el("B", "2") + el("B", "3") + el("C", "4") + "</Root>", false, 4},
         {"optional records are skipped", grammar(record("A", "A") + record("B", "B") + record("C", "C")), "A:1 C:2",
          "<Root>" + el("A", "1") + el("C", "2") + "</Root>", false, 2},
-        {"forward only: A C B leaves B", grammar(record("A", "A") + record("B", "B") + record("C", "C")),
-         "A:1 C:2 B:3", "<Root>" + el("A", "1") + el("C", "2") + "</Root>", true, 2},
+        {"forward only: A C B leaves B", grammar(record("A", "A") + record("B", "B") + record("C", "C")), "A:1 C:2 B:3",
+         "<Root>" + el("A", "1") + el("C", "2") + "</Root>", true, 2},
         {"the header tag is not compared", grammar(record("A", "A") + record("B", "B")), "X:1 B:2",
          "<Root>" + el("A", "1") + el("B", "2") + "</Root>", false, 2},
         {"nested group, then the root's remaining children", grammar(record("A", "A") + kGroupG + record("C", "C")),
@@ -215,8 +216,8 @@ TEST(BuildGroup, PlacesRecordsByTheGrammar) {
         {"a group header tag that is also the first child's tag of the root's next record",
          grammar(record("A", "A") + kGroupG + record("H2", "H")), "A:1 H:2 H:3",
          "<Root>" + el("A", "1") + "<G>" + el("H", "2") + "</G><G>" + el("H", "3") + "</G></Root>", false, 3},
-        {"tags compare whole texts", grammar(record("A", "A") + record("B", "BB") + record("C", "b")),
-         "A:1 BB:2 b:3", "<Root>" + el("A", "1") + el("B", "2") + el("C", "3") + "</Root>", false, 3},
+        {"tags compare whole texts", grammar(record("A", "A") + record("B", "BB") + record("C", "b")), "A:1 BB:2 b:3",
+         "<Root>" + el("A", "1") + el("B", "2") + el("C", "3") + "</Root>", false, 3},
         {"a prefix or another case matches nothing", grammar(record("A", "A") + record("B", "BB") + record("C", "b")),
          "A:1 B:2", "<Root>" + el("A", "1") + "</Root>", true, 1},
     };
@@ -319,9 +320,9 @@ TEST(BuildGroup, TagValuesUpTo1023CharactersAreMatchedLongerOnesRejected) {
 TEST(BuildGroup, DescriptionsWithoutWhatTheyNeedRaiseComErrors) {
     {
         // A candidate without TagValue.
-        Compiled description(
-            grammar(record("A", "A") + "<RecordDescription ElementName=\"B\"><FieldDescription FieldNumber=\"1\" "
-                                       "ElementName=\"V\" DataType=\"AN\"/></RecordDescription>"));
+        Compiled description(grammar(record("A", "A") +
+                                     "<RecordDescription ElementName=\"B\"><FieldDescription FieldNumber=\"1\" "
+                                     "ElementName=\"V\" DataType=\"AN\"/></RecordDescription>"));
         GroupBuilder builder(records("A:1 B:2"));
         EXPECT_THROW(builder.build(description.first("Grammar")), ComError);
     }

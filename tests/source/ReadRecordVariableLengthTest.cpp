@@ -24,8 +24,10 @@ std::ostream& operator<<(std::ostream& os, const Read& r) {
     os << r.status << ":";
     for (const char byte : r.bytes) {
         const auto c = static_cast<unsigned char>(byte);
-        if (c < 0x20) os << "\\x" << std::hex << int(c) << std::dec;
-        else os << c;
+        if (c < 0x20)
+            os << "\\x" << std::hex << int(c) << std::dec;
+        else
+            os << c;
     }
     return os;
 }
@@ -45,9 +47,11 @@ std::vector<Read> referenceReads(const std::string& input, const char (&t)[2], s
             ++length;
             bool ended = atEnd;
             if (!ended) {
-                if (t[1] == 0) ended = record[static_cast<std::size_t>(length - 1)] == t[0];
-                else ended = length >= 2 && record[static_cast<std::size_t>(length - 2)] == t[0] &&
-                             record[static_cast<std::size_t>(length - 1)] == t[1];
+                if (t[1] == 0)
+                    ended = record[static_cast<std::size_t>(length - 1)] == t[0];
+                else
+                    ended = length >= 2 && record[static_cast<std::size_t>(length - 2)] == t[0] &&
+                            record[static_cast<std::size_t>(length - 1)] == t[1];
             }
             if (!ended && length == capacity) {
                 status = -3;

@@ -32,9 +32,11 @@ public:
 class WriteRecordTest : public testing::Test {
 protected:
     WriteRecordTest()
-        : xml_("<Doc><RecordDescription ElementName=\"Rec\">"
-               "<FieldDescription ElementName=\"X\" DataType=\"AN\"/><FieldDescription ElementName=\"Y\" DataType=\"AN\"/>"
-               "<FieldDescription ElementName=\"Z\" DataType=\"AN\"/></RecordDescription></Doc>") {
+        : xml_(
+              "<Doc><RecordDescription ElementName=\"Rec\">"
+              "<FieldDescription ElementName=\"X\" DataType=\"AN\"/><FieldDescription ElementName=\"Y\" "
+              "DataType=\"AN\"/>"
+              "<FieldDescription ElementName=\"Z\" DataType=\"AN\"/></RecordDescription></Doc>") {
         root_ = document_.appendElement(OutputDocument::kDocumentNode, "Root");
     }
 

@@ -5,11 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -72,8 +72,7 @@ void drain(int fd, std::string& into, bool& open) {
 
 }  // namespace
 
-RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                     const RunOptions& options) {
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
     std::string path = programPath(program);
     std::vector<std::string> argStrings;
     argStrings.push_back(path);
@@ -98,8 +97,7 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     envp.push_back(nullptr);
 
     int outPipe[2], errPipe[2], inPipe[2];
-    if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0 || ::pipe(inPipe) != 0)
-        throw std::runtime_error("pipe failed");
+    if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0 || ::pipe(inPipe) != 0) throw std::runtime_error("pipe failed");
 
     pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
@@ -107,9 +105,12 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
         ::dup2(inPipe[0], 0);
         ::dup2(outPipe[1], 1);
         ::dup2(errPipe[1], 2);
-        ::close(inPipe[0]); ::close(inPipe[1]);
-        ::close(outPipe[0]); ::close(outPipe[1]);
-        ::close(errPipe[0]); ::close(errPipe[1]);
+        ::close(inPipe[0]);
+        ::close(inPipe[1]);
+        ::close(outPipe[0]);
+        ::close(outPipe[1]);
+        ::close(errPipe[0]);
+        ::close(errPipe[1]);
         if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0) _exit(127);
         ::execve(path.c_str(), argv.data(), envp.data());
         _exit(127);
@@ -138,8 +139,7 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     ::close(errPipe[0]);
 
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (WIFEXITED(status)) {
         result.exitCode = WEXITSTATUS(status);
     } else {

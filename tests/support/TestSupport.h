@@ -33,18 +33,17 @@ struct RunResult {
 };
 
 struct RunOptions {
-    std::string workingDirectory;                  // empty: the current one
-    std::map<std::string, std::string> setEnv;     // variables set for the child
-    std::vector<std::string> unsetEnv;             // variables removed for the child
-    std::string standardInput;                     // fed to the child's standard input
+    std::string workingDirectory;               // empty: the current one
+    std::map<std::string, std::string> setEnv;  // variables set for the child
+    std::vector<std::string> unsetEnv;          // variables removed for the child
+    std::string standardInput;                  // fed to the child's standard input
 };
 
 // Runs a built program (by its name under the build's bin directory, or by a path
 // containing '/') with the given arguments and collects its output and exit status.
 // Fails the current test when the program was stopped by a signal or reported a
 // sanitizer finding.
-RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                     const RunOptions& options = {});
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options = {});
 
 std::string programPath(const std::string& program);
 

@@ -77,10 +77,10 @@ std::string record(const std::string& name, const std::string& tag) {
 std::string description() {
     return "<FileDescription xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
            "xsi:noNamespaceSchemaLocation=\"" +
-           testing_support::sourceRoot() +
-           "/schemas/FileDescription.xsd\"><Grammar ElementName=\"Root\">" + record("A", "A") + record("B", "B") +
-           "<GroupDescription ElementName=\"G\" TagValue=\"H\">" + record("H", "H") + record("R", "R") +
-           "</GroupDescription>" + record("C", "C") + "</Grammar></FileDescription>";
+           testing_support::sourceRoot() + "/schemas/FileDescription.xsd\"><Grammar ElementName=\"Root\">" +
+           record("A", "A") + record("B", "B") + "<GroupDescription ElementName=\"G\" TagValue=\"H\">" +
+           record("H", "H") + record("R", "R") + "</GroupDescription>" + record("C", "C") +
+           "</Grammar></FileDescription>";
 }
 
 class ProcessGroup : public testing::Test {

@@ -43,7 +43,8 @@ std::string recordDocument(const std::string& fields) {
            "  <FieldDescription FieldNumber=\" 2x\" SubFieldNumber=\"4\" ElementName=\"B\" DataType=\"N2\"/>\n"
            "  <FieldDescription FieldNumber=\"3\" ElementName=\"C\" DataType=\"R\"/>\n"
            "</RecordDescription></Grammar>"
-           "<Rec>" + fields + "</Rec></Doc>\n";
+           "<Rec>" +
+           fields + "</Rec></Doc>\n";
 }
 
 struct CellSeen {
@@ -85,10 +86,16 @@ TEST(RecordWriterLoadRecord, MatchesFieldElementsForwardOnly) {
         {"optional fields skipped", "<C>c</C>", 0, {{"C", 3, 0, "c"}}, ""},
         {"repeated field", "<B>1</B><B>2</B>", 0, {{"B", 2, 4, "1"}, {"B", 2, 4, "2"}}, ""},
         {"empty elements are absent fields",
-         "<A/><A></A><A><!-- only a comment --></A><A><![CDATA[cdata only]]></A><B>5</B>", 0, {{"B", 2, 4, "5"}}, ""},
+         "<A/><A></A><A><!-- only a comment --></A><A><![CDATA[cdata only]]></A><B>5</B>",
+         0,
+         {{"B", 2, 4, "5"}},
+         ""},
         {"an empty element does not move the cursor", "<C/><A>a</A>", 0, {{"A", 1, 0, "a"}}, ""},
-        {"text, comments and whitespace between fields", "\n  <A>a</A> <!-- c --> text\n  <C>c</C>\n", 0,
-         {{"A", 1, 0, "a"}, {"C", 3, 0, "c"}}, ""},
+        {"text, comments and whitespace between fields",
+         "\n  <A>a</A> <!-- c --> text\n  <C>c</C>\n",
+         0,
+         {{"A", 1, 0, "a"}, {"C", 3, 0, "c"}},
+         ""},
         {"blanks are kept", "<A>  a b </A>", 0, {{"A", 1, 0, "  a b "}}, ""},
         {"out of order", "<C>c</C><A>a</A>", 1, {{"C", 3, 0, "c"}}, "A Field Element not in Record Grammar for Rec\n"},
         {"unknown field", "<A>a</A><D>d</D>", 1, {{"A", 1, 0, "a"}}, "D Field Element not in Record Grammar for Rec\n"},
@@ -98,8 +105,7 @@ TEST(RecordWriterLoadRecord, MatchesFieldElementsForwardOnly) {
         SCOPED_TRACE(c.what);
         LoadedXml xml(recordDocument(c.fields));
         LoadingWriter writer;
-        const Outcome outcome =
-            attempt([&] { writer.loadRecord(xml.first("Rec"), xml.element("RecordDescription")); });
+        const Outcome outcome = attempt([&] { writer.loadRecord(xml.first("Rec"), xml.element("RecordDescription")); });
         EXPECT_EQ(outcome.err, c.err);
         EXPECT_EQ(outcome.status(), c.status);
         EXPECT_EQ(cellsOf(writer), c.cells);
@@ -111,8 +117,7 @@ TEST(RecordWriterLoadRecord, FieldTextLimitIs1023Characters) {
         SCOPED_TRACE(size);
         LoadedXml xml(recordDocument("<A>" + std::string(size, 'x') + "</A>"));
         LoadingWriter writer;
-        const Outcome outcome =
-            attempt([&] { writer.loadRecord(xml.first("Rec"), xml.element("RecordDescription")); });
+        const Outcome outcome = attempt([&] { writer.loadRecord(xml.first("Rec"), xml.element("RecordDescription")); });
         if (size == 1023) {
             EXPECT_EQ(outcome.status(), 0);
             EXPECT_EQ(outcome.err, "");
@@ -133,18 +138,22 @@ TEST(RecordWriterLoadRecord, DescriptionFaultsRaiseComErrors) {
         HRESULT code;
     };
     const std::vector<Case> cases = {
-        {"no field descriptions", "<Doc><RecordDescription ElementName=\"Rec\"> <!-- none --> </RecordDescription>"
-                                  "<Rec><A>a</A></Rec></Doc>",
+        {"no field descriptions",
+         "<Doc><RecordDescription ElementName=\"Rec\"> <!-- none --> </RecordDescription>"
+         "<Rec><A>a</A></Rec></Doc>",
          status::kInvalidPointer},
-        {"no FieldNumber", "<Doc><RecordDescription ElementName=\"Rec\"><F ElementName=\"A\" DataType=\"AN\"/>"
-                           "</RecordDescription><Rec><A>a</A></Rec></Doc>",
+        {"no FieldNumber",
+         "<Doc><RecordDescription ElementName=\"Rec\"><F ElementName=\"A\" DataType=\"AN\"/>"
+         "</RecordDescription><Rec><A>a</A></Rec></Doc>",
          status::kTypeMismatch},
-        {"no DataType", "<Doc><RecordDescription ElementName=\"Rec\"><F ElementName=\"A\" FieldNumber=\"1\"/>"
-                        "</RecordDescription><Rec><A>a</A></Rec></Doc>",
+        {"no DataType",
+         "<Doc><RecordDescription ElementName=\"Rec\"><F ElementName=\"A\" FieldNumber=\"1\"/>"
+         "</RecordDescription><Rec><A>a</A></Rec></Doc>",
          status::kTypeMismatch},
-        {"no ElementName on a later description", "<Doc><RecordDescription ElementName=\"Rec\">"
-                                                  "<F ElementName=\"A\" FieldNumber=\"1\" DataType=\"AN\"/><F/>"
-                                                  "</RecordDescription><Rec><B>b</B></Rec></Doc>",
+        {"no ElementName on a later description",
+         "<Doc><RecordDescription ElementName=\"Rec\">"
+         "<F ElementName=\"A\" FieldNumber=\"1\" DataType=\"AN\"/><F/>"
+         "</RecordDescription><Rec><B>b</B></Rec></Doc>",
          status::kTypeMismatch},
     };
     for (const Case& c : cases) {
@@ -180,7 +189,8 @@ TEST(RecordWriterGetElementText, TakesTheFirstTextChildInTheCodePage) {
         {"character outside the code page", "<E>5 \xE2\x82\xAC</E>", 1, "",
          "Error - Text of element E cannot be converted to the code page ISO-8859-1\n"},
         {"fits with its terminating zero", "<E>1234567</E>", 0, "1234567", ""},
-        {"one character too many", "<E>12345678</E>", 1, "", "Error - Buffer overflow in RecordHandler::getElementText\n"},
+        {"one character too many", "<E>12345678</E>", 1, "",
+         "Error - Buffer overflow in RecordHandler::getElementText\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

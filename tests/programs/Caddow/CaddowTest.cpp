@@ -15,9 +15,9 @@ namespace fs = std::filesystem;
 using csv_test::DescriptionOptions;
 using testing_support::locationLines;
 using testing_support::readFile;
-using testing_support::withoutLocation;
 using testing_support::RunResult;
 using testing_support::TempDir;
+using testing_support::withoutLocation;
 using testing_support::writeFile;
 
 constexpr const char* kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
@@ -54,10 +54,9 @@ TEST_F(Caddow, DocumentBreakStartsNumberedDocuments) {
     EXPECT_EQ(r.out, "Creating document...\n" + out() + "/Root001.xml\n" + out() + "/Root002.xml\n" + out() +
                          "/Root003.xml\n3 Documents Processed\nNormal completion\n");
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(outFile("Root001.xml"),
-              std::string(kHeader) +
-                  "\n<Root><Row><Partner>p</Partner><Key>A</Key><Text>one</Text></Row>"
-                  "<Row><Partner>p</Partner><Key>A</Key><Text>two</Text></Row></Root>\n");
+    EXPECT_EQ(outFile("Root001.xml"), std::string(kHeader) +
+                                          "\n<Root><Row><Partner>p</Partner><Key>A</Key><Text>one</Text></Row>"
+                                          "<Row><Partner>p</Partner><Key>A</Key><Text>two</Text></Row></Root>\n");
     EXPECT_NE(outFile("Root002.xml").find("<Text>x, y</Text>"), std::string::npos);
     EXPECT_NE(outFile("Root003.xml").find("<Text>four</Text>"), std::string::npos);
     EXPECT_EQ(outFiles(), (std::vector<std::string>{"Root001.xml", "Root002.xml", "Root003.xml"}));
@@ -142,8 +141,7 @@ TEST_F(Caddow, PartnerLimits) {
 
     RunResult longPath = run(std::string(200, 'p') + ",K,x\n", {.documentBreak = 2, .partnerBreak = 1});
     EXPECT_EQ(longPath.exitCode, 1);
-    EXPECT_EQ(longPath.err.rfind("Error - Partner directory path longer than 127 characters: ", 0), 0u)
-        << longPath.err;
+    EXPECT_EQ(longPath.err.rfind("Error - Partner directory path longer than 127 characters: ", 0), 0u) << longPath.err;
 }
 
 TEST_F(Caddow, AThousandthDocumentEndsTheRunAfter999) {
@@ -175,12 +173,13 @@ TEST_F(Caddow, ValidationNeedsASchemaLocation) {
 TEST_F(Caddow, InvalidDocumentIsNotSavedAndEndsTheRun) {
     // The schema location is relative to the directory the documents are saved in.
     writeFile(dir_ / "Root.xsd", csv_test::instanceSchema());
-    RunResult r = run("p,A,short\np,B,much too long\np,C,ok\n", {.documentBreak = 2, .schemaLocation = "../Root.xsd"},
-                      {"-v"});
+    RunResult r =
+        run("p,A,short\np,B,much too long\np,C,ok\n", {.documentBreak = 2, .schemaLocation = "../Root.xsd"}, {"-v"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err.rfind("Validation Error of " + out() + "/Root002.xml\n\nReason : \n", 0), 0u) << r.err;
     EXPECT_EQ(outFiles(), std::vector<std::string>{"Root001.xml"});
-    EXPECT_EQ(r.out, "Creating document...\n" + out() + "/Root001.xml\n" + out() + "/Root002.xml\nAbnormal Termination\n");
+    EXPECT_EQ(r.out,
+              "Creating document...\n" + out() + "/Root001.xml\n" + out() + "/Root002.xml\nAbnormal Termination\n");
 }
 
 TEST_F(Caddow, RecordErrorsEndTheRunAndKeepEarlierDocuments) {
@@ -193,7 +192,8 @@ TEST_F(Caddow, RecordErrorsEndTheRunAndKeepEarlierDocuments) {
         {"p,A,x\np,B,x\n\n", "Error - Requested field number not present in record: 2\n"},
         {"p,A,x\np,B,x\np,B,\"x\"y\n", "Error in parsing CSV input record : \np,B,\"x\"y\n"},
         {"p,A,x\np,B,x\np,B,x,extra\n", "4 Field not in Record Grammar for RowDescription\n"},
-        {"p,A,x\np,B,x\np,B," + std::string(16581, 'v') + "\n", "Error - Buffer overflow in RecordReader::readRecordVariableLength\n"},
+        {"p,A,x\np,B,x\np,B," + std::string(16581, 'v') + "\n",
+         "Error - Buffer overflow in RecordReader::readRecordVariableLength\n"},
     };
     for (const Case& c : cases) {
         fs::remove_all(dir_.path() / "out");

@@ -26,9 +26,10 @@ struct DescriptionOptions {
 };
 
 inline std::string descriptionText(const DescriptionOptions& o) {
-    std::string text = "<CSVFileDescription xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                       "xsi:noNamespaceSchemaLocation=\"" +
-                       testing_support::sourceRoot() + "/schemas/FileDescription.xsd\">";
+    std::string text =
+        "<CSVFileDescription xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:noNamespaceSchemaLocation=\"" +
+        testing_support::sourceRoot() + "/schemas/FileDescription.xsd\">";
     text += "<RecordTerminator value=\"" + o.terminator + "\"/>";
     text += "<ColumnDelimiter value=\"" + o.columnDelimiter + "\"/>";
     text += "<TextDelimiter value=\"" + o.textDelimiter + "\"/>";

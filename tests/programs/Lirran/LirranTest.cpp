@@ -12,13 +12,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::locationLines;
 using testing_support::readFile;
 using testing_support::runProgram;
-using testing_support::locationLines;
-using testing_support::withoutLocation;
 using testing_support::RunResult;
 using testing_support::sourceRoot;
 using testing_support::TempDir;
+using testing_support::withoutLocation;
 using testing_support::writeFile;
 
 std::string fixture(const std::string& name) { return std::string(FIXTURE_DIR) + "/" + name; }
@@ -88,8 +88,8 @@ TEST(Lirran, OneDocumentWithNestedGroups) {
     LirranRun run(kOrder1);
     const RunResult result = run();
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "Creating document...\n" + run.out("Order001.xml") +
-                              "\n1 Documents Processed\nNormal completion\n");
+    EXPECT_EQ(result.out,
+              "Creating document...\n" + run.out("Order001.xml") + "\n1 Documents Processed\nNormal completion\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(run.body("Order001.xml"), kOrder1Xml);
 }
@@ -116,9 +116,11 @@ TEST(Lirran, SchemaLocationAndValidation) {
         LirranRun run(kOrder1, withSchema);
         const RunResult result = run({"-v"});
         ASSERT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(run.body("Order001.xml").rfind("<Order xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                                                 "xsi:noNamespaceSchemaLocation=\"" + schema + "\">",
-                                                 0),
+        EXPECT_EQ(run.body("Order001.xml")
+                      .rfind("<Order xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                             "xsi:noNamespaceSchemaLocation=\"" +
+                                 schema + "\">",
+                             0),
                   0u);
     }
     {
@@ -151,20 +153,29 @@ TEST(Lirran, ErrorsEndTheRunAndKeepTheDocumentsSavedBefore) {
     };
     const std::vector<Case> cases = {
         {"empty input", "", "Requested field with offset and length not present in record: 0 3\n\n", {}},
-        {"first record not a header", "ITMWIDGET0001250\nORDAC0120240115\n",
+        {"first record not a header",
+         "ITMWIDGET0001250\nORDAC0120240115\n",
          "ITM record tag is unknown, not in the specified sequence, or not the specified header record tag of ORD\n",
          {}},
-        {"a record that fits nowhere after a document", kOrder1 + "ORDBX0220240201\nITMWIDGET0000001\nXYZ\n",
+        {"a record that fits nowhere after a document",
+         kOrder1 + "ORDBX0220240201\nITMWIDGET0000001\nXYZ\n",
          "XYZ record tag is unknown, not in the specified sequence, or not the specified header record tag of ORD\n",
          {"Order001.xml"}},
-        {"a record out of order", "ORDAC0120240115\nTOT000000001\nITMWIDGET0000001\n",
+        {"a record out of order",
+         "ORDAC0120240115\nTOT000000001\nITMWIDGET0000001\n",
          "ITM record tag is unknown, not in the specified sequence, or not the specified header record tag of ORD\n",
          {}},
-        {"a record without a tag", kOrder1 + "ORDBX0220240201\n\n",
-         "Requested field with offset and length not present in record: 0 3\n\n", {"Order001.xml"}},
-        {"a record too long for the record buffer", kOrder1 + tooLong,
-         "Error - Buffer overflow in RecordReader::readRecordVariableLength\n", {"Order001.xml"}},
-        {"a cell error", kOrder1 + "ORDBX022024011\n", "Error - Date field in incorrect format: 2024011\n",
+        {"a record without a tag",
+         kOrder1 + "ORDBX0220240201\n\n",
+         "Requested field with offset and length not present in record: 0 3\n\n",
+         {"Order001.xml"}},
+        {"a record too long for the record buffer",
+         kOrder1 + tooLong,
+         "Error - Buffer overflow in RecordReader::readRecordVariableLength\n",
+         {"Order001.xml"}},
+        {"a cell error",
+         kOrder1 + "ORDBX022024011\n",
+         "Error - Date field in incorrect format: 2024011\n",
          {"Order001.xml"}},
     };
     for (const Case& c : cases) {
@@ -208,8 +219,8 @@ TEST(Lirran, PartnerBreakSendsDocumentsToPartnerDirectories) {
         LirranRun run(input, descriptionText({{kTagInfo, kTagInfo + kPartnerBreak}}));
         const RunResult result = run();
         ASSERT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(run.entries(), (std::vector<std::string>{"AAA", "AAA/Order001.xml", "AAA/Order003.xml", "BBB",
-                                                           "BBB/Order002.xml"}));
+        EXPECT_EQ(run.entries(),
+                  (std::vector<std::string>{"AAA", "AAA/Order001.xml", "AAA/Order003.xml", "BBB", "BBB/Order002.xml"}));
         EXPECT_EQ(result.out, "Creating document...\n" + run.out("AAA/Order001.xml") + "\n" +
                                   run.out("BBB/Order002.xml") + "\n" + run.out("AAA/Order003.xml") +
                                   "\n3 Documents Processed\nNormal completion\n");
@@ -231,14 +242,21 @@ TEST(Lirran, PartnerValuesThatCannotNameADirectory) {
         std::vector<std::string> saved;
     };
     const std::vector<Case> cases = {
-        {"parent directory", "ORDAAA 20240101\nORD..  20240102\n",
-         "Error - Partner value cannot name a directory: ..\n", {"AAA", "AAA/Order001.xml"}},
+        {"parent directory",
+         "ORDAAA 20240101\nORD..  20240102\n",
+         "Error - Partner value cannot name a directory: ..\n",
+         {"AAA", "AAA/Order001.xml"}},
         {"current directory", "ORD.   20240101\n", "Error - Partner value cannot name a directory: .\n", {}},
         {"separator", "ORDa/b 20240101\n", "Error - Partner value cannot name a directory: a/b\n", {}},
         {"backslash", "ORDa\\b 20240101\n", "Error - Partner value cannot name a directory: a\\b\n", {}},
-        {"control character", "ORDa\x01" "b 20240101\n", "Error - Partner value cannot name a directory: a\\x01b\n",
+        {"control character",
+         "ORDa\x01"
+         "b 20240101\n",
+         "Error - Partner value cannot name a directory: a\\x01b\n",
          {}},
-        {"header without a partner value", "ORD", "Requested field with offset and length not present in record: 3 4\nORD\n",
+        {"header without a partner value",
+         "ORD",
+         "Requested field with offset and length not present in record: 3 4\nORD\n",
          {}},
     };
     for (const Case& c : cases) {
@@ -280,9 +298,11 @@ TEST(Lirran, DescriptionValuesBeyondItsLimitsAreRejected) {
         std::string error;
     };
     const std::vector<Case> cases = {
-        {"partner value longer than a field", {kTagInfo, kTagInfo + "<PartnerBreak Offset=\"3\" Length=\"5000\"/>"},
+        {"partner value longer than a field",
+         {kTagInfo, kTagInfo + "<PartnerBreak Offset=\"3\" Length=\"5000\"/>"},
          "Error - unsupported PartnerBreak Length"},
-        {"fixed length zero", {"<Terminated RecordTerminator=\"U\"/>", "<Fixed Length=\"0\"/>"},
+        {"fixed length zero",
+         {"<Terminated RecordTerminator=\"U\"/>", "<Fixed Length=\"0\"/>"},
          "Error - unsupported Fixed Length"},
     };
     for (const Case& c : cases) {

@@ -12,8 +12,8 @@ namespace {
 
 using testing_support::readFile;
 using testing_support::RunOptions;
-using testing_support::RunResult;
 using testing_support::runProgram;
+using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
@@ -50,7 +50,8 @@ void expectHelp(const std::string& out, const std::string& before) {
     ASSERT_GE(out.size(), before.size() + kHelp.size() + kHelpEnd.size()) << out;
     EXPECT_EQ(out.substr(0, before.size() + kHelp.size()), before + kHelp);
     EXPECT_TRUE(endsWith(out, kHelpEnd));
-    std::string middle = out.substr(before.size() + kHelp.size(), out.size() - before.size() - kHelp.size() - kHelpEnd.size());
+    std::string middle =
+        out.substr(before.size() + kHelp.size(), out.size() - before.size() - kHelp.size() - kHelpEnd.size());
     ASSERT_EQ(std::count(middle.begin(), middle.end(), '\n'), 2) << middle;
     EXPECT_EQ(middle.back(), '\n');
     EXPECT_NE(middle.find("Copyright"), std::string::npos);
@@ -61,8 +62,9 @@ TEST(PallixArguments, HelpAloneHasTheUsageLineFirstAndAmongOptionsNot) {
     EXPECT_EQ(alone.exitCode, 0);
     EXPECT_EQ(alone.err, "");
     expectHelp(alone.out, kUsage + "\n");
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"/no/such.xml", "/no/such.csv", "-h"},
-                                                 std::vector<std::string>{"/no/such.xml", "/no/such.csv", "-v", "-help"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"/no/such.xml", "/no/such.csv", "-h"},
+          std::vector<std::string>{"/no/such.xml", "/no/such.csv", "-v", "-help"}}) {
         RunResult among = pallix(args);
         EXPECT_EQ(among.exitCode, 0);
         EXPECT_EQ(among.out, alone.out.substr(kUsage.size() + 1));
@@ -75,7 +77,13 @@ TEST(PallixArguments, HelpAloneHasTheUsageLineFirstAndAmongOptionsNot) {
 
 TEST(PallixArguments, WrongCountsAndFormsGiveTheUsageLine) {
     const std::vector<std::vector<std::string>> cases = {
-        {}, {"in.xml"}, {"-v"}, {"a", "b", "v"}, {"a", "b", "-x"}, {"a", "b", "-"}, {"a", "b", "-o"},
+        {},
+        {"in.xml"},
+        {"-v"},
+        {"a", "b", "v"},
+        {"a", "b", "-x"},
+        {"a", "b", "-"},
+        {"a", "b", "-o"},
         {"a", "b", "-v", "-v", "-v"},  // five arguments
     };
     for (const auto& args : cases) {
@@ -204,13 +212,16 @@ TEST(PallixConversion, ValuesAreWrittenInTheCodePage) {
 
     // A character outside ISO-8859-1 cannot be written in the C locale.
     writeFile(dir / "wide.xml",
-              "<CSVFile><Row><Column01>ok</Column01></Row><Row><Column01>price \xE2\x82\xAC" "5</Column01></Row></CSVFile>");
+              "<CSVFile><Row><Column01>ok</Column01></Row><Row><Column01>price \xE2\x82\xAC"
+              "5</Column01></Row></CSVFile>");
     RunResult euro = pallix({dir / "wide.xml", dir / "euro.csv"}, "C");
     EXPECT_EQ(euro.exitCode, 1);
     EXPECT_EQ(euro.err.rfind("COM Error\nCode = 80070459\n", 0), 0u) << euro.err;
     // The message names the value and the element.
-    EXPECT_NE(euro.err.find("\nDescription = The value 'price \xE2\x82\xAC" "5' of element <Column01>"),
-              std::string::npos) << euro.err;
+    EXPECT_NE(euro.err.find("\nDescription = The value 'price \xE2\x82\xAC"
+                            "5' of element <Column01>"),
+              std::string::npos)
+        << euro.err;
     EXPECT_EQ(readFile(dir / "euro.csv"), "\"ok\"\r\n");
 }
 

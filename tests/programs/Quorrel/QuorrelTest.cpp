@@ -12,8 +12,8 @@ namespace {
 
 using testing_support::readFile;
 using testing_support::RunOptions;
-using testing_support::RunResult;
 using testing_support::runProgram;
+using testing_support::RunResult;
 using testing_support::sourceRoot;
 using testing_support::TempDir;
 using testing_support::writeFile;
@@ -54,7 +54,8 @@ void expectHelp(const std::string& out, const std::string& before) {
     EXPECT_EQ(out.substr(0, before.size() + kHelp.size()), before + kHelp);
     EXPECT_EQ(out.substr(out.size() - kHelpEnd.size()), kHelpEnd);
     // Exactly two lines (copyright and author) between the fixed parts.
-    std::string middle = out.substr(before.size() + kHelp.size(), out.size() - before.size() - kHelp.size() - kHelpEnd.size());
+    std::string middle =
+        out.substr(before.size() + kHelp.size(), out.size() - before.size() - kHelp.size() - kHelpEnd.size());
     ASSERT_EQ(std::count(middle.begin(), middle.end(), '\n'), 2) << middle;
     EXPECT_EQ(middle.back(), '\n');
     EXPECT_NE(middle.find("Copyright"), std::string::npos);
@@ -147,10 +148,9 @@ TEST(QuorrelConversion, EmptyFileGivesARootWithoutRowsAndTheSchemaReference) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Number of CSV rows read: 0\n");
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(readFile(dir / "out.xml"),
-              kDeclaration +
-                  "<CSVFile xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                  "xsi:noNamespaceSchemaLocation=\"/opt/schemas/CSVFile.xsd\"/>\n");
+    EXPECT_EQ(readFile(dir / "out.xml"), kDeclaration +
+                                             "<CSVFile xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                             "xsi:noNamespaceSchemaLocation=\"/opt/schemas/CSVFile.xsd\"/>\n");
 }
 
 TEST(QuorrelConversion, SampleGivesTheExpectedDocumentWithLfAndCrLfLines) {

@@ -15,9 +15,9 @@ namespace fs = std::filesystem;
 using csv_test::DescriptionOptions;
 using testing_support::locationLines;
 using testing_support::readFile;
-using testing_support::withoutLocation;
 using testing_support::RunResult;
 using testing_support::TempDir;
+using testing_support::withoutLocation;
 using testing_support::writeFile;
 
 std::string row(const std::string& partner, const std::string& key, const std::string& text) {
@@ -142,7 +142,8 @@ TEST_F(Sember, DocumentErrors) {
         std::string closing;
     };
     const std::vector<Case> cases = {
-        {"notes.txt", "just some notes", "Parsing Error\n\nReason : \n", "1 Documents Processed\nAbnormal Termination\n"},
+        {"notes.txt", "just some notes", "Parsing Error\n\nReason : \n",
+         "1 Documents Processed\nAbnormal Termination\n"},
         {"b.xml", "<Other>" + row("p", "k", "t") + "</Other>",
          "Other Input Document Root Element Name not same as Grammar Root Element Name of Root\n",
          "1 Documents Processed\nAbnormal Termination\n"},
@@ -167,10 +168,12 @@ TEST_F(Sember, DocumentErrors) {
 
 TEST_F(Sember, ValidationOfInputDocuments) {
     writeFile(dir_ / "Root.xsd", csv_test::instanceSchema());
-    put("a.xml", "<Root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"../Root.xsd\">" +
-                     row("p", "k", "fine") + "</Root>");
-    put("b.xml", "<Root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"../Root.xsd\">" +
-                     row("p", "k", "far too long") + "</Root>");
+    put("a.xml",
+        "<Root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"../Root.xsd\">" +
+            row("p", "k", "fine") + "</Root>");
+    put("b.xml",
+        "<Root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"../Root.xsd\">" +
+            row("p", "k", "far too long") + "</Root>");
     RunResult unchecked = run();
     EXPECT_EQ(unchecked.exitCode, 0) << unchecked.err;
     RunResult r = run({}, {"-v"});
@@ -213,7 +216,8 @@ TEST_F(Sember, CaddowThenSemberGivesBackTheInput) {
     ASSERT_EQ(caddow.exitCode, 0) << caddow.err;
     std::string back;
     for (const char* partner : {"P1", "P2"}) {
-        RunResult r = testing_support::runProgram(PROGRAM_NAME, {dir_ / "xml/" + partner, dir_ / "out.csv", dir_ / "d.xml"});
+        RunResult r =
+            testing_support::runProgram(PROGRAM_NAME, {dir_ / "xml/" + partner, dir_ / "out.csv", dir_ / "d.xml"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         back += output();
     }

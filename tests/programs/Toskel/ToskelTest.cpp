@@ -13,13 +13,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::locationLines;
 using testing_support::readFile;
 using testing_support::runProgram;
-using testing_support::locationLines;
-using testing_support::withoutLocation;
 using testing_support::RunResult;
 using testing_support::sourceRoot;
 using testing_support::TempDir;
+using testing_support::withoutLocation;
 using testing_support::writeFile;
 
 std::string fixture(const std::string& name) { return std::string(FIXTURE_DIR) + "/" + name; }
@@ -61,8 +61,7 @@ private:
 
 std::string order(const std::string& content) { return "<?xml version=\"1.0\"?>\n<Order>" + content + "</Order>\n"; }
 
-const std::string kOrder1Records =
-    "ORDAC0120240115\nITMWIDGET0001250\nNTEfirst     \nITMBOLT  0000005\nTOT000001255\n";
+const std::string kOrder1Records = "ORDAC0120240115\nITMWIDGET0001250\nNTEfirst     \nITMBOLT  0000005\nTOT000001255\n";
 
 TEST(Toskel, OneDocumentBecomesItsRecordsInOrder) {
     ToskelRun run({readFile(fixture("order1.xml"))});
@@ -138,8 +137,9 @@ TEST(Toskel, CellLengthRulesPadTruncateOrReject) {
         ToskelRun run({order("<Head><Partner>ACME1</Partner></Head>")});
         const RunResult result = run();
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(withoutLocation(result.err),
-                  "Error - element content longer than destination field and truncation not allowed\nPartner 4\nACME1\n");
+        EXPECT_EQ(
+            withoutLocation(result.err),
+            "Error - element content longer than destination field and truncation not allowed\nPartner 4\nACME1\n");
         EXPECT_EQ(run.output(), "");
     }
 }
@@ -156,8 +156,8 @@ TEST(Toskel, DocumentsThatDoNotFollowTheGrammar) {
          "Orders Input Document Root Element Name not same as Grammar Root Element Name of Order\n", ""},
         {"out of order", order("<Head><Partner>P1</Partner></Head><Total><Sum>1</Sum></Total><Item><Line/></Item>"),
          "Item Element not in group grammar for Order\n", "ORDP1          \nTOT000000100\n"},
-        {"inside a group", order("<Head/><Item><Line/><Total/></Item>"), "Total Element not in group grammar for Item\n",
-         "ORD            \nITM      0000000\n"},
+        {"inside a group", order("<Head/><Item><Line/><Total/></Item>"),
+         "Total Element not in group grammar for Item\n", "ORD            \nITM      0000000\n"},
         {"field out of order", order("<Head><Date>2024-01-01</Date><Partner>P1</Partner></Head>"),
          "Partner Field Element not in Record Grammar for Head\n", ""},
         {"date the cell cannot convert", order("<Head><Date>2024-1-01</Date></Head>"),
@@ -202,7 +202,8 @@ TEST(Toskel, FlatFileBackThroughLirranGivesTheDocuments) {
         "<Order><Head><Partner>AC01</Partner><Date>2024-01-15</Date></Head>"
         "<Item><Line><Product>WIDGET</Product><Amount>12.50</Amount></Line><Note><Text>first</Text></Note>"
         "<Note><Text>second</Text></Note></Item>"
-        "<Item><Line><Product>BOLT</Product><Amount>-0.05</Amount></Line></Item><Total><Sum>12.45</Sum></Total></Order>",
+        "<Item><Line><Product>BOLT</Product><Amount>-0.05</Amount></Line></Item><Total><Sum>12.45</Sum></Total></"
+        "Order>",
         "<Order><Head><Partner>BX02</Partner><Date>2024-02-01</Date></Head></Order>",
         "<Order><Head><Date>2024-03-01</Date></Head><Item><Line><Amount>0.00</Amount></Line></Item>"
         "<Total><Sum>99999.99</Sum></Total></Order>",
@@ -214,7 +215,8 @@ TEST(Toskel, FlatFileBackThroughLirranGivesTheDocuments) {
         ToskelRun run(inputs, descriptionText({edit}));
         ASSERT_EQ(run().exitCode, 0);
         fs::create_directory(run.dir() / "back");
-        const RunResult back = runProgram("Lirran", {run.dir() / "out.dat", run.dir() / "back", run.dir() / "Orders.xml"});
+        const RunResult back =
+            runProgram("Lirran", {run.dir() / "out.dat", run.dir() / "back", run.dir() / "Orders.xml"});
         ASSERT_EQ(back.exitCode, 0) << back.err;
         EXPECT_NE(back.out.find("3 Documents Processed"), std::string::npos);
         std::vector<std::string> expected = documents;

@@ -21,16 +21,17 @@ const Program kPrograms[] = {
     {"Ostrel", "Usage: Ostrel InputDirectory OutputFile.x12  FileDescriptionDocument.xml options \nor Ostrel -h\n",
      true, "\nConverts one or more input XML documents in the input\ndirectory to an X12 EDI interchange\n"},
     {"Sember", "Usage: Sember InputDirectory OutputFile.CSV  FileDescriptionDocument.xml options \nor Sember -h\n",
-     true, "\nConverts one or more input XML documents in the input\ndirectory to an output comma separated value file\n"},
+     true,
+     "\nConverts one or more input XML documents in the input\ndirectory to an output comma separated value file\n"},
     {"Toskel", "Usage: Toskel InputDirectory OutputFile.dat  FileDescriptionDocument.xml options \nor Toskel -h\n",
      true, "\nConverts one or more input XML documents in the input\ndirectory to an output flat file\n"},
-    {"Vastrin",
-     "Usage: Vastrin InputFile.x12 OutputDirectory FileDescriptionDocumentPath options \nor Vastrin -h\n", false,
-     "\nConverts an input X12 interchange into one or more output\nXML documents in the output directory\n"},
+    {"Vastrin", "Usage: Vastrin InputFile.x12 OutputDirectory FileDescriptionDocumentPath options \nor Vastrin -h\n",
+     false, "\nConverts an input X12 interchange into one or more output\nXML documents in the output directory\n"},
     {"Lirran", "Usage: Lirran InputFile.dat OutputDirectory FileDescriptionDocument.xml options \nor Lirran -h\n",
      false, "\nConverts an input flat file into one or more output\nXML documents in the output directory\n"},
     {"Caddow", "Usage: Caddow InputFile.CSV OutputDirectory FileDescriptionDocument.xml options \nor Caddow -h\n",
-     false, "\nConverts an input comma separated value file into one\nor more output XML documents in the output directory\n"},
+     false,
+     "\nConverts an input comma separated value file into one\nor more output XML documents in the output directory\n"},
 };
 
 class FrameArguments : public testing::TestWithParam<Program> {};

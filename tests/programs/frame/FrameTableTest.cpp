@@ -24,8 +24,23 @@ constexpr FailureMeaning kMeanings[] = {
 };
 
 ProgramTable table(Closing closing) {
-    return ProgramTable{"Tester", "Usage: Tester a b c", "\ndescription\n", HelpLayout::DescriptionDriven, 3, 6, "v",
-                        "",       "",      "",      -1, nullptr, "", kMeanings, closing, "Rows: ", testRun};
+    return ProgramTable{"Tester",
+                        "Usage: Tester a b c",
+                        "\ndescription\n",
+                        HelpLayout::DescriptionDriven,
+                        3,
+                        6,
+                        "v",
+                        "",
+                        "",
+                        "",
+                        -1,
+                        nullptr,
+                        "",
+                        kMeanings,
+                        closing,
+                        "Rows: ",
+                        testRun};
 }
 
 struct Output {
