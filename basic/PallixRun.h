@@ -22,15 +22,16 @@ inline constexpr int kWriteError = 5;
 
 class PallixRun {
 public:
-    explicit PallixRun(const PallixSettings& settings) : settings_(settings) {}
+    // Counts the rows into `rowCount` as it writes them, so that the count is right after
+    // a failure too.
+    PallixRun(const PallixSettings& settings, long& rowCount) : settings_(settings), rowCount_(rowCount) {}
 
     // Throws a Failure with code 2 (did not load, reported in its lines), 3 (output not
     // opened), 4 (validation failed, reported in its lines), 5 (write error, reported
     // in its lines), or a ComError (a column that cannot be read).
     void convert();
-    long rowCount() const noexcept { return rowCount_; }
 
 private:
     const PallixSettings& settings_;
-    long rowCount_ = 0;
+    long& rowCount_;
 };

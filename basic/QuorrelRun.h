@@ -24,7 +24,9 @@ inline constexpr int kNotValid = 5;
 
 class QuorrelRun {
 public:
-    explicit QuorrelRun(const QuorrelSettings& settings) : settings_(settings) {}
+    // Counts the rows into `rowCount` as it reads them, so that the count is right after a
+    // failure too.
+    QuorrelRun(const QuorrelSettings& settings, long& rowCount) : settings_(settings), rowCount_(rowCount) {}
 
     // Throws a Failure with code 3 (input not opened), 4 (read error) or 5 (validation
     // failed, reported in its lines), or a ComError (document failures, the save
@@ -32,9 +34,8 @@ public:
     void convert();
     // The same on `input` instead of the input file.
     void convert(ByteSource input);
-    long rowCount() const noexcept { return rowCount_; }
 
 private:
     const QuorrelSettings& settings_;
-    long rowCount_ = 0;
+    long& rowCount_;
 };

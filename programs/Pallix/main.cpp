@@ -26,14 +26,7 @@ constexpr FailureMeaning kFailures[] = {
 
 void run(const ProgramArguments& arguments, long& rows) {
     const PallixSettings settings{arguments.positional(0), arguments.positional(1), arguments.validate()};
-    PallixRun conversion(settings);
-    try {
-        conversion.convert();
-    } catch (...) {
-        rows = conversion.rowCount();
-        throw;
-    }
-    rows = conversion.rowCount();
+    PallixRun(settings, rows).convert();
 }
 
 constexpr ProgramTable kPallix{"Pallix",

@@ -36,14 +36,7 @@ void run(const ProgramArguments& arguments, long& rows) {
     const std::string schemaFile = arguments.option('s') ? arguments.optionValue('s') : std::string("CSVFile.xsd");
     // No length limits: the name and the location are held in strings.
     settings.schemaLocation = std::string(std::getenv("TAVSCHEMAS")) + schemaFile;
-    QuorrelRun conversion(settings);
-    try {
-        conversion.convert();
-    } catch (...) {
-        rows = conversion.rowCount();
-        throw;
-    }
-    rows = conversion.rowCount();
+    QuorrelRun(settings, rows).convert();
 }
 
 constexpr ProgramTable kQuorrel{"Quorrel",

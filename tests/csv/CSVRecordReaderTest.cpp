@@ -15,25 +15,13 @@
 #include "csv/CSVRecordReader.h"
 #include "csv/CSVSettings.h"
 #include "description/DescriptionTree.h"
+#include "support/Outcome.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-// What running an operation came to: whether it threw a failure, and what that said.
-struct Outcome {
-    bool thrown = false;
-    std::string errorText;
-};
-
-template <class Action>
-Outcome outcomeOf(Action&& action) {
-    try {
-        action();
-        return {};
-    } catch (const Failure& failure) {
-        return {true, failure.errorText()};
-    }
-}
+using testing_support::Outcome;
+using testing_support::outcomeOf;
 
 // A document loaded from a text without validation.
 XmlDocument unvalidated(const std::string& text) {

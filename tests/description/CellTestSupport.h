@@ -98,7 +98,7 @@ inline void runCases(const std::vector<CellCase>& cases) {
         if (testing::Test::HasFatalFailure()) return;
         const Outcome outcome = attempt([&] { runStep(cell, c.step); });
         EXPECT_EQ(outcome.status(), c.status);
-        EXPECT_EQ(outcome.err, c.err);
+        EXPECT_EQ(outcome.errorText, c.err);
         if (c.status == 0) {
             EXPECT_EQ(contentOf(cell), c.expected);
         }

@@ -39,14 +39,14 @@ TEST(DataCellStorage, PutFieldAcceptsExactlyCapacityAndRefusesMore) {
     std::string full(1024, 'x');
     const Outcome fits = attempt([&] { cell.putField(full.data(), 1024); });
     EXPECT_FALSE(fits.thrown);
-    EXPECT_EQ(fits.err, "");
+    EXPECT_EQ(fits.errorText, "");
     EXPECT_EQ(contentOf(cell), full);
 
     put(cell, "abc");
     std::string tooLong(1025, 'y');
     const Outcome refused = attempt([&] { cell.putField(tooLong.data(), 1025); });
     EXPECT_TRUE(refused.thrown);
-    EXPECT_EQ(refused.err, "Error - Buffer overflow in DataCell::putField\n");
+    EXPECT_EQ(refused.errorText, "Error - Buffer overflow in DataCell::putField\n");
     EXPECT_EQ(contentOf(cell), "abc");
     EXPECT_TRUE(tailIsZero(cell));
 }
@@ -66,7 +66,7 @@ TEST(DataCellStorage, PutByteStopsAtCapacity) {
     for (int i = 0; i < DataCell::kCapacity; ++i) ASSERT_NO_THROW(cell.putByte(static_cast<char>('a' + i % 26))) << i;
     const Outcome full = attempt([&] { cell.putByte('z'); });
     EXPECT_TRUE(full.thrown);
-    EXPECT_EQ(full.err, "Error - Buffer overflow in DataCell::putByte\n");
+    EXPECT_EQ(full.errorText, "Error - Buffer overflow in DataCell::putByte\n");
     EXPECT_EQ(cell.length(), DataCell::kCapacity);
     EXPECT_EQ(cell.content()[DataCell::kCapacity - 1], static_cast<char>('a' + 1023 % 26));
 }
@@ -129,7 +129,7 @@ TEST(DataCellPadding, PadToMinimumCases) {
         put(cell, c.input);
         const Outcome outcome = attempt([&] { cell.padToMinimum(c.justification, c.minimum); });
         EXPECT_EQ(outcome.status(), c.status);
-        EXPECT_EQ(outcome.err, c.err);
+        EXPECT_EQ(outcome.errorText, c.err);
         if (c.status == 0) {
             EXPECT_EQ(contentOf(cell), c.expected);
         }
@@ -254,7 +254,7 @@ TEST(DataCellElementName, CopiesWithTerminatorOrRefusesLongNames) {
     PlainCell refused(1, overlong.element());
     const Outcome outcome = attempt([&] { refused.getElementName(name); });
     EXPECT_TRUE(outcome.thrown);
-    EXPECT_EQ(outcome.err, "Error - ElementName longer than 127 characters not supported : " + tooLong + "\n");
+    EXPECT_EQ(outcome.errorText, "Error - ElementName longer than 127 characters not supported : " + tooLong + "\n");
 
     FieldDescriptionXml unnamed("");
     PlainCell anonymous(1, unnamed.element());

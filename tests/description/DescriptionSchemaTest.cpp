@@ -58,7 +58,7 @@ TEST(DescriptionSchema, AcceptsEveryDescriptionOfTheProject) {
         ++descriptions;
         EXPECT_TRUE(namesSchema) << "a File Description Document must name schemas/FileDescription.xsd";
         Outcome r = loadDescription(file.string());
-        EXPECT_EQ(r.status(), 0) << r.err;
+        EXPECT_EQ(r.status(), 0) << r.errorText;
     }
     EXPECT_GE(descriptions, 3);  // at least the fixtures of the three formats
 }
@@ -75,7 +75,7 @@ TEST(DescriptionSchema, AcceptsTheExamplesOfTheDocumentation) {
         ++examples;
         SCOPED_TRACE(block.substr(0, 80));
         Outcome r = loadText(replaced(block, "../schemas/FileDescription.xsd", description_test::schemaPath()));
-        EXPECT_EQ(r.status(), 0) << r.err;
+        EXPECT_EQ(r.status(), 0) << r.errorText;
     }
     EXPECT_EQ(examples, 3);
 }
@@ -92,10 +92,10 @@ void expectVariants(const std::vector<Variant>& variants, bool valid) {
         SCOPED_TRACE(v.what);
         Outcome r = loadText(replaced(fixtureText(v.fixture), v.from, v.to));
         if (valid) {
-            EXPECT_EQ(r.status(), 0) << r.err;
+            EXPECT_EQ(r.status(), 0) << r.errorText;
         } else {
             EXPECT_EQ(r.status(), 1);
-            EXPECT_EQ(r.err.rfind("Validation Error of ", 0), 0u) << r.err;
+            EXPECT_EQ(r.errorText.rfind("Validation Error of ", 0), 0u) << r.errorText;
         }
     }
 }
@@ -174,7 +174,7 @@ TEST(DescriptionSchema, RejectsEmptyStructures) {
         SCOPED_TRACE(what);
         Outcome r = loadText(text);
         EXPECT_EQ(r.status(), 1);
-        EXPECT_EQ(r.err.rfind("Validation Error of ", 0), 0u) << r.err;
+        EXPECT_EQ(r.errorText.rfind("Validation Error of ", 0), 0u) << r.errorText;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "common/XmlDocument.h"
 #include "description/DescriptionElement.h"
 #include "description/DescriptionTree.h"
+#include "support/Outcome.h"
 #include "support/TestSupport.h"
 
 namespace description_test {
@@ -42,27 +43,16 @@ inline std::string fixtureText(const std::string& name) {
     return replaced(text, "../../../schemas/FileDescription.xsd", schemaPath());
 }
 
-// What running a unit gave: whether it threw a Failure, and the standard error lines
-// the failure carries (what the frame would print), each ending with "\n".
-struct Outcome {
-    bool thrown = false;
-    std::string err;
-    // 0 when nothing was thrown, 1 when a failure was: the status tables compare with.
-    std::int32_t status() const { return thrown ? 1 : 0; }
-};
+using testing_support::Outcome;
 
-// Runs `run` and catches the Failure it throws (a ComError included). Units report by
-// throwing, never by printing: anything written to standard error meanwhile fails the
-// test.
+// Runs `run` and catches the Failure it throws (a ComError included). Anything written to
+// standard error meanwhile fails the test.
 template <class Run>
 Outcome attempt(Run&& run) {
-    Outcome outcome;
     testing::internal::CaptureStderr();
+    Outcome outcome;
     try {
-        run();
-    } catch (const Failure& failure) {
-        outcome.thrown = true;
-        outcome.err = failure.errorText();
+        outcome = testing_support::outcomeOf(run);
     } catch (...) {
         static_cast<void>(testing::internal::GetCapturedStderr());
         throw;

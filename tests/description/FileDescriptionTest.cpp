@@ -67,8 +67,8 @@ TEST(FileDescriptionLoad, TakesGrammarRootNameAndSettingsOfAValidDescription) {
     writeFile(dir / "d.xml", description_test::fixtureText("valid-csv.xml"));
     FileDescription description;
     Outcome r = loadCapturing(description, dir / "d.xml");
-    ASSERT_EQ(r.status(), 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    ASSERT_EQ(r.status(), 0) << r.errorText;
+    EXPECT_EQ(r.errorText, "");
     EXPECT_TRUE(description.isLoaded());
     EXPECT_EQ(description.rootElementName(), "Orders");
     EXPECT_EQ(description.grammar().name(), "Grammar");
@@ -91,8 +91,8 @@ TEST(FileDescriptionLoad, ReportsFilesThatCannotBeParsed) {
         FileDescription description;
         Outcome r = loadCapturing(description, path);
         EXPECT_EQ(r.status(), 1);
-        EXPECT_EQ(r.err.rfind("Parsing Error of " + path + "\n\n", 0), 0u) << r.err;
-        EXPECT_NE(r.err.find("Reason : "), std::string::npos) << r.err;
+        EXPECT_EQ(r.errorText.rfind("Parsing Error of " + path + "\n\n", 0), 0u) << r.errorText;
+        EXPECT_NE(r.errorText.find("Reason : "), std::string::npos) << r.errorText;
         expectNothingLoaded(description);
     }
 }
@@ -119,8 +119,8 @@ TEST(FileDescriptionLoad, ReportsDescriptionsThatFailTheirSchema) {
         FileDescription description;
         Outcome r = loadCapturing(description, dir / "d.xml");
         EXPECT_EQ(r.status(), 1);
-        EXPECT_EQ(r.err.rfind("Validation Error of " + (dir / "d.xml") + "\n\n", 0), 0u) << r.err;
-        EXPECT_NE(r.err.find("Reason : "), std::string::npos) << r.err;
+        EXPECT_EQ(r.errorText.rfind("Validation Error of " + (dir / "d.xml") + "\n\n", 0), 0u) << r.errorText;
+        EXPECT_NE(r.errorText.find("Reason : "), std::string::npos) << r.errorText;
         expectNothingLoaded(description);
         EXPECT_EQ(description.rootElementName(), "");
     }
@@ -135,7 +135,7 @@ TEST(FileDescriptionLoad, UsesTheFirstGrammarAndTheFirstSettingInDocumentOrder) 
                              "<SchemaLocationURL value=\"second.xsd\"/>"));
     FileDescription description;
     Outcome r = loadCapturing(description, dir / "d.xml");
-    ASSERT_EQ(r.status(), 0) << r.err;
+    ASSERT_EQ(r.status(), 0) << r.errorText;
     EXPECT_EQ(description.rootElementName(), "FirstRoot");
     EXPECT_EQ(description.grammar().text(Attribute::ElementName), "FirstRoot");
     EXPECT_EQ(settingValue(description, "SchemaLocationURL"), "first.xsd");
@@ -153,7 +153,7 @@ TEST(FileDescriptionLoad, FindsASchemaLocationPlacedInsideTheGrammar) {
                   "<SchemaLocationURL value=\"after.xsd\"/>"));
     FileDescription description;
     Outcome r = loadCapturing(description, dir / "d.xml");
-    ASSERT_EQ(r.status(), 0) << r.err;
+    ASSERT_EQ(r.status(), 0) << r.errorText;
     EXPECT_EQ(settingValue(description, "SchemaLocationURL"), "in-grammar.xsd");
 }
 
@@ -166,7 +166,7 @@ TEST(FileDescriptionLoad, RejectsARootElementNameAbove127Characters) {
 
     FileDescription accepted;
     Outcome ok = loadCapturing(accepted, dir / "ok.xml");
-    EXPECT_EQ(ok.status(), 0) << ok.err;
+    EXPECT_EQ(ok.status(), 0) << ok.errorText;
     EXPECT_EQ(accepted.rootElementName(), name127);
 
     // The limit counts characters, as the schema does, not the bytes of their UTF-8 form.
@@ -179,7 +179,7 @@ TEST(FileDescriptionLoad, RejectsARootElementNameAbove127Characters) {
     writeFile(dir / "accented-long.xml", looseDocument("<Grammar ElementName=\"" + accented127 + "e\"/>"));
     FileDescription accented;
     Outcome a = loadCapturing(accented, dir / "accented.xml");
-    EXPECT_EQ(a.status(), 0) << a.err;
+    EXPECT_EQ(a.status(), 0) << a.errorText;
     EXPECT_EQ(accented.rootElementName(), accented127);
     FileDescription accentedLong;
     EXPECT_EQ(loadCapturing(accentedLong, dir / "accented-long.xml").status(), 1);
@@ -187,7 +187,7 @@ TEST(FileDescriptionLoad, RejectsARootElementNameAbove127Characters) {
     FileDescription rejected;
     Outcome r = loadCapturing(rejected, dir / "long.xml");
     EXPECT_EQ(r.status(), 1);
-    EXPECT_EQ(r.err,
+    EXPECT_EQ(r.errorText,
               "Error - Root element name longer than 127 characters in " + (dir / "long.xml") + ": " + name127 + "x\n");
     expectNothingLoaded(rejected);
 }

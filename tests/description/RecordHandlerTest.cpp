@@ -43,7 +43,7 @@ TEST(RecordHandlerCreateDataCell, SelectsByDataTypeOrReportsTheCode) {
         RecordHandler handler;
         DataCell* cell = nullptr;
         const Outcome outcome = attempt([&] { cell = &handler.createDataCell(7, xml.element("F")); });
-        EXPECT_EQ(outcome.err, c.err);
+        EXPECT_EQ(outcome.errorText, c.err);
         EXPECT_EQ(outcome.status(), c.created ? 0 : 1);
         if (c.created) {
             ASSERT_EQ(handler.lastCell(), 0);
@@ -74,7 +74,7 @@ TEST(RecordHandlerCreateDataCell, HoldsAtMost100CellsPerRecord) {
     DataCell* refused = nullptr;
     const Outcome full = attempt([&] { refused = &handler.createDataCell(101, field); });
     EXPECT_TRUE(full.thrown);
-    EXPECT_EQ(full.err, "Error - Array index out of range in RecordHandler::createDataCell\n");
+    EXPECT_EQ(full.errorText, "Error - Array index out of range in RecordHandler::createDataCell\n");
     EXPECT_EQ(refused, nullptr);
     EXPECT_EQ(handler.lastCell(), 99);
     EXPECT_EQ(handler.cell(99)->getFieldNumber(), 100);

@@ -5,10 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/Failure.h"
-#include "common/XmlDocument.h"
-#include "description/DescriptionElement.h"
-#include "description/DescriptionTree.h"
+#include "support/CompiledDescription.h"
+#include "support/Outcome.h"
 
 namespace flat_test {
 
@@ -31,44 +29,8 @@ inline std::string recordDescription(const std::string& name, const std::string&
            "</RecordDescription>";
 }
 
-// A description text loaded from memory without validation and compiled; the
-// document stays for tests that also read elements of it as input.
-class Compiled {
-public:
-    explicit Compiled(const std::string& text) : document_(load(text)), tree_(document_) {}
-    Compiled(const Compiled&) = delete;
-    Compiled& operator=(const Compiled&) = delete;
-
-    const XmlDocument& document() const { return document_; }
-    const DescriptionTree& tree() const { return tree_; }
-    // The first element of that name (ComError when there is none).
-    const DescriptionElement& first(std::string_view name) const { return required(tree_.first(name), name); }
-
-private:
-    static XmlDocument load(const std::string& text) {
-        XmlDocument document;
-        document.setValidateOnParse(false);
-        EXPECT_TRUE(document.loadMemory(text, "description.xml")) << text;
-        return document;
-    }
-    XmlDocument document_;
-    DescriptionTree tree_;
-};
-
-// What running an operation came to: whether it threw a failure, and what that said.
-struct Outcome {
-    bool thrown = false;
-    std::string errorText;
-};
-
-template <class Action>
-Outcome outcomeOf(Action&& action) {
-    try {
-        action();
-        return {};
-    } catch (const Failure& failure) {
-        return {true, failure.errorText()};
-    }
-}
+using testing_support::Outcome;
+using testing_support::outcomeOf;
+using Compiled = testing_support::CompiledDescription;
 
 }  // namespace flat_test

@@ -14,6 +14,8 @@
 #include "description/DescriptionTree.h"
 #include "source/RecordReader.h"
 #include "source/SourceConverter.h"
+#include "support/CompiledDescription.h"
+#include "support/Outcome.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -21,39 +23,10 @@ namespace {
 using testing_support::TempDir;
 using testing_support::writeFile;
 
-// What running an operation came to: whether it threw a failure, and what that said.
-struct Outcome {
-    bool thrown = false;
-    std::string errorText;
-    int code = failure_code::kNone;
-};
+using testing_support::Outcome;
+using testing_support::outcomeOf;
 
-template <class Action>
-Outcome outcomeOf(Action&& action) {
-    try {
-        action();
-        return {};
-    } catch (const Failure& failure) {
-        return {true, failure.errorText(), failure.failureCode()};
-    }
-}
-
-// A description text compiled without validation.
-class Compiled {
-public:
-    explicit Compiled(const std::string& text) : document_(load(text)), tree_(document_) {}
-    const DescriptionElement& first(std::string_view name) const { return required(tree_.first(name), name); }
-
-private:
-    static XmlDocument load(const std::string& text) {
-        XmlDocument document;
-        document.setValidateOnParse(false);
-        EXPECT_TRUE(document.loadMemory(text, "description.xml")) << text;
-        return document;
-    }
-    XmlDocument document_;
-    DescriptionTree tree_;
-};
+using Compiled = testing_support::CompiledDescription;
 
 struct ScriptedRecord {
     std::string tag;

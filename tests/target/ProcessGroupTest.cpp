@@ -10,6 +10,7 @@
 #include "common/Failure.h"
 #include "common/Paths.h"
 #include "common/XmlDocument.h"
+#include "support/Outcome.h"
 #include "support/TestSupport.h"
 #include "target/TargetConverter.h"
 
@@ -18,21 +19,8 @@ namespace {
 using testing_support::TempDir;
 using testing_support::writeFile;
 
-// What running an operation came to: whether it threw a failure, and what that said.
-struct Outcome {
-    bool thrown = false;
-    std::string errorText;
-};
-
-template <class Action>
-Outcome outcomeOf(Action&& action) {
-    try {
-        action();
-        return {};
-    } catch (const Failure& failure) {
-        return {true, failure.errorText()};
-    }
-}
+using testing_support::Outcome;
+using testing_support::outcomeOf;
 
 // Records what the walk asks of the writer: "element/description" for each record.
 // Loading the record named `failOn` fails (without a message).

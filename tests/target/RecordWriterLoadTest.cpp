@@ -106,7 +106,7 @@ TEST(RecordWriterLoadRecord, MatchesFieldElementsForwardOnly) {
         LoadedXml xml(recordDocument(c.fields));
         LoadingWriter writer;
         const Outcome outcome = attempt([&] { writer.loadRecord(xml.first("Rec"), xml.element("RecordDescription")); });
-        EXPECT_EQ(outcome.err, c.err);
+        EXPECT_EQ(outcome.errorText, c.err);
         EXPECT_EQ(outcome.status(), c.status);
         EXPECT_EQ(cellsOf(writer), c.cells);
     }
@@ -120,12 +120,12 @@ TEST(RecordWriterLoadRecord, FieldTextLimitIs1023Characters) {
         const Outcome outcome = attempt([&] { writer.loadRecord(xml.first("Rec"), xml.element("RecordDescription")); });
         if (size == 1023) {
             EXPECT_EQ(outcome.status(), 0);
-            EXPECT_EQ(outcome.err, "");
+            EXPECT_EQ(outcome.errorText, "");
             ASSERT_EQ(writer.lastCell(), 0);
             EXPECT_EQ(writer.cell(0)->length(), 1023);
         } else {
             EXPECT_EQ(outcome.status(), 1);
-            EXPECT_EQ(outcome.err, "Error - Buffer overflow in RecordHandler::getElementText\n");
+            EXPECT_EQ(outcome.errorText, "Error - Buffer overflow in RecordHandler::getElementText\n");
             EXPECT_EQ(writer.lastCell(), -1);
         }
     }
@@ -199,7 +199,7 @@ TEST(RecordWriterGetElementText, TakesTheFirstTextChildInTheCodePage) {
         char buffer[8 + 4];
         std::memset(buffer, 'z', sizeof buffer);
         const Outcome outcome = attempt([&] { writer.getElementText(xml.first("E"), buffer, 8); });
-        EXPECT_EQ(outcome.err, c.err);
+        EXPECT_EQ(outcome.errorText, c.err);
         EXPECT_EQ(outcome.status(), c.status);
         EXPECT_EQ(std::string(buffer), c.text);
         for (int i = static_cast<int>(c.text.size()); i < 8; ++i) EXPECT_EQ(buffer[i], 0) << i;
