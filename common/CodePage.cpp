@@ -127,6 +127,17 @@ bool CodePage::appendLocal(std::string_view input, std::string& out) {
     return false;
 }
 
+CodePage::Result CodePage::documentTextToLocal(std::string_view input, char* buffer, std::size_t capacity,
+                                               std::size_t& length) {
+    if (state().mode != Mode::Utf8) return toLocal(input, buffer, capacity, length);
+    length = 0;
+    if (input.size() + 1 > capacity) return Result::TooLong;
+    std::memcpy(buffer, input.data(), input.size());
+    buffer[input.size()] = '\0';
+    length = input.size();
+    return Result::Ok;
+}
+
 CodePage::Result CodePage::toLocal(std::string_view input, char* buffer, std::size_t capacity, std::size_t& length) {
     length = 0;
     State& s = state();

@@ -24,6 +24,10 @@ public:
     // Converts UTF-8 into a fixed buffer of `capacity` bytes, leaving room for a
     // terminating zero; nothing past `capacity` is ever written.
     [[nodiscard]] static Result toLocal(std::string_view utf8, char* buffer, std::size_t capacity, std::size_t& length);
+    // The same for a text of a parsed document, which the parser has found to be UTF-8
+    // already: in the UTF-8 code page it is copied without checking it again.
+    [[nodiscard]] static Result documentTextToLocal(std::string_view utf8, char* buffer, std::size_t capacity,
+                                                    std::size_t& length);
 
     // True when the code page is UTF-8 itself (no conversion needed).
     static bool isUtf8();

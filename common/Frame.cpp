@@ -48,6 +48,14 @@ bool startXmlEnvironment() {
     // and make later large requests merge them all at once; without fast bins they
     // merge as they are freed, which is cheaper for this pattern.
     mallopt(M_MXFAST, 0);
+    // Each document is built (or loaded) and freed in turn, to about the same size. Freed
+    // memory at the top of the heap would be handed back to the system after every
+    // document and faulted in again for the next, which costs more system time than the
+    // conversion itself; it is kept instead (the peak stays what the largest document
+    // needs), and large blocks come from the heap too rather than from fresh mappings.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 16 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     if (!CodePage::initialize()) return false;
     xmlsupport::initializeLibrary();
     return true;

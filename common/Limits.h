@@ -16,6 +16,8 @@ inline constexpr std::size_t kName = 127;
 // schema locations, element texts.
 inline constexpr std::size_t kText = 1023;
 inline constexpr std::size_t kTextField = kText + 1;
+// Numeric attribute texts (lengths, field numbers) hold at most this many characters.
+inline constexpr std::size_t kNumberText = 15;
 // Bytes of one field value (a cell's content).
 inline constexpr std::int32_t kCellCapacity = 1024;
 // Bytes of the legacy record buffer; a terminated record holds one byte less besides
@@ -23,5 +25,8 @@ inline constexpr std::int32_t kCellCapacity = 1024;
 inline constexpr std::int32_t kRecordBuffer = 16584;
 // Cells of one record.
 inline constexpr std::int32_t kCellsPerRecord = 100;
+// GroupDescription elements inside one another: the group walks of both directions
+// descend one level per group.
+inline constexpr std::size_t kGroupNesting = 64;
 
 }  // namespace limits

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+class XmlDocument;
 struct _xmlDoc;
 struct _xmlAttr;
 struct _xmlNode;
@@ -13,6 +14,7 @@ namespace xmlsupport {
 // An attribute value made of several nodes, put together and kept by the document so
 // that it can be handed out as a view.
 std::string_view composeAttributeValue(_xmlDoc* doc, _xmlAttr* attr);
+// rawDocument (declared with XmlDocument): the libxml2 document it holds, or null.
 // The path (or name) the document was loaded from; empty for other documents.
 std::string documentPathOf(_xmlDoc* doc);
 // The element's name as written, prefix included ("p:Row"); a prefixed name is put

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "common/LibXml.h"
+#include "common/LoadedDocumentSupport.h"
+#include "common/XmlDocument.h"
 #include "common/XmlErrors.h"
 
 namespace xmlsupport {
@@ -15,6 +17,8 @@ namespace xmlsupport {
 namespace {
 
 struct CompiledSchema {
+    // The schema document stays with the schema made from it.
+    XmlDocument document;
     libxml::Schema schema;
     std::string failure;  // why it could not be compiled, when schema is null
 };
@@ -24,8 +28,16 @@ CompiledSchema& compiled(const std::string& path) {
     auto it = cache.find(path);
     if (it != cache.end()) return it->second;
     CompiledSchema entry;
+    // The schema file is read as documents are: only a regular file, no entity
+    // declarations, nothing from the network. The files it includes or imports come
+    // through the library's loader, which takes only regular local files.
+    entry.document.setValidateOnParse(false);
+    if (!entry.document.load(path)) {
+        entry.failure = "The schema " + path + " could not be read or compiled: " + entry.document.parseError().reason;
+        return cache.emplace(path, std::move(entry)).first->second;
+    }
     ErrorCollector errors;
-    libxml::SchemaParserContext parser(xmlSchemaNewParserCtxt(path.c_str()));
+    libxml::SchemaParserContext parser(xmlSchemaNewDocParserCtxt(rawDocument(entry.document)));
     if (parser) entry.schema.reset(xmlSchemaParse(parser.get()));
     if (!entry.schema) {
         std::ostringstream why;

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include "common/LibXml.h"
 #include "common/LoadedDocumentSupport.h"
 #include "common/Paths.h"
+#include "common/RegularFile.h"
 #include "common/SchemaValidation.h"
 #include "common/XmlErrors.h"
 
@@ -65,48 +65,10 @@ void refuseEntityDeclaration(void* context, const xmlChar* name, int, const xmlC
     xmlStopParser(ctxt);
 }
 
-// A file opened for parsing: a missing or unreadable file, or a directory, gets a
-// reason that says which and why.
-class InputFile {
-public:
-    static constexpr off_t kLargestMappedFile = off_t(64) << 20;
-
-    ~InputFile() {
-        if (mapped_ != nullptr) ::munmap(mapped_, size_);
-    }
-    bool open(const std::string& path, std::string& why) {
-        file_ = FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-        if (!file_.isOpen()) {
-            why = "Cannot open " + path + ": " + std::strerror(errno);
-            return false;
-        }
-        struct stat info {};
-        if (::fstat(file_.get(), &info) == 0 && S_ISDIR(info.st_mode)) {
-            why = "Cannot load " + path + ": it is a directory";
-            return false;
-        }
-        // A regular file of moderate size is mapped and parsed in place: no copy and
-        // no read call per few kilobytes. Anything else (a pipe, a device, a large
-        // file, whose mapped pages would add to the peak memory of the tree built
-        // from it) is read through libxml2's own buffer.
-        if (S_ISREG(info.st_mode) && info.st_size > 0 && info.st_size <= kLargestMappedFile) {
-            void* p = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, file_.get(), 0);
-            if (p != MAP_FAILED) {
-                mapped_ = p;
-                size_ = static_cast<std::size_t>(info.st_size);
-            }
-        }
-        return true;
-    }
-    int fd() const { return file_.get(); }
-    const char* data() const { return static_cast<const char*>(mapped_); }
-    int size() const { return static_cast<int>(size_); }
-
-private:
-    FileDescriptor file_;
-    void* mapped_ = nullptr;
-    std::size_t size_ = 0;
-};
+// Files up to this size are read into memory and parsed from there (one read call, and
+// the text is at hand for error positions); larger ones are read through libxml2's own
+// buffer, so that the text does not add to the peak memory of the tree built from it.
+constexpr off_t kLargestReadFile = off_t(64) << 20;
 
 // No network, no DTD loading, no entity substitution from outside; line numbers past
 // 65535 kept for messages. Texts of any length (entity declarations being refused,
@@ -193,16 +155,23 @@ bool XmlDocument::load(const std::string& path) {
     d.parseError = ParseError{};
     d.parseError.url = path;
 
-    InputFile input;
     std::string why;
-    if (!input.open(path, why)) {
+    off_t size = 0;
+    const FileDescriptor file = openRegularFile(path, why, size);
+    const auto refuse = [&] {
         d.parseError.errorCode = 1;
         d.parseError.reason = why;
         return false;
+    };
+    if (!file.isOpen()) return refuse();
+    if (size > kLargestReadFile) return parseInto(d, nullptr, 0, file.get(), {});
+    std::string text;
+    if (!readWholeFile(file.get(), path, text, why)) return refuse();
+    if (text.size() > static_cast<std::size_t>(INT_MAX)) {
+        why = "The text of " + path + " is too large";
+        return refuse();
     }
-    const std::string_view text =
-        input.data() ? std::string_view(input.data(), static_cast<std::size_t>(input.size())) : std::string_view();
-    return parseInto(d, input.data(), input.size(), input.fd(), text);
+    return parseInto(d, text.data(), static_cast<int>(text.size()), -1, text);
 }
 
 bool XmlDocument::loadMemory(std::string_view text, const std::string& name) {
@@ -276,6 +245,8 @@ std::string_view composeAttributeValue(xmlDocPtr doc, xmlAttrPtr attr) {
     storage.emplace_back(value ? reinterpret_cast<const char*>(value.get()) : "");
     return storage.back();
 }
+
+xmlDocPtr rawDocument(const XmlDocument& document) { return document.impl_ ? document.impl_->doc.get() : nullptr; }
 
 std::string documentPathOf(xmlDocPtr doc) {
     if (XmlDocument::Impl* d = implOf(doc)) return d->path;

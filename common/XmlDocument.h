@@ -12,6 +12,12 @@
 #include "common/ParseError.h"
 #include "common/XmlNode.h"
 
+struct _xmlDoc;
+class XmlDocument;
+namespace xmlsupport {
+_xmlDoc* rawDocument(const XmlDocument& document);
+}
+
 class XmlDocument {
 public:
     // An instance that holds no document until one is loaded. It keeps its parser for
@@ -45,6 +51,7 @@ public:
     struct Impl;
 
 private:
+    friend _xmlDoc* xmlsupport::rawDocument(const XmlDocument& document);
     Impl& impl() const;
     std::unique_ptr<Impl> impl_;
 };

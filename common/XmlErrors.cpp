@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <string_view>
+
+#include "common/RegularFile.h"
 
 namespace xmlsupport {
 
@@ -34,13 +37,24 @@ bool isLocal(const char* url) {
     return u.substr(0, colon) == "file";
 }
 
-// Only local files may be read: schemas and their includes. Everything else
-// (http, ftp, ...) is refused so that no document can make the tools reach out.
+// The local path a URL of the loader names: "file://" (with an empty or local host)
+// taken off.
+std::string localPath(std::string_view url) {
+    constexpr std::string_view kFile = "file://";
+    if (url.substr(0, kFile.size()) != kFile) return std::string(url);
+    url.remove_prefix(kFile.size());
+    if (url.substr(0, 9) == "localhost") url.remove_prefix(9);
+    return std::string(url);
+}
+
+// The loader reads schemas and the schemas they include or import, nothing else: only
+// local regular files (no network, no FIFO or device that would hold the run), and no
+// external entity or external DTD subset inside a document being parsed (the loader is
+// asked for those while a document is open, and for a schema file before it is).
 xmlParserInputPtr localOnlyLoader(const char* url, const char* id, xmlParserCtxtPtr ctxt) {
-    if (!isLocal(url)) {
-        (void)ctxt;
-        return nullptr;
-    }
+    if (!isLocal(url)) return nullptr;
+    if (ctxt != nullptr && ctxt->inputNr > 0) return nullptr;
+    if (!isRegularFile(localPath(url))) return nullptr;
     return defaultLoader(url, id, ctxt);
 }
 

@@ -66,6 +66,13 @@ std::string_view XmlNode::name() const {
     }
 }
 
+bool XmlNode::nameIs(std::string_view other) const {
+    check("nodeName");
+    if (node_->type == XML_ELEMENT_NODE && (node_->ns == nullptr || node_->ns->prefix == nullptr))
+        return ::nameIs(node_->name, other);
+    return name() == other;
+}
+
 XmlNode XmlNode::firstChild() const {
     check("firstChild");
     return XmlNode(node_->type == XML_ENTITY_REF_NODE ? nullptr : node_->children);

@@ -36,6 +36,9 @@ public:
     bool isElement() const;
     // Element (tag) name, UTF-8; for other nodes the node name ("#text", ...).
     std::string_view name() const;
+    // name() == `other`, without measuring the name first (element names are compared
+    // for every field of every record).
+    bool nameIs(std::string_view other) const;
 
     XmlNode firstChild() const;
     XmlNode nextSibling() const;

@@ -10,7 +10,7 @@ namespace {
 
 // Numeric attributes are short decimal numbers; longer texts are refused rather than
 // read into a bigger work buffer.
-constexpr std::size_t kMaxNumberText = 15;
+constexpr std::size_t kMaxNumberText = limits::kNumberText;
 
 // A blank is a space or a control character; bytes from 0x80 up are text.
 bool isBlank(char byte) { return static_cast<unsigned char>(byte) <= 0x20; }
@@ -99,6 +99,10 @@ long DataCell::readNumber(Attribute attribute) const {
 }
 
 std::int32_t DataCell::readLength(Attribute attribute, bool isWidth) const {
+    // The compiled checks first: this runs for every field.
+    const AttributeValue& value = description_->value(attribute);
+    if (isWidth ? value.isWidth : value.isMaximum) [[likely]]
+        return value.length;
     const long number = readNumber(attribute);
     if (number < 0 || (isWidth && number > kCapacity)) {
         const std::string expected = isWidth

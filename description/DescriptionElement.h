@@ -76,6 +76,11 @@ struct FillByte {
 struct AttributeValue {
     bool present = false;
     bool isFalse = false;
+    // The number is usable as a width (0 to the capacity of a cell) or as a maximum (0 or
+    // more), and `length` holds it (a maximum above the capacity held as capacity + 1).
+    bool isWidth = false;
+    bool isMaximum = false;
+    std::int32_t length = 0;
     long number = 0;
     std::string text;
 };
@@ -110,6 +115,8 @@ public:
     const AttributeValue& value(Attribute attribute) const noexcept { return attributes_[index(attribute)]; }
 
     const DescriptionElement* parent() const noexcept { return parent_; }
+    // GroupDescription elements from this one up to the root, this one included.
+    std::size_t groupDepth() const noexcept { return groupDepth_; }
     const DescriptionElement* firstElementChild() const noexcept {
         return children_.empty() ? nullptr : children_.front();
     }
@@ -153,6 +160,7 @@ private:
     long line_ = 0;
     std::size_t order_ = 0;       // position in document order
     std::size_t subtreeEnd_ = 0;  // order of the last descendant (order_ when none)
+    std::size_t groupDepth_ = 0;  // GroupDescription elements up to the root
     std::array<AttributeValue, kAttributeCount> attributes_{};
     const DescriptionElement* parent_ = nullptr;
     const DescriptionElement* nextSibling_ = nullptr;

@@ -1,5 +1,7 @@
 #include "description/DescriptionTree.h"
 
+#include <algorithm>
+
 #include "common/CodePage.h"
 #include "common/Limits.h"
 #include "common/Numbers.h"
@@ -92,6 +94,7 @@ DescriptionTree::DescriptionTree(const XmlDocument& document) : path_(document.p
         element.order_ = elements_.size() - 1;
         element.name_.assign(node.name());
         element.line_ = node.line();
+        if (element.name_ == "GroupDescription") ++element.groupDepth_;
         for (std::size_t a = 0; a < kAttributeCount; ++a) {
             const auto value = node.attribute(attributeName(static_cast<Attribute>(a)));
             if (!value) continue;
@@ -100,6 +103,11 @@ DescriptionTree::DescriptionTree(const XmlDocument& document) : path_(document.p
             text.text.assign(*value);
             text.number = decimalValue(*value);
             text.isFalse = *value == "false";
+            const bool shortNumber = value->size() <= limits::kNumberText && text.number >= 0;
+            text.isMaximum = shortNumber;
+            text.isWidth = shortNumber && text.number <= limits::kCellCapacity;
+            text.length =
+                shortNumber ? static_cast<std::int32_t>(std::min<long>(text.number, limits::kCellCapacity + 1)) : 0;
         }
         if (const auto dataType = element.attribute(Attribute::DataType)) {
             element.localDataType_ = toLocal(*dataType, kDataTypeField);
@@ -117,6 +125,7 @@ DescriptionTree::DescriptionTree(const XmlDocument& document) : path_(document.p
         if (!open.empty()) {
             Open& parent = open.back();
             element.parent_ = parent.element;
+            element.groupDepth_ += parent.element->groupDepth_;
             if (parent.lastChild != nullptr) parent.lastChild->nextSibling_ = &element;
             parent.lastChild = &element;
             parent.element->children_.push_back(&element);

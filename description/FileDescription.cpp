@@ -5,6 +5,21 @@
 #include "common/Limits.h"
 #include "common/Utf8.h"
 
+namespace {
+
+// Fails for a GroupDescription inside more than kGroupNesting - 1 others: the group walks
+// descend one level per group, and a description may not take them arbitrarily deep.
+void checkGroupNesting(const DescriptionTree& tree, const std::string& path) {
+    for (const DescriptionElement* group : tree.elementsNamed("GroupDescription")) {
+        if (group->groupDepth() <= limits::kGroupNesting) continue;
+        fail("Error - GroupDescription " + std::string(group->attribute(Attribute::ElementName).value_or("")) +
+             " is nested more than " + std::to_string(limits::kGroupNesting) + " groups deep (" + path + " line " +
+             std::to_string(group->line()) + ")");
+    }
+}
+
+}  // namespace
+
 FileDescription::FileDescription() { document_.setValidateOnParse(true); }
 
 FileDescription::~FileDescription() = default;
@@ -34,6 +49,7 @@ void FileDescription::load(const std::string& path) {
     if (utf8::characterCount(name) > limits::kName)
         fail("Error - Root element name longer than " + std::to_string(limits::kName) + " characters in " + path +
              ": " + std::string(name));
+    checkGroupNesting(*tree, path);
     tree_ = std::move(tree);
     grammar_ = &grammar;
     rootElementName_.assign(name);

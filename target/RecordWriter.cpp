@@ -28,7 +28,7 @@ std::size_t RecordWriter::elementText(XmlNode element, char* buffer, std::int32_
     if (!text) return 0;
 
     std::size_t length = 0;
-    switch (CodePage::toLocal(text.valueText(), buffer, static_cast<std::size_t>(size), length)) {
+    switch (CodePage::documentTextToLocal(text.valueText(), buffer, static_cast<std::size_t>(size), length)) {
         case CodePage::Result::Ok: return length;
         case CodePage::Result::TooLong: buffer[0] = '\0'; failBufferOverflow("RecordHandler::getElementText");
         case CodePage::Result::Unconvertible: break;
@@ -65,11 +65,10 @@ void RecordWriter::loadRecord(XmlNode recordElement, const DescriptionElement& r
         // description cursor stays where it is.
         if (length == 0) continue;
 
-        const std::string_view name = field.name();
-        while (name != expected) {
+        while (!field.nameIs(expected)) {
             description = description->nextElementSibling();
             if (description == nullptr)
-                fail(std::string(name) + " Field Element not in Record Grammar for " +
+                fail(std::string(field.name()) + " Field Element not in Record Grammar for " +
                      std::string(recordDescription.text(Attribute::ElementName)));
             expected = description->text(Attribute::ElementName);
         }

@@ -56,11 +56,10 @@ void TargetConverter::processGroup(XmlNode groupElement, const DescriptionElemen
     if (cursor == nullptr) return;
     std::string_view expected = cursor->text(Attribute::ElementName);
     for (XmlNode element = header.nextElementSibling(); element; element = element.nextElementSibling()) {
-        const std::string_view name = element.name();
-        while (name != expected) {
+        while (!element.nameIs(expected)) {
             cursor = cursor->nextElementSibling();
             if (cursor == nullptr) {
-                std::string line(name);
+                std::string line(element.name());
                 line += " Element not in group grammar for ";
                 line += groupDescription.text(Attribute::ElementName);
                 Failure failure(std::move(line));

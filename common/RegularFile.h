@@ -1,0 +1,21 @@
+#pragma once
+// Documents, descriptions and schemas are read only from regular files: a directory, a
+// FIFO, a device or a socket is refused with a reason, and opening never waits for a
+// writer of a FIFO. What is read is read with read(), never mapped, so a file that
+// shrinks while it is read gives a shorter text, never a signal.
+#include <sys/types.h>
+
+#include <string>
+
+#include "common/FileDescriptor.h"
+
+// Opens `path` for reading when it is a regular file; an unopened descriptor otherwise,
+// with `why` saying what went wrong ("Cannot open <path>: <reason>", "Cannot load <path>:
+// it is a directory", "... it is not a regular file"). `size` receives the file's size.
+FileDescriptor openRegularFile(const std::string& path, std::string& why, off_t& size);
+
+// Reads the rest of an open file into `content`; false, with `why`, after a read error.
+[[nodiscard]] bool readWholeFile(int fd, const std::string& path, std::string& content, std::string& why);
+
+// True when `path` names a regular file (following symbolic links).
+[[nodiscard]] bool isRegularFile(const std::string& path);
