@@ -1,6 +1,8 @@
 #include "common/ByteSink.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,17 +29,34 @@ ByteSink& ByteSink::operator=(ByteSink&& other) noexcept {
         file_ = std::move(other.file_);
         memory_ = std::exchange(other.memory_, nullptr);
         buffer_ = std::move(other.buffer_);
+        name_ = std::move(other.name_);
         error_ = other.error_;
+        inUse_ = other.inUse_;
     }
     return *this;
 }
 
 bool ByteSink::create(const std::string& path) {
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    inUse_ = false;
+    // Not emptied on opening: a file another run is writing is left alone.
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
     if (!file.isOpen()) {
         error_ = errno;
         return false;
     }
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        error_ = EWOULDBLOCK;
+        inUse_ = true;
+        return false;
+    }
+    // A file system without locks is written unlocked. Only a regular file is emptied;
+    // a device or a pipe has nothing to cut.
+    struct stat info {};
+    if (::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) && ::ftruncate(file.get(), 0) != 0) {
+        error_ = errno;
+        return false;
+    }
+    name_ = path;
     file_ = std::move(file);
     memory_ = nullptr;
     error_ = 0;

@@ -30,9 +30,14 @@ public:
     ByteSink(const ByteSink&) = delete;
     ByteSink& operator=(const ByteSink&) = delete;
 
-    // Creates the file, or empties it when it exists. False, with the system's error
-    // number in error(), when it cannot be opened.
+    // Creates the file, or empties it when it exists, and holds an exclusive lock on it
+    // until it is closed: two runs that write one file would interleave their records.
+    // False, with the system's error number in error(), when it cannot be opened, and
+    // when another run holds the lock (inUse(); the file is then left as it was).
     [[nodiscard]] bool create(const std::string& path);
+    bool inUse() const noexcept { return inUse_; }
+    // The path given to create (empty for other sinks).
+    const std::string& name() const noexcept { return name_; }
     bool isOpen() const noexcept { return file_.isOpen() || memory_ != nullptr; }
 
     void append(std::string_view bytes);
@@ -54,5 +59,7 @@ private:
     FileDescriptor file_;
     std::string* memory_ = nullptr;
     std::string buffer_;
+    std::string name_;
     int error_ = 0;
+    bool inUse_ = false;
 };

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/Interruption.h"
+
 ByteSource::ByteSource() = default;
 ByteSource::~ByteSource() = default;
 ByteSource::ByteSource(ByteSource&&) noexcept = default;
@@ -82,7 +84,8 @@ bool ByteSource::refill() {
     for (;;) {
         const ssize_t n = ::read(file_.get(), buffer_.data() + end_, room);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            // A signal that ends the run also ends a read that waits for input.
+            if (errno == EINTR && interruption() == 0) continue;
             failed_ = true;
             error_ = errno;
             return false;

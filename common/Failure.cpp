@@ -1,6 +1,7 @@
 #include "common/Failure.h"
 
 #include "common/Console.h"
+#include "common/PrintableText.h"
 
 Failure& Failure::err(std::string line) {
     lines_.push_back({Stream::Err, std::move(line)});
@@ -31,11 +32,13 @@ std::string Failure::errorText() const {
 }
 
 void Failure::print() const {
+    // A line holds texts of the input (values, records, paths): their control bytes are
+    // shown, never sent, so that the lines printed are the lines of the failure.
     for (const Line& line : lines_) {
         if (line.stream == Stream::Err)
-            writeErrLine(line.text);
+            writeErrLine(printableLine(line.text));
         else
-            writeOutLine(line.text);
+            writeOutLine(printableLine(line.text));
     }
 }
 

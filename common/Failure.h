@@ -63,7 +63,8 @@ public:
     const std::vector<Line>& lines() const noexcept { return lines_; }
     // The standard error lines, each followed by a line end (what a test compares).
     std::string errorText() const;
-    // Writes every line to its stream, in order.
+    // Writes every line to its stream, in order, control bytes other than the tab shown
+    // as \xNN.
     void print() const;
 
 private:

@@ -11,8 +11,10 @@
 #include "common/Console.h"
 #include "common/Diagnostics.h"
 #include "common/Failure.h"
+#include "common/Interruption.h"
 #include "common/Limits.h"
 #include "common/Paths.h"
+#include "common/PrintableText.h"
 #include "common/XmlErrors.h"
 
 namespace {
@@ -52,10 +54,9 @@ bool startXmlEnvironment() {
     // memory at the top of the heap would be handed back to the system after every
     // document and faulted in again for the next, which costs more system time than the
     // conversion itself; it is kept instead (the peak stays what the largest document
-    // needs), and large blocks come from the heap too rather than from fresh mappings.
+    // needs). Large blocks still come from their own mappings, which grow without copying.
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     mallopt(M_TOP_PAD, 16 << 20);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     if (!CodePage::initialize()) return false;
     xmlsupport::initializeLibrary();
     return true;
@@ -136,7 +137,7 @@ void printFailure(const ProgramTable& table, const ProgramArguments& arguments, 
         const std::string& argument = arguments.positional(static_cast<std::size_t>(meaning->argument));
         line += meaning->asDirectory ? directoryWithSeparator(argument) : argument;
     }
-    writeErrLine(line);
+    writeErrLine(printableLine(line));
 }
 
 // Runs the conversion; false after printing the failure that ended it.
@@ -210,6 +211,7 @@ int runProgram(const ProgramTable& table, int argc, char** argv) {
         writeErrLine(kEnvironmentFailure);
         return 1;
     }
+    installInterruptionHandlers();
     long count = 0;
     const bool succeeded = runProtected(table, arguments, count);
     switch (table.closing) {

@@ -353,17 +353,19 @@ mode_t newFileMode() {
 }
 }  // namespace
 
-bool OutputDocument::trySave(const std::string& path, ComError* error) {
+bool OutputDocument::trySave(const std::string& path, ComError* error, Links links) {
     auto fail = [&](HRESULT code, const std::string& why) {
         if (error) *error = ComError(code, kXmlLayerSource, why);
         return false;
     };
     std::filesystem::path target(path);
     std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    // Through a symbolic link the file it points to is replaced, not the link.
+    // Through a symbolic link the file it points to is replaced, not the link, unless
+    // the link is to be replaced itself.
     std::error_code linkError;
     std::filesystem::path written = target;
-    if (std::filesystem::is_symlink(target, linkError)) {
+    const bool isLink = std::filesystem::is_symlink(target, linkError);
+    if (isLink && links == Links::Follow) {
         std::filesystem::path resolved = std::filesystem::canonical(target, linkError);
         if (!linkError) written = resolved;
     }
@@ -373,7 +375,8 @@ bool OutputDocument::trySave(const std::string& path, ComError* error) {
     // A device or a pipe (/dev/null, /dev/stdout) is written in place: a rename would
     // replace the special file itself with a regular one.
     struct stat existing {};
-    const bool exists = ::stat(path.c_str(), &existing) == 0;
+    const bool exists = links == Links::Replace ? ::lstat(path.c_str(), &existing) == 0 && !S_ISLNK(existing.st_mode)
+                                                : ::stat(path.c_str(), &existing) == 0;
     const bool inPlace = exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode);
     // The temporary name begins with a dot, so the directory loops skip it.
     std::string temp = inPlace ? path : (writtenDir / ("." + leaf + ".XXXXXX")).string();

@@ -57,8 +57,13 @@ public:
 
     // Saves to `path` (temporary file and rename). Throws ComError on failure.
     void save(const std::string& path);
+
+    // What a save does with a symbolic link at the path: write the file it points to (a
+    // path the user named), or replace the link itself (a name made from the data, where
+    // a link planted in the output directory must not lead anywhere).
+    enum class Links { Follow, Replace };
     // The same without throwing: false with `error` filled in.
-    [[nodiscard]] bool trySave(const std::string& path, ComError* error = nullptr);
+    [[nodiscard]] bool trySave(const std::string& path, ComError* error = nullptr, Links links = Links::Follow);
 
     // The serialised document (what save writes).
     std::string serialize() const;

@@ -1,5 +1,7 @@
 #include "common/Paths.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -14,6 +16,32 @@ std::string directoryOf(const std::string& path) {
     const std::string::size_type slash = path.rfind(kPathSeparator);
     if (slash == std::string::npos) return std::string(".") + kPathSeparator;
     return path.substr(0, slash + 1);
+}
+
+namespace {
+FileIdentity identityFrom(const struct stat& info) {
+    FileIdentity identity;
+    identity.exists = true;
+    identity.device = static_cast<unsigned long long>(info.st_dev);
+    identity.inode = static_cast<unsigned long long>(info.st_ino);
+    return identity;
+}
+}  // namespace
+
+FileIdentity entryIdentityOf(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return {};
+    return identityFrom(info);
+}
+
+FileIdentity identityOf(const std::string& path) {
+    struct stat info {};
+    FileIdentity identity;
+    if (::stat(path.c_str(), &info) != 0) return identity;
+    identity.exists = true;
+    identity.device = static_cast<unsigned long long>(info.st_dev);
+    identity.inode = static_cast<unsigned long long>(info.st_ino);
+    return identity;
 }
 
 bool listDirectory(const std::string& directory, std::vector<std::string>& names) {

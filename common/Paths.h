@@ -15,6 +15,20 @@ std::string directoryWithSeparator(const std::string& directory);
 // it has none.
 std::string directoryOf(const std::string& path);
 
+// Which file a path names (following symbolic links), to see that a run does not write
+// over one of its own inputs. Two paths that do not name existing files are different.
+struct FileIdentity {
+    bool exists = false;
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool sameAs(const FileIdentity& other) const noexcept {
+        return exists && other.exists && device == other.device && inode == other.inode;
+    }
+};
+FileIdentity identityOf(const std::string& path);
+// The same for the directory entry itself: a symbolic link is not followed.
+FileIdentity entryIdentityOf(const std::string& path);
+
 // The names of the entries of `directory`, in byte order, without the names that begin
 // with "." (so that the order does not depend on the file system, and hidden and
 // temporary files are left alone). False when the directory cannot be listed.

@@ -2,6 +2,28 @@
 
 #include "common/Utf8.h"
 
+namespace {
+void appendEscaped(std::string& out, unsigned char c) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += "\\x";
+    out.push_back(kHex[c >> 4]);
+    out.push_back(kHex[c & 0x0F]);
+}
+}  // namespace
+
+std::string printableLine(std::string_view line) {
+    std::string out;
+    out.reserve(line.size());
+    for (char ch : line) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c < 0x20 && c != '\t') || c == 0x7F)
+            appendEscaped(out, c);
+        else
+            out.push_back(ch);
+    }
+    return out;
+}
+
 std::string printableText(std::string_view value, std::size_t maxBytes) {
     const bool cut = value.size() > maxBytes;
     // Cut before a character, not inside one.
@@ -11,10 +33,7 @@ std::string printableText(std::string_view value, std::size_t maxBytes) {
     for (char ch : value.substr(0, size)) {
         auto c = static_cast<unsigned char>(ch);
         if (c < 0x20 || c == 0x7F) {
-            static constexpr char kHex[] = "0123456789ABCDEF";
-            out += "\\x";
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0x0F]);
+            appendEscaped(out, c);
         } else {
             out.push_back(ch);
         }

@@ -8,3 +8,7 @@
 // and marked with "..."), with control characters shown as \xNN so that the
 // message stays on one line.
 std::string printableText(std::string_view value, std::size_t maxBytes = 80);
+
+// A whole line as it is printed: control characters other than the tab shown as \xNN,
+// so that no text taken from the input can make a line of its own ("Normal completion").
+std::string printableLine(std::string_view line);

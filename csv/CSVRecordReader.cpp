@@ -88,9 +88,9 @@ void CSVRecordReader::parseRecord(const DescriptionElement& rowDescription) {
         }
     }
     if (state_ == State::ParseError) {
-        std::string line = "Error in parsing CSV input record : \n";
-        line.append(data, static_cast<std::size_t>(length));
-        fail(std::move(line));
+        Failure failure("Error in parsing CSV input record : ");
+        failure.err(std::string(data, static_cast<std::size_t>(length)));
+        throw failure;
     }
 }
 

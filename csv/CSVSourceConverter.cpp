@@ -4,6 +4,7 @@
 
 #include "common/Console.h"
 #include "common/Failure.h"
+#include "common/PrintableText.h"
 #include "source/PartnerValue.h"
 
 CSVSourceConverter::CSVSourceConverter(bool validate, const std::string& outputDirectory,
@@ -48,7 +49,7 @@ OutputDocument& CSVSourceConverter::startDocument() {
     root_ = document.appendElement(OutputDocument::kDocumentNode, fileDescription().rootElementName());
     addSchemaLocation(document, root_);
     nextOutputFileName(documentBreakColumn_ != 0);
-    writeOutLine(outputPath());
+    writeOutLine(printableLine(outputPath()));
     return document;
 }
 

@@ -1,12 +1,18 @@
 #include "description/AlphanumericCell.h"
 
+#include <algorithm>
+
 void AlphanumericCell::fitToField() {
     clipToText();
     const Widths widths = readFieldWidths();
     padToMinimum('L', widths.padding);
     if (length() <= widths.maximum) return;
     if (truncationForbidden()) failLength(widths.maximum);
-    cutTo(widths.maximum);
+    // A character cut in two would not be text any more; when the cut before it leaves
+    // the value short of its padding width, the fill makes up the difference.
+    cutToCharacters(widths.maximum);
+    const std::int32_t width = std::min(widths.padding, widths.maximum);
+    if (length() < width) padToMinimum('L', width);
 }
 
 void AlphanumericCell::convertToXML() { trimBlanks(); }

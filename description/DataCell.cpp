@@ -3,8 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "common/CodePage.h"
 #include "common/Diagnostics.h"
 #include "common/Failure.h"
+#include "common/Utf8.h"
 
 namespace {
 
@@ -66,11 +68,26 @@ std::int32_t DataCell::textLength() const noexcept {
 
 void DataCell::clipToText() noexcept { cutTo(textLength()); }
 
+bool DataCell::zeroCutsText() const noexcept {
+    for (std::int32_t i = textLength(); i < length_; ++i)
+        if (!isBlank(content_[i])) return true;
+    return false;
+}
+
 void DataCell::cutTo(std::int32_t newLength) noexcept {
     if (newLength < 0) newLength = 0;
     if (newLength >= length_) return;
     std::memset(content_ + newLength, 0, static_cast<std::size_t>(length_ - newLength));
     length_ = newLength;
+}
+
+void DataCell::cutToCharacters(std::int32_t maximum) noexcept {
+    if (maximum < 0) maximum = 0;
+    if (maximum >= length_) return;
+    if (CodePage::isUtf8())
+        maximum = static_cast<std::int32_t>(utf8::cutPoint(
+            std::string_view(content_, static_cast<std::size_t>(length_)), static_cast<std::size_t>(maximum)));
+    cutTo(maximum);
 }
 
 void DataCell::removeAt(std::int32_t position) noexcept {
@@ -168,6 +185,9 @@ void DataCell::padToMinimum(char justification, std::int32_t minimum) {
                      description_->text(Attribute::FillCharacter));
         case FillByte::Status::Unconvertible:
             failWith("Error - FillCharacter cannot be represented in the code page : ",
+                     description_->text(Attribute::FillCharacter));
+        case FillByte::Status::MultiByte:
+            failWith("Error - FillCharacter is not one byte in the code page " + CodePage::name() + " : ",
                      description_->text(Attribute::FillCharacter));
     }
     if (justification == 'R')

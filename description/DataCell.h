@@ -75,6 +75,10 @@ public:
     // empty cell. Failures of the document raise ComError.
     void appendToXML(OutputDocument& document, OutputDocument::NodeId recordElement) const;
 
+    // True when the content holds a zero byte with text after it (not only blanks): the
+    // text ends at that byte, and what follows would be lost.
+    bool zeroCutsText() const noexcept;
+
     const char* content() const noexcept { return content_; }
     std::int32_t length() const noexcept { return length_; }
     std::string_view text() const noexcept { return {content_, static_cast<std::size_t>(textLength())}; }
@@ -122,6 +126,9 @@ protected:
     void removeAt(std::int32_t position) noexcept;
     void insertAt(std::int32_t position, char byte, std::int32_t count) noexcept;
     void cutTo(std::int32_t newLength) noexcept;
+    // Cuts to at most `maximum` bytes without cutting a character of a multi-byte code
+    // page (UTF-8) in two.
+    void cutToCharacters(std::int32_t maximum) noexcept;
     std::int32_t find(char byte) const noexcept;
 
     char* bytes() noexcept { return content_; }

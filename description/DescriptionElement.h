@@ -66,7 +66,9 @@ struct LocalText {
 
 // A fill character in the code page, or why there is none.
 struct FillByte {
-    enum class Status : std::uint8_t { Absent, Ok, TooLong, Unconvertible };
+    // MultiByte: the character takes more than one byte in the code page, so it cannot
+    // fill a field byte by byte.
+    enum class Status : std::uint8_t { Absent, Ok, TooLong, Unconvertible, MultiByte };
     Status status = Status::Absent;
     char byte = ' ';
 };

@@ -33,6 +33,13 @@ LocalText toLocal(std::string_view text, std::size_t field) {
     return local;
 }
 
+// Bytes the first character of `text` takes in the code page (0 when it has no form there).
+std::size_t firstCharacterLocalLength(std::string_view text) {
+    if (text.empty()) return 0;
+    const LocalText local = toLocal(text.substr(0, utf8::firstCharacterLength(text)), 16);
+    return local.status == LocalText::Status::Ok ? local.text.size() : 0;
+}
+
 FillByte paddingFill(std::string_view text) {
     FillByte fill;
     if (utf8::characterCount(text) > kMaxFillCharacters) {
@@ -45,9 +52,9 @@ FillByte paddingFill(std::string_view text) {
         fill.status = FillByte::Status::Unconvertible;
         return fill;
     }
-    fill.status = FillByte::Status::Ok;
     // An empty text makes the zero byte the fill.
     fill.byte = local.text.empty() ? '\0' : local.text[0];
+    fill.status = firstCharacterLocalLength(text) > 1 ? FillByte::Status::MultiByte : FillByte::Status::Ok;
     return fill;
 }
 
@@ -65,6 +72,7 @@ FillByte firstCharacterFill(std::string_view text) {
         return fill;
     }
     fill.byte = local.text[0];
+    if (local.text.size() > 1) fill.status = FillByte::Status::MultiByte;
     return fill;
 }
 

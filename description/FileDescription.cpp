@@ -29,6 +29,7 @@ void FileDescription::load(const std::string& path) {
     rootElementName_.clear();
     tree_.reset();
     path_ = path;
+    identity_ = identityOf(path);
 
     if (!document_.load(path)) {
         Failure failure("Parsing Error of " + path);

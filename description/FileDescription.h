@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/Paths.h"
 #include "common/XmlDocument.h"
 #include "description/DescriptionElement.h"
 #include "description/DescriptionTree.h"
@@ -34,6 +35,8 @@ public:
     const DescriptionElement& grammar() const;
     const std::string& rootElementName() const noexcept { return rootElementName_; }
     const std::string& path() const noexcept { return path_; }
+    // Which file the description is, so that no run writes over it.
+    const FileIdentity& identity() const noexcept { return identity_; }
 
     // The first element of that name anywhere in the document (the root included), or
     // null: a setting, of which only the first counts.
@@ -49,4 +52,5 @@ private:
     const DescriptionElement* grammar_ = nullptr;
     std::string rootElementName_;
     std::string path_;
+    FileIdentity identity_;
 };

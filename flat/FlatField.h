@@ -25,3 +25,13 @@ enum class FlatSide { Reading, Writing };
 // whatever the record holds: unusable values fail with an "Error - " line, missing
 // attributes raise ComError.
 void readFlatFields(const DescriptionElement& recordDescription, FlatSide side, std::vector<FlatField>& fields);
+
+class DescriptionTree;
+class FlatRecordFormat;
+
+// Checks the layout of every record description of the grammar when the description is
+// loaded: in a fixed format every field and the tag lie inside the fixed length; when
+// writing, no two fields overlap and no field overlaps the tag (a later one would
+// overwrite what an earlier one placed). Fails with an "Error - " line naming the
+// field. Fields whose positions are not usable numbers are left to readFlatFields.
+void checkRecordLayouts(const DescriptionTree& description, const FlatRecordFormat& format, FlatSide side);

@@ -13,6 +13,7 @@ bool isBlank(char byte) { return static_cast<unsigned char>(byte) <= 0x20; }
 
 FlatRecordReader::FlatRecordReader(const DescriptionTree& description) : format_(description) {
     if (!format_.isFixed()) setRecordTerminator(format_.terminatorText());
+    checkRecordLayouts(description, format_, FlatSide::Reading);
 }
 
 std::int32_t FlatRecordReader::readRecord() {

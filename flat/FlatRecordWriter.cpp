@@ -4,12 +4,16 @@
 #include <cstring>
 #include <string>
 
+#include "common/CodePage.h"
 #include "common/Failure.h"
 #include "common/Limits.h"
+#include "common/PrintableText.h"
+#include "common/Utf8.h"
 
 FlatRecordWriter::FlatRecordWriter(const DescriptionTree& description, ByteSink& output)
     : RecordWriter(output), format_(description) {
     if (!format_.isFixed()) setRecordTerminator(format_.terminatorText());
+    checkRecordLayouts(description, format_, FlatSide::Writing);
 }
 
 void FlatRecordWriter::writeRecord(const DescriptionElement& recordDescription) {
@@ -33,6 +37,7 @@ void FlatRecordWriter::writeRecord(const DescriptionElement& recordDescription) 
     if (format_.isFixed()) {
         length = format_.fixedRecordLength();
     } else {
+        checkTerminator(recordDescription, std::string_view(data, static_cast<std::size_t>(length)));
         const char* terminator = recordTerminator();
         data[length++] = terminator[0];
         if (terminator[1] != 0) data[length++] = terminator[1];
@@ -54,8 +59,12 @@ void FlatRecordWriter::placeFields() {
         if (cell != nullptr && cell->getFieldNumber() == field.fieldNumber) {
             cell->convertFromXML();
             cell->fitToField();
-            // Exactly Length bytes: zero bytes after a shorter content, a longer one cut.
-            const auto used = std::min(static_cast<std::size_t>(cell->getField(area)), size);
+            // Exactly Length bytes: zero bytes after a shorter content, a longer one cut (in a
+            // multi-byte code page before the character that would not fit whole).
+            const auto content = static_cast<std::size_t>(cell->getField(area));
+            const std::size_t used = content <= size      ? content
+                                     : CodePage::isUtf8() ? utf8::cutPoint(std::string_view(area, content), size)
+                                                          : size;
             std::memcpy(data + at, area, used);
             std::memset(data + at + used, 0, size - used);
             releaseCell(cursor);
@@ -71,8 +80,45 @@ void FlatRecordWriter::placeFields() {
         dirtyEnd_ = std::max(dirtyEnd_, field.offset + field.length);
     }
     setRecordLength(length);
-    // Cells without a matching description are dropped with the record.
+    // A cell left over is a second value for a field that holds one (a repeated field
+    // element): it is not dropped in silence.
+    if (cursor <= lastCell()) {
+        const DataCell& extra = *cell(cursor);
+        fail("Error - Value of " + std::string(extra.fieldDescription().text(Attribute::ElementName)) +
+             " cannot be written to the flat file (its field element occurs more than once in the record): " +
+             printableText(extra.text(), 200));
+    }
     clearCells();
+}
+
+void FlatRecordWriter::checkTerminator(const DescriptionElement& recordDescription, std::string_view bytes) const {
+    // Read back, the terminator inside a record would end it there and forge a record
+    // of the rest; with a two-byte terminator a last byte that is its first byte would
+    // be taken for part of it.
+    const char* terminator = recordTerminator();
+    std::size_t at = std::string_view::npos;
+    if (terminator[1] == 0) {
+        at = bytes.find(terminator[0]);
+    } else {
+        at = bytes.find(std::string_view(terminator, 2));
+        if (at == std::string_view::npos && !bytes.empty() && bytes.back() == terminator[0]) at = bytes.size() - 1;
+    }
+    if (at == std::string_view::npos) return;
+    for (const FlatField& field : fields_) {
+        if (at < static_cast<std::size_t>(field.offset) || at >= static_cast<std::size_t>(field.offset + field.length))
+            continue;
+        fail("Error - Value of " + std::string(field.description->text(Attribute::ElementName)) +
+             " cannot be written to the flat file (it holds the record terminator): " +
+             printableText(bytes.substr(static_cast<std::size_t>(field.offset), static_cast<std::size_t>(field.length)),
+                           200));
+    }
+    const std::string recordName(recordDescription.text(Attribute::ElementName));
+    if (at >= static_cast<std::size_t>(format_.tagOffset()) &&
+        at < static_cast<std::size_t>(format_.tagOffset() + format_.tagLength()))
+        fail("Error - TagValue of " + recordName +
+             " cannot be written to the flat file (it holds the record terminator)");
+    fail("Error - A record of " + recordName +
+         " cannot be written to the flat file (the record terminator stands where no field is placed)");
 }
 
 void FlatRecordWriter::placeTag(std::string_view tag) {

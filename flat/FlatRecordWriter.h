@@ -24,6 +24,8 @@ public:
 
 private:
     void placeFields();
+    // Fails when the record's bytes hold the record terminator, naming what holds it.
+    void checkTerminator(const DescriptionElement& recordDescription, std::string_view bytes) const;
     void placeTag(std::string_view tag);
 
     FlatRecordFormat format_;

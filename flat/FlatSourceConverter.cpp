@@ -5,6 +5,7 @@
 #include "common/Console.h"
 #include "common/Failure.h"
 #include "common/Limits.h"
+#include "common/PrintableText.h"
 #include "flat/FlatRecordFormat.h"
 #include "source/PartnerValue.h"
 
@@ -59,7 +60,7 @@ void FlatSourceConverter::convert() {
         if (partnerBreak_.present) checkPartnerBreak();
         OutputDocument& document = createOutputDocument();
         nextOutputFileName(true);
-        writeOutLine(outputPath());
+        writeOutLine(printableLine(outputPath()));
         buildGroup(document, OutputDocument::kDocumentNode, fileDescription().grammar(), recordStatus);
         if (endsTheRun(recordStatus)) throw reader_.readFailure(recordStatus);
         // A record that did not fit into the document must start the next one.

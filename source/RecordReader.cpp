@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "common/ComError.h"
 #include "common/Diagnostics.h"
+#include "common/Interruption.h"
 #include "common/PrintableText.h"
 
 RecordReader::RecordReader() = default;
@@ -28,13 +30,23 @@ void RecordReader::writeRecordToXML(OutputDocument& document, OutputDocument::No
 }
 
 void RecordReader::convertCellsToXML() {
-    for (std::int32_t i = 0; i <= lastCell(); ++i) cell(i)->convertToXML();
+    for (std::int32_t i = 0; i <= lastCell(); ++i) {
+        DataCell& value = *cell(i);
+        // XML cannot carry a zero byte; a value cut at one would silently lose the rest.
+        // Zero bytes after the text (the padding of a flat field) are blanks like others.
+        if (value.zeroCutsText())
+            fail("Error - Value of " + std::string(value.fieldDescription().text(Attribute::ElementName)) +
+                 " holds a zero byte, which XML cannot carry: " +
+                 printableText(std::string_view(value.content(), static_cast<std::size_t>(value.length())), 200));
+        value.convertToXML();
+    }
 }
 
 void RecordReader::openInput(const std::string& path) {
     closeInput();
     if (!input_.open(path)) fail("Failure in opening input file " + path);
     inputName_ = path;
+    inputIdentity_ = identityOf(path);
 }
 
 void RecordReader::useInput(ByteSource input, std::string name) {
@@ -45,11 +57,13 @@ void RecordReader::useInput(ByteSource input, std::string name) {
 
 void RecordReader::closeInput() noexcept {
     input_.close();
+    inputIdentity_ = {};
     recordNumber_ = 0;
     recordOffset_ = 0;
 }
 
-void RecordReader::startRecord() noexcept {
+void RecordReader::startRecord() {
+    checkInterruption();
     ++recordNumber_;
     recordOffset_ = input_.offset();
 }
@@ -83,7 +97,18 @@ std::int32_t RecordReader::readRecordVariableLength() {
 
 Failure RecordReader::readFailure(std::int32_t status) const {
     Failure failure;
-    if (status == kRecordTooLong) failure.err(bufferOverflowMessage("RecordReader::readRecordVariableLength"));
+    if (status == kRecordTooLong) {
+        failure.err(bufferOverflowMessage("RecordReader::readRecordVariableLength"));
+    } else if (interruption() != 0) {
+        // The read was cut short by the signal that ends the run.
+        try {
+            checkInterruption();
+        } catch (Failure& interrupted) {
+            return interrupted;
+        }
+    } else {
+        failure.err("Error - Failure in reading input file " + inputName_ + ": " + std::strerror(input_.error()));
+    }
     locate(failure);
     return failure;
 }

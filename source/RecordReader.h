@@ -11,6 +11,7 @@
 
 #include "common/ByteSource.h"
 #include "common/OutputDocument.h"
+#include "common/Paths.h"
 #include "description/RecordHandler.h"
 
 class RecordReader : public RecordHandler {
@@ -46,6 +47,8 @@ public:
     // Reads from `input` instead (tests read from memory).
     void useInput(ByteSource input, std::string name);
     void closeInput() noexcept;
+    // Which file the input is (none for an input from memory).
+    const FileIdentity& inputIdentity() const noexcept { return inputIdentity_; }
 
     // The next terminated record into the record buffer: its length, or kEndOfInput,
     // kStreamFailed, kRecordTooLong. Bytes of the buffer past the length are zero
@@ -53,7 +56,9 @@ public:
     [[nodiscard]] std::int32_t readRecordVariableLength();
     // The failure a read that gave kStreamFailed or kRecordTooLong stands for: for a
     // record too long the message "Error - Buffer overflow in
-    // RecordReader::readRecordVariableLength", and in both cases the location.
+    // RecordReader::readRecordVariableLength", for a failed read "Error - Failure in
+    // reading input file <path>: <reason>" (or the interruption that cut it short), and
+    // the location.
     [[nodiscard]] Failure readFailure(std::int32_t status) const;
 
     // Where the current record is, for the "Location - " line of a failure that concerns
@@ -64,14 +69,16 @@ public:
 
 protected:
     ByteSource& input() noexcept { return input_; }
-    // Every read notes where the record begins before it takes its bytes.
-    void startRecord() noexcept;
+    // Every read notes where the record begins before it takes its bytes; a signal that
+    // asked the run to end ends it here, between two records.
+    void startRecord();
     // The word the location uses for a record ("segment" for X12).
     virtual std::string_view recordWord() const noexcept { return "record"; }
 
 private:
     ByteSource input_;
     std::string inputName_;
+    FileIdentity inputIdentity_;
     std::uint64_t recordNumber_ = 0;
     std::uint64_t recordOffset_ = 0;
     // Bytes of the record buffer that may be non-zero since the last read.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "common/ComError.h"
 #include "common/Console.h"
 #include "common/Diagnostics.h"
 #include "common/Failure.h"
@@ -94,7 +95,15 @@ void SourceConverter::enterPartnerDirectory(std::string_view partnerValue) {
     if (::mkdir(directory.c_str(), 0777) != 0) fail("Failure in creating directory " + directory);
 }
 
-void SourceConverter::saveDocument(OutputDocument& document, const std::string& outputPath) const {
+void SourceConverter::saveDocument(OutputDocument& document, const std::string& outputPath) {
+    // A document never takes the place of one of the run's inputs. The entry itself
+    // counts: a symbolic link there is replaced, not followed.
+    const FileIdentity target = entryIdentityOf(outputPath);
+    if (target.sameAs(recordReader().inputIdentity()))
+        fail("Error - Output document " + outputPath + " is the input file; it is not written over");
+    if (target.sameAs(fileDescription_.identity()))
+        fail("Error - Output document " + outputPath + " is the File Description Document " + fileDescription_.path() +
+             "; it is not written over");
     if (validate_) {
         // A relative schema location is taken from where the document will be saved, as
         // it will be read when the saved document is validated later.
@@ -105,7 +114,14 @@ void SourceConverter::saveDocument(OutputDocument& document, const std::string& 
             throw failure;
         }
     }
-    if (!document.trySave(outputPath)) fail("Failure in saving output XML Document: " + outputPath);
+    // The names of documents come from the data: a symbolic link planted where one is
+    // saved is replaced, never followed.
+    ComError error(status::kFail);
+    if (!document.trySave(outputPath, &error, OutputDocument::Links::Replace)) {
+        Failure failure("Failure in saving output XML Document: " + outputPath);
+        failure.err("Error - " + error.description());
+        throw failure;
+    }
 }
 
 void SourceConverter::saveCurrentDocument() {

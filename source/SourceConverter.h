@@ -75,7 +75,7 @@ protected:
     // The output directory becomes the current directory again.
     void resetCurrentDirectory() { currentDirectory_ = outputDirectory_; }
     // Validates (with "-v") and saves `document` to `outputPath`.
-    void saveDocument(OutputDocument& document, const std::string& outputPath) const;
+    void saveDocument(OutputDocument& document, const std::string& outputPath);
     // Saves the current document, if any, to the output path and releases it.
     void saveCurrentDocument();
     // Releases the current document without saving it.

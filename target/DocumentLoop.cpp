@@ -6,8 +6,10 @@
 #include "common/Console.h"
 #include "common/Diagnostics.h"
 #include "common/Failure.h"
+#include "common/Interruption.h"
 #include "common/Limits.h"
 #include "common/Paths.h"
+#include "common/PrintableText.h"
 
 namespace {
 
@@ -34,9 +36,10 @@ void withCode(int code, Step&& step) {
 void runDocumentLoop(const DocumentLoopArguments& arguments, TargetConverterFactory makeConverter,
                      long& documentsProcessed) {
     documentsProcessed = 0;
+    // The output is opened (and emptied) only once the description has loaded and the
+    // input directory has been listed: arguments given in the wrong order must not empty
+    // the description.
     ByteSink output;
-    if (!output.create(arguments.outputPath)) failWithCode(failure_code::kOutputNotOpened);
-
     std::unique_ptr<TargetConverter> converter = makeConverter(arguments.descriptionPath, output);
 
     XmlDocument document;
@@ -46,10 +49,26 @@ void runDocumentLoop(const DocumentLoopArguments& arguments, TargetConverterFact
     std::vector<std::string> names;
     if (!listDirectory(directory, names)) failWithCode(failure_code::kDirectoryNotListed);
 
+    // The run never writes over its description, and its own output file, when it lies
+    // in the input directory, is not an input document.
+    const FileIdentity outputFile = identityOf(arguments.outputPath);
+    if (outputFile.sameAs(identityOf(arguments.descriptionPath)))
+        fail("Error - The output file " + arguments.outputPath + " is the File Description Document " +
+             arguments.descriptionPath + "; it is not written over");
+    if (outputFile.exists)
+        std::erase_if(names, [&](const std::string& name) { return identityOf(directory + name).sameAs(outputFile); });
+
+    if (!output.create(arguments.outputPath)) {
+        if (output.inUse())
+            fail("Error - The output file " + arguments.outputPath + " is being written by another run");
+        failWithCode(failure_code::kOutputNotOpened);
+    }
+
     writeOutLine("Processing document...");
     withCode(failure_code::kInterchange, [&] { converter->startOutput(); });
 
     for (const std::string& name : names) {
+        checkInterruption();
         const std::string path = directory + name;
         if (path.size() > limits::kPath)
             throw Failure("Error - Document path longer than " + std::to_string(limits::kPath) + " characters: " + path,
@@ -60,7 +79,7 @@ void runDocumentLoop(const DocumentLoopArguments& arguments, TargetConverterFact
             const ParseError result = document.validate();
             if (result.failed()) failLoading("Validation Error", result, path, failure_code::kInputNotValid);
         }
-        writeOutLine(path);
+        writeOutLine(printableLine(path));
         withCode(failure_code::kDocumentFailed, [&] { converter->convertDocument(document); });
         ++documentsProcessed;
     }

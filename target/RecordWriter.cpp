@@ -6,6 +6,7 @@
 #include "common/CodePage.h"
 #include "common/Diagnostics.h"
 #include "common/Failure.h"
+#include "common/Interruption.h"
 #include "common/Numbers.h"
 
 namespace {
@@ -84,5 +85,8 @@ void RecordWriter::loadRecord(XmlNode recordElement, const DescriptionElement& r
 
 void RecordWriter::writeOut(std::string_view record) {
     output_.append(record);
-    if (!output_.ok()) throw Failure();
+    if (!output_.ok())
+        fail("Error - Failure in writing output file " + output_.name() + ": " + std::strerror(output_.error()));
+    // A signal ends the run here, with the record complete in the output.
+    checkInterruption();
 }

@@ -40,8 +40,9 @@ public:
 
 protected:
     ByteSink& output() noexcept { return output_; }
-    // Appends one whole record to the output; fails (without a message) when the
-    // output has failed.
+    // Appends one whole record to the output; fails with "Error - Failure in writing
+    // output file <path>: <reason>" when the output has failed, and after the record
+    // when a signal asked the run to end.
     void writeOut(std::string_view record);
     // The text of the first text child of `element` in the code page, into `buffer`
     // (`size` bytes); its length. Only the bytes of the text and the zero after it are

@@ -129,15 +129,17 @@ TEST(FlatRecordReader, FixedRecordsFollowEachOtherAndAShortTailIsIgnored) {
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_EQ(on.reader().readRecord(), RecordReader::kEndOfInput) << "the end stays";
     }
+    // Records of 4 bytes: the field of the description fits into them.
+    const std::string kShortRecord = recordDescription("Header", "HDR", field(1, 3, 1, "A"));
     {
-        ReaderOn on(description("<Fixed Length=\"4\"/>", kOneRecord), "ABCDEFGH");
+        ReaderOn on(description("<Fixed Length=\"4\"/>", kShortRecord), "ABCDEFGH");
         std::int32_t last = 0;
         testing::internal::CaptureStderr();
         EXPECT_EQ(readAll(on, last), (std::vector<std::string>{"ABCD", "EFGH"}));
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "no tail, no warning";
     }
     {
-        ReaderOn on(description("<Fixed Length=\"4\"/>", kOneRecord), "");
+        ReaderOn on(description("<Fixed Length=\"4\"/>", kShortRecord), "");
         testing::internal::CaptureStderr();
         EXPECT_EQ(on.reader().readRecord(), RecordReader::kEndOfInput);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");

@@ -234,7 +234,9 @@ TEST_F(Caddow, UnopenableInputAndUnusableSettings) {
     writeFile(dir_ / "in.csv", "p,A,x\n");
     noOutput = testing_support::runProgram(PROGRAM_NAME, {dir_ / "in.csv", dir_ / "nowhere", dir_ / "d.xml"});
     EXPECT_EQ(noOutput.exitCode, 1);
-    EXPECT_EQ(noOutput.err, "Failure in saving output XML Document: " + (dir_ / "nowhere") + "/Root.xml\n");
+    EXPECT_EQ(noOutput.err, "Failure in saving output XML Document: " + (dir_ / "nowhere") +
+                                "/Root.xml\nError - Cannot save to " + (dir_ / "nowhere") +
+                                "/Root.xml: No such file or directory\n");
 }
 
 }  // namespace
@@ -275,7 +277,8 @@ TEST_F(Caddow, ARecordFailureIsFollowedByItsLocation) {
     // A document that cannot be saved concerns no single record.
     fs::remove_all(dir_.path() / "out");
     r = run("p,A,one\n", {});
-    EXPECT_EQ(r.err, "Failure in saving output XML Document: " + out() + "/Root.xml\n");
+    EXPECT_EQ(r.err, "Failure in saving output XML Document: " + out() + "/Root.xml\nError - Cannot save to " + out() +
+                         "/Root.xml: No such file or directory\n");
 }
 
 }  // namespace
