@@ -5,6 +5,7 @@
 
 #include "common/CodePage.h"
 #include "common/ComError.h"
+#include "common/Failure.h"
 #include "common/Numbers.h"
 #include "common/PrintableText.h"
 
@@ -27,6 +28,14 @@ long CSVRowWriter::columnNumber(std::string_view elementName) {
     return decimalValue(elementName.substr(6));
 }
 
+bool CSVRowWriter::isColumnName(std::string_view elementName) {
+    constexpr std::string_view kColumn = "Column";
+    if (elementName.size() <= kColumn.size() || elementName.substr(0, kColumn.size()) != kColumn) return false;
+    for (char c : elementName.substr(kColumn.size()))
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 void CSVRowWriter::collect(const XmlNode& row) {
     columns_.clear();
     values_.clear();
@@ -44,10 +53,18 @@ void CSVRowWriter::collect(const XmlNode& row) {
                 throw ComError(status::kInvalidPointer, kSource,
                                "Text directly inside " + row.describe() + " is not a column element");
         }
+        // A child whose name gives no column number would be dropped with its value.
+        if (!isColumnName(child.name())) {
+            Failure failure("Error - " + std::string(child.name()) +
+                            " in a Row is not a column element (Column followed by the column number)");
+            failure.locate(child.location());
+            throw failure;
+        }
         long number = columnNumber(child.name());
         if (number > kMaxColumnNumber)
             throw ComError(status::kInvalidArgument, kSource,
-                           "The column number of " + child.describe() + " is too large");
+                           "The column number of " + child.describe() + " is too large (at most " +
+                               std::to_string(kMaxColumnNumber) + ")");
         if (number > highest_) highest_ = number;
         XmlNode content = child.firstChild();
         if (content.isNull())
@@ -71,25 +88,29 @@ void CSVRowWriter::emit() {
         // Stable: of equal numbers the one later in the document ends up last and wins.
         std::stable_sort(columns_.begin(), columns_.end(), byNumber);
     }
+    // The line is put together first and written in one piece: the file never holds
+    // half a line.
+    line_.clear();
     long commas = 0;  // commas written so far: field n follows n - 1 of them
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         const Column& c = columns_[i];
         if (c.number <= 0) continue;
         if (i + 1 < columns_.size() && columns_[i + 1].number == c.number) continue;
-        file_.appendRepeated(',', static_cast<std::size_t>(c.number - 1 - commas));
+        line_.append(static_cast<std::size_t>(c.number - 1 - commas), ',');
         commas = c.number - 1;
-        file_.push('"');
+        line_.push_back('"');
         std::string_view value(values_.data() + c.offset, c.length);
         for (std::size_t quote; (quote = value.find('"')) != std::string_view::npos;) {
-            file_.append(value.substr(0, quote + 1));
-            file_.push('"');
+            line_.append(value.substr(0, quote + 1));
+            line_.push_back('"');
             value.remove_prefix(quote + 1);
         }
-        file_.append(value);
-        file_.push('"');
+        line_.append(value);
+        line_.push_back('"');
     }
-    if (highest_ > 0) file_.appendRepeated(',', static_cast<std::size_t>(highest_ - 1 - commas));
-    file_.append("\r\n");
+    if (highest_ > 0) line_.append(static_cast<std::size_t>(highest_ - 1 - commas), ',');
+    line_.append("\r\n");
+    file_.append(line_);
 }
 
 void CSVRowWriter::writeRow(const XmlNode& row) {

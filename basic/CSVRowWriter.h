@@ -1,19 +1,18 @@
 #pragma once
 // Writes one Row element of a Row/Column document as one CSV line.
 //
-// The children of the Row are its columns. A column element's number is read from
-// its name after the first six characters ("Column12" gives 12, "Column100" 100)
-// by the rules of atoi; a name without a number there, or of six characters or
-// fewer, gives 0. Its value is the value of its first child node. The line has one
-// field per position up to the highest column number: present columns in double
-// quotes, with a double quote inside a value doubled ("a""b"), absent ones empty.
-// Columns may come in any order; of two with the same number the later one counts.
-// Numbers of 0 or below are read (their content must still be there) but have no
-// position in the line, so they are not written.
+// The children of the Row are its columns, named "Column" followed by the column
+// number ("Column12" gives 12, "Column100" 100); a child of another name fails the row,
+// since its value would have no place. Its value is the value of its first child node.
+// The line has one field per position up to the highest column number: present columns
+// in double quotes, with a double quote inside a value doubled ("a""b"), absent ones
+// empty. Columns may come in any order; of two with the same number the later one
+// counts. Column 0 (Column00) is read (its content must still be there) but has no
+// position in the line, so it is not written.
 //
-// Whitespace-only text between the children (indentation) and comments or
-// processing instructions are skipped. Other text directly inside a Row, and a
-// column element without content, stop the run with a ComError.
+// Whitespace-only text between the children (indentation) and comments or processing
+// instructions are skipped. Other text directly inside a Row, and a column element
+// without content, stop the run with a ComError.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -32,8 +31,12 @@ public:
     // The column number an element name gives.
     static long columnNumber(std::string_view elementName);
 
-    // Column numbers above this are rejected: the line would have that many fields.
-    static constexpr long kMaxColumnNumber = 2147483647L;
+    // True for "Column" followed by digits only: the names that give a column number.
+    static bool isColumnName(std::string_view elementName);
+
+    // Column numbers above this are rejected: the line would have that many fields (a
+    // million fields make a line of a megabyte before any value).
+    static constexpr long kMaxColumnNumber = 1000000L;
 
 private:
     struct Column {
@@ -47,5 +50,6 @@ private:
     ByteSink& file_;
     std::vector<Column> columns_;  // reused from row to row
     std::string values_;
+    std::string line_;  // the line being written, reused
     long highest_ = 0;
 };

@@ -6,6 +6,8 @@
 #include "common/ByteSink.h"
 #include "common/Diagnostics.h"
 #include "common/Failure.h"
+#include "common/Interruption.h"
+#include "common/Paths.h"
 #include "common/XmlDocument.h"
 
 namespace {
@@ -27,6 +29,9 @@ XmlDocument& keptDocument() {
 }  // namespace
 
 void PallixRun::convert() {
+    // The output is never the input: opening it empties it.
+    if (identityOf(settings_.outputPath).sameAs(identityOf(settings_.inputPath)))
+        fail("Error - The output file " + settings_.outputPath + " is the input document; it is not written over");
     XmlDocument& document = keptDocument();
     document.setValidateOnParse(settings_.validate);
     if (!document.load(settings_.inputPath)) {
@@ -48,7 +53,11 @@ void PallixRun::convert() {
     }
 
     ByteSink output;
-    if (!output.create(settings_.outputPath)) failWithCode(pallix_code::kOutputNotOpened);
+    if (!output.create(settings_.outputPath)) {
+        if (output.inUse())
+            fail("Error - The output file " + settings_.outputPath + " is being written by another run");
+        failWithCode(pallix_code::kOutputNotOpened);
+    }
     CSVRowWriter writer(output);
     for (const XmlNode& row : document.elementsByTagName("Row")) {
         try {
@@ -59,6 +68,7 @@ void PallixRun::convert() {
         }
         if (!output.ok()) failWriting(settings_.outputPath, output);
         ++rowCount_;
+        checkInterruption();
     }
     if (!output.close()) failWriting(settings_.outputPath, output);
 }

@@ -5,10 +5,15 @@
 #include "common/ComError.h"
 #include "common/Diagnostics.h"
 #include "common/Failure.h"
+#include "common/Interruption.h"
 #include "common/OutputDocument.h"
+#include "common/Paths.h"
 #include "common/PrintableText.h"
 
 void QuorrelRun::convert() {
+    // The saved document replaces the file at the output path: never the input.
+    if (identityOf(settings_.outputPath).sameAs(identityOf(settings_.inputPath)))
+        fail("Error - The output file " + settings_.outputPath + " is the input file; it is not written over");
     ByteSource input;
     if (!input.open(settings_.inputPath)) failWithCode(quorrel_code::kInputNotOpened);
     convert(std::move(input));
@@ -31,10 +36,14 @@ void QuorrelRun::convert(ByteSource input) {
     CSVRowBuilder builder(document, root);
     std::string_view line;
     for (;;) {
+        checkInterruption();
         const std::uint64_t offset = input.offset();
         const ByteSource::Line result = input.nextLine(line);
         if (result == ByteSource::Line::End) break;
-        if (result == ByteSource::Line::Error) failWithCode(quorrel_code::kReadError);
+        if (result == ByteSource::Line::Error) {
+            checkInterruption();
+            failWithCode(quorrel_code::kReadError);
+        }
         ++rowCount_;
         try {
             builder.splitLine(line);

@@ -7,6 +7,7 @@
 #include "basic/CSVRowWriter.h"
 #include "common/ByteSink.h"
 #include "common/ComError.h"
+#include "common/Failure.h"
 #include "common/XmlDocument.h"
 
 namespace {
@@ -53,9 +54,7 @@ const RowCase kRows[] = {
     {"blanks kept", "<Column01>  a </Column01><Column02> </Column02>", "\"  a \",\" \""},
     {"columns above 99", "<Column99>a</Column99><Column101>c</Column101>",
      ",,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,\"a\",,\"c\""},
-    {"any six characters before the number", "<Field_2>b</Field_2><XXXXXX1>a</XXXXXX1>", "\"a\",\"b\""},
-    {"no number, zero, negative and short names are not written",
-     "<ColumnX>x</ColumnX><Column00>z</Column00><Column-3>n</Column-3><Col>s</Col><Column02>b</Column02>", ",\"b\""},
+    {"column 0 is read but not written", "<Column00>z</Column00><Column02>b</Column02>", ",\"b\""},
     {"indentation, comments and processing instructions are skipped",
      "\n  <Column01>a</Column01>\n  <!-- note --><?pi x?>\n  <Column02>b</Column02>\n", "\"a\",\"b\""},
     {"entities and CDATA", "<Column01>a&amp;b&lt;</Column01><Column02><![CDATA[<c>]]></Column02>", "\"a&b<\",\"<c>\""},
@@ -86,6 +85,7 @@ TEST(WriteRowDocument, NothingOfARowIsWrittenWhenOneOfItsColumnsFails) {
         {"<Column01>a</Column01>text<Column02>b</Column02>", status::kInvalidPointer},   // text in the Row
         {"<Column01>a</Column01><Column02><x>b</x></Column02>", status::kTypeMismatch},  // no text value
         {"<Column01>a</Column01><Column99999999999>b</Column99999999999>", status::kInvalidArgument},
+        {"<Column01>a</Column01><Column1000001>b</Column1000001>", status::kInvalidArgument},
     };
     for (const Bad& bad : kBad) {
         XmlDocument document;
@@ -107,6 +107,37 @@ TEST(WriteRowDocument, NothingOfARowIsWrittenWhenOneOfItsColumnsFails) {
             }
         }  // the output is flushed by its destructor, as after a failed run
         EXPECT_EQ(out, "\"ok\"\r\n") << bad.row;
+    }
+}
+
+TEST(WriteRowDocument, TheLargestColumnNumberIsWritten) {
+    EXPECT_EQ(csvOf("<CSVFile><Row><Column1000000>z</Column1000000></Row></CSVFile>"),
+              std::string(999999, ',') + "\"z\"\r\n");
+}
+
+TEST(WriteRowDocument, AChildWhoseNameGivesNoColumnNumberFailsTheRow) {
+    for (const std::string name : {"Field_2", "XXXXXX1", "ColumnX", "Column-3", "Col", "Column", "Column1a"}) {
+        XmlDocument document;
+        document.setValidateOnParse(false);
+        ASSERT_TRUE(document.loadMemory("<CSVFile><Row><Column01>ok</Column01></Row>\n<Row><Column01>a</Column01><" +
+                                            name + ">b</" + name + "></Row></CSVFile>",
+                                        "in.xml"));
+        std::string out;
+        {
+            ByteSink sink = ByteSink::toMemory(out);
+            CSVRowWriter writer(sink);
+            auto rows = document.elementsByTagName("Row");
+            writer.writeRow(rows[0]);
+            try {
+                writer.writeRow(rows[1]);
+                ADD_FAILURE() << name << " was written";
+            } catch (const Failure& failure) {
+                EXPECT_EQ(failure.errorText(), "Error - " + name +
+                                                   " in a Row is not a column element (Column followed by the column "
+                                                   "number)\nLocation - in.xml, line 2\n");
+            }
+        }
+        EXPECT_EQ(out, "\"ok\"\r\n") << name;
     }
 }
 
