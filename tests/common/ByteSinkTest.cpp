@@ -1,11 +1,13 @@
 // The buffered output under the writers: large pieces, write errors, creating the file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <string>
 
 #include "common/ByteSink.h"
+#include "common/Interruption.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -49,6 +51,38 @@ TEST(ByteSink, CreatingEmptiesAnExistingFileAndFailsInAMissingDirectory) {
     EXPECT_EQ(readFile(dir / "out"), "");
     ByteSink sink;
     EXPECT_FALSE(sink.create((dir.path() / "missing" / "out").string()));
+}
+
+}  // namespace
+
+namespace {
+
+// A reader that went away (a closed pipe) makes the write fail with an error the run can
+// report; it does not kill the process half-way through a record.
+TEST(ByteSink, AClosedPipeIsAWriteErrorNotASignal) {
+    installInterruptionHandlers();
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    ByteSink sink{FileDescriptor(ends[1])};
+    sink.append("record\n");
+    EXPECT_FALSE(sink.flush());
+    EXPECT_EQ(sink.error(), EPIPE);
+}
+
+TEST(ByteSink, ASecondWriterOfOneFileIsTurnedAwayAndTheFileKept) {
+    testing_support::TempDir dir;
+    testing_support::writeFile(dir / "out", "kept");
+    ByteSink first;
+    ASSERT_TRUE(first.create(dir / "out"));
+    first.append("new");
+    ByteSink second;
+    EXPECT_FALSE(second.create(dir / "out"));
+    EXPECT_TRUE(second.inUse());
+    ASSERT_TRUE(first.close());
+    EXPECT_EQ(testing_support::readFile(dir / "out"), "new");
+    ByteSink third;
+    EXPECT_TRUE(third.create(dir / "out")) << "the lock goes with the first writer";
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <signal.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -126,12 +129,30 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
 
     RunResult result;
     bool outOpen = true, errOpen = true;
+    bool signalled = options.signal == 0;
+    bool killed = false;
+    const auto started = std::chrono::steady_clock::now();
     while (outOpen || errOpen) {
         pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
+        const int ready = ::poll(fds, 2, 20);
+        if (ready < 0) {
             if (errno == EINTR) continue;
             break;
         }
+        if (!signalled) {
+            std::error_code error;
+            const auto size = std::filesystem::file_size(options.signalWhenFile, error);
+            if (!error && size >= options.signalAtBytes) {
+                ::kill(pid, options.signal);
+                signalled = true;
+            }
+        }
+        if (!killed && std::chrono::steady_clock::now() - started > std::chrono::seconds(options.timeoutSeconds)) {
+            ::kill(pid, SIGKILL);
+            killed = true;
+            ADD_FAILURE() << path << " did not end within " << options.timeoutSeconds << " seconds";
+        }
+        if (ready == 0) continue;
         if (outOpen && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) drain(outPipe[0], result.out, outOpen);
         if (errOpen && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) drain(errPipe[0], result.err, errOpen);
     }
@@ -142,7 +163,7 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (WIFEXITED(status)) {
         result.exitCode = WEXITSTATUS(status);
-    } else {
+    } else if (!killed) {
         ADD_FAILURE() << path << " was stopped by signal " << WTERMSIG(status) << "\nstderr:\n" << result.err;
     }
     if (result.err.find("AddressSanitizer") != std::string::npos ||

@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers shared by the unit and end-to-end tests.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -37,6 +38,13 @@ struct RunOptions {
     std::map<std::string, std::string> setEnv;  // variables set for the child
     std::vector<std::string> unsetEnv;          // variables removed for the child
     std::string standardInput;                  // fed to the child's standard input
+    // A run that takes longer is killed and fails the test (a hang).
+    int timeoutSeconds = 120;
+    // When set, `signal` is sent to the child once the file `signalWhenFile` holds at
+    // least `signalAtBytes` bytes.
+    int signal = 0;
+    std::string signalWhenFile;
+    std::uintmax_t signalAtBytes = 0;
 };
 
 // Runs a built program (by its name under the build's bin directory, or by a path

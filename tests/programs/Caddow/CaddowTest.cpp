@@ -282,3 +282,14 @@ TEST_F(Caddow, ARecordFailureIsFollowedByItsLocation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Caddow, AZeroByteInsideAValueFailsItsRecord) {
+    RunResult r = run(std::string("p,A,one\np,A,t\0o\n", 16), {});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Error - Value of Text holds a zero byte, which XML cannot carry: t\\x00o\nLocation - " +
+                         (dir_ / "in.csv") + ", record 2 at byte offset 8\n");
+}
+
+}  // namespace

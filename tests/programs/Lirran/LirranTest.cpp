@@ -52,7 +52,9 @@ public:
     RunResult operator()(const std::vector<std::string>& options = {}) {
         std::vector<std::string> args = {dir_ / "input.dat", dir_ / "out", dir_ / "Orders.xml"};
         args.insert(args.end(), options.begin(), options.end());
-        return runProgram(PROGRAM_NAME, args, {dir_.path().string(), {}, {}, ""});
+        testing_support::RunOptions run;
+        run.workingDirectory = dir_.path().string();
+        return runProgram(PROGRAM_NAME, args, run);
     }
     std::string out(const std::string& name) const { return dir_ / ("out/" + name); }
     std::string body(const std::string& name) const {
@@ -339,6 +341,60 @@ TEST(Lirran, ARecordFailureIsFollowedByItsLocation) {
               "XYZ record tag is unknown, not in the specified sequence, or not the specified header record tag of "
               "ORD\nLocation - " +
                   (second.dir() / "input.dat") + ", record 2 at byte offset 16\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A zero byte inside a value would end the value there in the XML (which cannot carry
+// it): the record fails. Zero bytes after the value are padding, trimmed like blanks.
+TEST(Lirran, AZeroByteInsideAValueFailsItsRecord) {
+    LirranRun run(std::string("ORDAC0120240115\nITMAB\0CD 0001250\n", 33) +
+                  std::string("ITMEF\0\0\0\0000000100\n", 17));
+    const RunResult result = run();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err,
+              "Error - Value of Product holds a zero byte, which XML cannot carry: AB\\x00CD \nLocation - " +
+                  (run.dir() / "input.dat") + ", record 2 at byte offset 16\n");
+
+    LirranRun padded(std::string("ORDAC0120240115\nITMEF\0\0\0\0000000100\n", 33));
+    const RunResult ok = padded();
+    EXPECT_EQ(ok.exitCode, 0) << ok.err;
+    EXPECT_NE(padded.body("Order001.xml").find("<Product>EF</Product>"), std::string::npos);
+}
+
+TEST(Lirran, AFixedRecordShorterThanAFieldIsRefusedWhenTheDescriptionLoads) {
+    LirranRun run("ORDAC0120240115 ",
+                  descriptionText({{"<Terminated RecordTerminator=\"U\"/>", "<Fixed Length=\"12\"/>"}}));
+    const RunResult result = run();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err,
+              "Error - Field Date of Head (offset 7, length 8) does not fit into the fixed records of 12 bytes\n");
+    EXPECT_EQ(result.out, "Abnormal Termination\n") << "before the input is opened";
+}
+
+// Documents are named from the data: a symbolic link planted where one is saved is
+// replaced, and the file it points to stays as it was; the input file is never
+// replaced by a document.
+TEST(Lirran, DocumentsNeverWriteThroughALinkOrOverTheInput) {
+    LirranRun run(kOrder1);
+    writeFile(run.dir() / "victim.txt", "mine");
+    fs::create_symlink(run.dir() / "victim.txt", run.dir() / "out/Order001.xml");
+    const RunResult result = run();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(readFile(run.dir() / "victim.txt"), "mine");
+    EXPECT_FALSE(fs::is_symlink(run.dir() / "out/Order001.xml"));
+    EXPECT_EQ(run.body("Order001.xml"), kOrder1Xml);
+
+    // The input file is where the first document would be saved.
+    writeFile(run.dir() / "out/Order001.xml", kOrder1);
+    RunResult over =
+        runProgram(PROGRAM_NAME, {run.dir() / "out/Order001.xml", run.dir() / "out", run.dir() / "Orders.xml"});
+    EXPECT_EQ(over.exitCode, 1);
+    EXPECT_EQ(over.err, "Error - Output document " + (run.dir() / "out/Order001.xml") +
+                            " is the input file; it is not written over\n");
+    EXPECT_EQ(readFile(run.dir() / "out/Order001.xml"), kOrder1);
 }
 
 }  // namespace

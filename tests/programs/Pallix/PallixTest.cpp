@@ -262,3 +262,18 @@ TEST(PallixRoundTrip, QuorrelThenPallixGivesEveryFieldBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PallixConversion, TheOutputIsNeverTheInput) {
+    TempDir dir;
+    const std::string document = "<CSVFile><Row><Column01>a</Column01></Row></CSVFile>";
+    writeFile(dir / "in.xml", document);
+    RunResult r = pallix({dir / "in.xml", dir / "in.xml"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Error - The output file " + (dir / "in.xml") +
+                         " is the input document; it is not written over\nAbnormal Termination\n");
+    EXPECT_EQ(readFile(dir / "in.xml"), document);
+}
+
+}  // namespace

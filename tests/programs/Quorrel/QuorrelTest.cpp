@@ -292,3 +292,17 @@ TEST(QuorrelConversion, AFailedSaveIsAComError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QuorrelConversion, TheOutputIsNeverTheInput) {
+    TempDir dir;
+    writeFile(dir / "in.csv", "a,b\n");
+    RunResult r = quorrel({dir / "in.csv", dir / "in.csv"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Error - The output file " + (dir / "in.csv") +
+                         " is the input file; it is not written over\nAbnormal Termination\n");
+    EXPECT_EQ(readFile(dir / "in.csv"), "a,b\n");
+}
+
+}  // namespace

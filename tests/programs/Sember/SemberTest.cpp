@@ -249,3 +249,24 @@ TEST_F(Sember, ADocumentFailureIsFollowedByItsLocation) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names and texts taken from the input are printed with their control bytes shown, so
+// that none of them can make a line of its own.
+TEST_F(Sember, NamesFromTheInputCannotForgeLines) {
+    put("a\nNormal completion.xml", document(row("p", "1", "a")));
+    RunResult r = run();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Processing document...\n" + in() +
+                         "/a\\x0ANormal completion.xml\n1 Documents Processed\nNormal completion\n");
+
+    // The parse-error report quotes the line of the document that did not parse.
+    put("b.xml", "<Root>\n<Row>\fNormal completion</Row>\n</Root>\n");
+    r = run();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Source Text : \n<Row>\\x0CNormal completion</Row>\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("\f"), std::string::npos) << "no control byte printed";
+}
+
+}  // namespace

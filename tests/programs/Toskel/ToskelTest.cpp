@@ -1,7 +1,12 @@
 // Toskel end to end, on the Orders description of the Lirran fixtures: records in
 // document order with their tags, fill characters, the record formats, the cell
 // length rules, the errors, and the way back through Lirran.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -223,6 +228,201 @@ TEST(Toskel, FlatFileBackThroughLirranGivesTheDocuments) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(bodiesOf(run.dir() / "back"), expected);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Values that could not be read back as written fail their record; only whole records
+// reach the output.
+TEST(Toskel, ValuesThatWouldForgeOrLoseRecordsFailTheirRecord) {
+    struct Case {
+        const char* what;
+        std::string document;
+        std::string error;
+        std::string written;  // the records before the failed one
+    };
+    const std::vector<Case> cases = {
+        {"a value holding the record terminator",
+         order("<Head><Partner>AC01</Partner></Head><Item><Line><Product>A</Product></Line>"
+               "<Note><Text>two&#10;lines</Text></Note></Item>"),
+         "Error - Value of Text cannot be written to the flat file (it holds the record terminator): two\\x0Alines \n",
+         "ORDAC01        \nITMA     0000000\n"},
+        {"a repeated field element",
+         order(
+             "<Head><Partner>AC01</Partner></Head><Item><Line><Product>A</Product><Product>B</Product></Line></Item>"),
+         "Error - Value of Product cannot be written to the flat file (its field element occurs more than once in the "
+         "record): B\n",
+         "ORDAC01        \n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToskelRun run({c.document});
+        const RunResult result = run();
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(withoutLocation(result.err), c.error);
+        EXPECT_EQ(locationLines(result.err).size(), 1u) << result.err;
+        EXPECT_EQ(run.output(), c.written) << "the records before stay, nothing of the failed one";
+    }
+}
+
+// In a UTF-8 code page a value is cut before a character that does not fit whole, and
+// a fill character of several bytes is refused.
+TEST(Toskel, MultiByteCharactersAreNeverCutOrUsedAsFill) {
+    testing_support::RunOptions utf8;
+    utf8.setEnv = {{"LC_ALL", "C.UTF-8"}};
+    {
+        ToskelRun run(
+            {order("<Head><Partner>AC01</Partner></Head><Item><Line><Product>ABCDE\xC3\xA9</Product>"
+                   "<Amount>1</Amount></Line></Item>")});
+        const RunResult result =
+            runProgram(PROGRAM_NAME, {run.dir() / "in", run.dir() / "out.dat", run.dir() / "Orders.xml"}, utf8);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(run.output(), "ORDAC01        \nITMABCDE 0000100\n");
+    }
+    {
+        ToskelRun run({order("<Head><Date>2024-01-15</Date></Head>")},
+                      descriptionText({{"ElementName=\"Partner\" DataType=\"AN\" FillCharacter=\" \"",
+                                        "ElementName=\"Partner\" DataType=\"AN\" FillCharacter=\"\xC3\xA9\""}}));
+        const RunResult result =
+            runProgram(PROGRAM_NAME, {run.dir() / "in", run.dir() / "out.dat", run.dir() / "Orders.xml"}, utf8);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(withoutLocation(result.err),
+                  "Error - FillCharacter is not one byte in the code page UTF-8 : \xC3\xA9\n");
+    }
+}
+
+// Layouts in which a value would be cut or overwritten are refused when the
+// description is loaded, before anything is written.
+TEST(Toskel, LayoutsThatCutOrOverwriteValuesAreRefused) {
+    const std::string partner = "Offset=\"3\" Length=\"4\" ElementName=\"Partner\"";
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> edits;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{kFixed, {"Offset=\"7\" Length=\"8\" ElementName=\"Date\"", "Offset=\"9\" Length=\"8\" ElementName=\"Date\""}},
+         "Error - Field Date of Head (offset 9, length 8) does not fit into the fixed records of 16 bytes\n"},
+        {{{"Offset=\"7\" Length=\"8\" ElementName=\"Date\"", "Offset=\"5\" Length=\"8\" ElementName=\"Date\""}},
+         "Error - Fields Partner and Date of Head overlap (offset 3, length 4; offset 5, length 8)\n"},
+        {{{partner, "Offset=\"2\" Length=\"4\" ElementName=\"Partner\""}},
+         "Error - Field Partner of Head (offset 2, length 4) overlaps the record tag (offset 0, length 3)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        ToskelRun run({readFile(fixture("order1.xml"))}, descriptionText(c.edits));
+        const RunResult result = run();
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, c.error);
+        EXPECT_FALSE(fs::exists(run.dir() / "out.dat")) << "the output is not even opened";
+    }
+}
+
+// The output file: locked while a run writes it, opened only after the description and
+// the input directory are known, never the description, never one of the inputs.
+TEST(Toskel, TheOutputFileIsNeverADescriptionOrAnInputAndNeverShared) {
+    ToskelRun run({readFile(fixture("order1.xml"))});
+    const std::string description = run.dir() / "Orders.xml";
+    const std::string before = readFile(description);
+
+    // The output and the description swapped: the description stays as it was.
+    RunResult swapped = runProgram(PROGRAM_NAME, {run.dir() / "in", description, run.dir() / "missing.xml"});
+    EXPECT_EQ(swapped.exitCode, 1);
+    EXPECT_EQ(readFile(description), before);
+
+    RunResult same = runProgram(PROGRAM_NAME, {run.dir() / "in", description, description});
+    EXPECT_EQ(same.exitCode, 1);
+    EXPECT_EQ(same.err, "Error - The output file " + description + " is the File Description Document " + description +
+                            "; it is not written over\n");
+    EXPECT_EQ(readFile(description), before);
+
+    // An output file left in the input directory by an earlier run is not an input.
+    writeFile(run.dir() / "in/out.dat", "old");
+    RunResult inside = runProgram(PROGRAM_NAME, {run.dir() / "in", run.dir() / "in/out.dat", description});
+    EXPECT_EQ(inside.exitCode, 0) << inside.err;
+    EXPECT_EQ(readFile(run.dir() / "in/out.dat"), kOrder1Records);
+
+    // A file another run is writing is left alone.
+    writeFile(run.dir() / "busy.dat", "kept");
+    const int fd = ::open((run.dir() / "busy.dat").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    RunResult busy = runProgram(PROGRAM_NAME, {run.dir() / "in", run.dir() / "busy.dat", description});
+    ::close(fd);
+    EXPECT_EQ(busy.exitCode, 1);
+    EXPECT_EQ(busy.err, "Error - The output file " + (run.dir() / "busy.dat") + " is being written by another run\n");
+    EXPECT_EQ(readFile(run.dir() / "busy.dat"), "kept");
+}
+
+// Many documents of fixed records, to stop a run in the middle of.
+std::vector<std::string> manyOrders(int documents, int items) {
+    std::string body = "<Head><Partner>AC01</Partner><Date>2024-01-15</Date></Head>";
+    for (int i = 0; i < items; ++i) body += "<Item><Line><Product>WIDGET</Product><Amount>12.50</Amount></Line></Item>";
+    return std::vector<std::string>(static_cast<std::size_t>(documents), order(body));
+}
+
+TEST(Toskel, ASignalEndsTheRunAfterAWholeRecord) {
+    ToskelRun run(manyOrders(60, 3000), descriptionText({kFixed}));
+    testing_support::RunOptions options;
+    options.signal = SIGTERM;
+    options.signalWhenFile = run.dir() / "out.dat";
+    options.signalAtBytes = 1;
+    const RunResult result =
+        runProgram(PROGRAM_NAME, {run.dir() / "in", run.dir() / "out.dat", run.dir() / "Orders.xml"}, options);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(withoutLocation(result.err),
+              "Error - Interrupted by SIGTERM: the run ends after the last complete record\n");
+    EXPECT_EQ(result.out.substr(result.out.size() - 21), "Abnormal Termination\n");
+    const std::string written = run.output();
+    EXPECT_GT(written.size(), 0u);
+    EXPECT_EQ(written.size() % 16, 0u) << "whole records only";
+    EXPECT_LT(written.size(), 60u * 3001u * 16u) << "the run did stop";
+}
+
+TEST(Toskel, AFullDiskNamesTheFileAndTheReason) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    ToskelRun run(manyOrders(2, 40000));
+    const RunResult result = runProgram(PROGRAM_NAME, {run.dir() / "in", "/dev/full", run.dir() / "Orders.xml"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(withoutLocation(result.err),
+              "Error - Failure in writing output file /dev/full: No space left on device\n");
+}
+
+// Entries of the input directory that are not regular files are refused, never waited
+// for.
+TEST(Toskel, AFifoAmongTheDocumentsIsRefusedWithoutWaiting) {
+    ToskelRun run({readFile(fixture("order1.xml"))});
+    ASSERT_EQ(::mkfifo((run.dir() / "in/doc2.xml").c_str(), 0600), 0);
+    testing_support::RunOptions options;
+    options.timeoutSeconds = 20;
+    const RunResult result =
+        runProgram(PROGRAM_NAME, {run.dir() / "in", run.dir() / "out.dat", run.dir() / "Orders.xml"}, options);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("Parsing Error\n\nReason : \nCannot load " + (run.dir() / "in/doc2.xml") +
+                              ": it is not a regular file (a FIFO, a device or a socket)\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(run.output(), kOrder1Records);
+}
+
+// Groups nested without end would take the walk over the grammar as deep as they go:
+// the description is refused.
+TEST(Toskel, GroupsNestedTooDeeplyAreRefusedWhenTheDescriptionLoads) {
+    std::string groups;
+    for (int i = 0; i < 65; ++i)
+        groups += "<GroupDescription ElementName=\"G" + std::to_string(i) + "\" TagValue=\"NTE\">";
+    groups +=
+        "<RecordDescription ElementName=\"N\" TagValue=\"NTE\"><FieldDescription FieldNumber=\"1\" Offset=\"3\" "
+        "Length=\"1\" ElementName=\"T\" DataType=\"AN\"/></RecordDescription>";
+    for (int i = 0; i < 65; ++i) groups += "</GroupDescription>";
+    ToskelRun run({readFile(fixture("order1.xml"))},
+                  descriptionText({{"    <RecordDescription ElementName=\"Total\"",
+                                    groups + "<RecordDescription ElementName=\"Total\""}}));
+    const RunResult result = run();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err.rfind("Error - GroupDescription G64 is nested more than 64 groups deep (", 0), 0u)
+        << result.err;
 }
 
 }  // namespace

@@ -1,0 +1,105 @@
+// Documents, descriptions and schemas come only from regular files, read with read():
+// nothing waits on a FIFO, nothing is mapped that could vanish under the reader.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "common/RegularFile.h"
+#include "common/XmlDocument.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+TEST(RegularFile, OnlyRegularFilesOpenAndNothingWaits) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    writeFile(dir / "file", "text");
+    std::string why;
+    off_t size = 0;
+    EXPECT_FALSE(openRegularFile(dir / "fifo", why, size).isOpen());
+    EXPECT_EQ(why, "Cannot load " + (dir / "fifo") + ": it is not a regular file (a FIFO, a device or a socket)");
+    EXPECT_FALSE(openRegularFile("/dev/zero", why, size).isOpen());
+    EXPECT_FALSE(openRegularFile(dir.path().string(), why, size).isOpen());
+    EXPECT_EQ(why, "Cannot load " + dir.path().string() + ": it is a directory");
+    EXPECT_FALSE(openRegularFile(dir / "none", why, size).isOpen());
+    EXPECT_EQ(why, "Cannot open " + (dir / "none") + ": No such file or directory");
+    const FileDescriptor file = openRegularFile(dir / "file", why, size);
+    ASSERT_TRUE(file.isOpen());
+    EXPECT_EQ(size, 4);
+}
+
+// A file cut short after it was opened (another process truncating it) reads as the
+// shorter text it has become, and the parser reports what is missing: no signal.
+TEST(RegularFile, AFileThatShrinksWhileItIsReadGivesAShorterText) {
+    TempDir dir;
+    std::string document = "<Root>" + std::string(200000, 'x') + "</Root>";
+    writeFile(dir / "doc.xml", document);
+    std::string why;
+    off_t size = 0;
+    const FileDescriptor file = openRegularFile(dir / "doc.xml", why, size);
+    ASSERT_TRUE(file.isOpen());
+    ASSERT_EQ(::truncate((dir / "doc.xml").c_str(), 100), 0);
+    std::string content;
+    ASSERT_TRUE(readWholeFile(file.get(), dir / "doc.xml", content, why));
+    EXPECT_EQ(content, document.substr(0, 100));
+
+    XmlDocument xml;
+    EXPECT_FALSE(xml.load(dir / "doc.xml"));
+    EXPECT_FALSE(xml.parseError().reason.empty());
+}
+
+TEST(RegularFile, DocumentsAndSchemasThatAreNotRegularFilesFailToLoad) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo.xsd").c_str(), 0600), 0);
+    XmlDocument xml;
+    xml.setValidateOnParse(false);
+    EXPECT_FALSE(xml.load(dir / "fifo.xsd"));
+    EXPECT_NE(xml.parseError().reason.find("it is not a regular file"), std::string::npos);
+
+    // A schema location naming the FIFO: the validation fails, the run does not wait.
+    ASSERT_TRUE(
+        xml.loadMemory("<Root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                       "xsi:noNamespaceSchemaLocation=\"" +
+                           (dir / "fifo.xsd") + "\"/>",
+                       dir / "doc.xml"));
+    const ParseError result = xml.validate();
+    EXPECT_TRUE(result.failed());
+    EXPECT_NE(result.reason.find("it is not a regular file"), std::string::npos) << result.reason;
+}
+
+// A schema file is read as documents are: a document that declares an entity (which
+// could name a FIFO or a secret file) is refused; in a schema it includes, the
+// external entity is not read (reading the FIFO would wait for ever).
+TEST(RegularFile, SchemasCarryNoEntities) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const std::string schema = "<?xml version=\"1.0\"?>\n<!DOCTYPE xs:schema [<!ENTITY e SYSTEM \"" + (dir / "fifo") +
+                               "\">]>\n<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+                               "<xs:element name=\"Root\"><xs:annotation><xs:documentation>&e;</xs:documentation>"
+                               "</xs:annotation></xs:element></xs:schema>";
+    writeFile(dir / "entity.xsd", schema);
+    writeFile(dir / "including.xsd",
+              "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:include "
+              "schemaLocation=\"entity.xsd\"/></xs:schema>");
+    const auto validation = [&](const char* name) {
+        XmlDocument xml;
+        EXPECT_TRUE(
+            xml.loadMemory("<Root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                           "xsi:noNamespaceSchemaLocation=\"" +
+                               (dir / name) + "\"/>",
+                           dir / "doc.xml"));
+        return xml.validate();
+    };
+    const ParseError direct = validation("entity.xsd");
+    EXPECT_TRUE(direct.failed());
+    EXPECT_NE(direct.reason.find("entity declarations are not accepted"), std::string::npos) << direct.reason;
+    static_cast<void>(validation("including.xsd"));
+}
+
+}  // namespace
