@@ -44,15 +44,17 @@ bool ByteSink::create(const std::string& path) {
         error_ = errno;
         return false;
     }
-    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    // Only a regular file is locked and emptied: a device such as /dev/null or a pipe is
+    // shared by design and has nothing to cut. A file system without locks is written
+    // unlocked.
+    struct stat info {};
+    const bool regular = ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode);
+    if (regular && ::flock(file.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         error_ = EWOULDBLOCK;
         inUse_ = true;
         return false;
     }
-    // A file system without locks is written unlocked. Only a regular file is emptied;
-    // a device or a pipe has nothing to cut.
-    struct stat info {};
-    if (::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) && ::ftruncate(file.get(), 0) != 0) {
+    if (regular && ::ftruncate(file.get(), 0) != 0) {
         error_ = errno;
         return false;
     }

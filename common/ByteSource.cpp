@@ -104,6 +104,16 @@ int ByteSource::nextByte() {
     return static_cast<unsigned char>(buffer_[pos_++]);
 }
 
+int ByteSource::peekByte() {
+    if (pos_ == end_ && !refill()) return failed_ ? kStreamFailed : kEndOfInput;
+    return static_cast<unsigned char>(buffer_[pos_]);
+}
+
+std::string_view ByteSource::peek(std::size_t count) {
+    while (end_ - pos_ < count && refill()) {}
+    return {buffer_.data() + pos_, std::min(count, end_ - pos_)};
+}
+
 std::size_t ByteSource::read(char* destination, std::size_t count) {
     std::size_t got = 0;
     while (got < count) {

@@ -40,6 +40,11 @@ public:
 
     // The next byte (0 to 255), or kEndOfInput, or kStreamFailed.
     [[nodiscard]] int nextByte();
+    // The same without taking it: the next read starts with it.
+    [[nodiscard]] int peekByte();
+    // The next `count` bytes (fewer at the end of the input or after a failure) without
+    // taking them; the view is valid until the next read.
+    [[nodiscard]] std::string_view peek(std::size_t count);
     // Copies up to `count` bytes; fewer only at the end of the input or after a failure.
     [[nodiscard]] std::size_t read(char* destination, std::size_t count);
 

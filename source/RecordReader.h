@@ -66,12 +66,18 @@ public:
     std::string location() const;
     // Adds that location to `failure` (when it concerns the current record).
     void locate(Failure& failure) const;
+    // The number of the current record (the count of reads since the input was opened or
+    // the numbering restarted).
+    std::uint64_t recordNumber() const noexcept { return recordNumber_; }
 
 protected:
     ByteSource& input() noexcept { return input_; }
     // Every read notes where the record begins before it takes its bytes; a signal that
     // asked the run to end ends it here, between two records.
     void startRecord();
+    // Counts records from 1 again (a new interchange in the same file); the next record
+    // read is number 1, or `next` when given.
+    void restartNumbering(std::uint64_t next = 1) noexcept { recordNumber_ = next - 1; }
     // The word the location uses for a record ("segment" for X12).
     virtual std::string_view recordWord() const noexcept { return "record"; }
 

@@ -95,7 +95,7 @@ void SourceConverter::enterPartnerDirectory(std::string_view partnerValue) {
     if (::mkdir(directory.c_str(), 0777) != 0) fail("Failure in creating directory " + directory);
 }
 
-void SourceConverter::saveDocument(OutputDocument& document, const std::string& outputPath) {
+void SourceConverter::saveDocument(OutputDocument& document, const std::string& outputPath, Validation validation) {
     // A document never takes the place of one of the run's inputs. The entry itself
     // counts: a symbolic link there is replaced, not followed.
     const FileIdentity target = entryIdentityOf(outputPath);
@@ -104,7 +104,7 @@ void SourceConverter::saveDocument(OutputDocument& document, const std::string& 
     if (target.sameAs(fileDescription_.identity()))
         fail("Error - Output document " + outputPath + " is the File Description Document " + fileDescription_.path() +
              "; it is not written over");
-    if (validate_) {
+    if (validate_ && validation == Validation::AsRequested) {
         // A relative schema location is taken from where the document will be saved, as
         // it will be read when the saved document is validated later.
         const ParseError result = document.validate(directoryOf(outputPath));

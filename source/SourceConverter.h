@@ -74,8 +74,12 @@ protected:
     void setPreviousPartnerValue(std::string_view value) { previousPartnerValue_.assign(value); }
     // The output directory becomes the current directory again.
     void resetCurrentDirectory() { currentDirectory_ = outputDirectory_; }
-    // Validates (with "-v") and saves `document` to `outputPath`.
-    void saveDocument(OutputDocument& document, const std::string& outputPath);
+    // Whether a save validates: as "-v" asks, or never (acknowledgments).
+    enum class Validation { AsRequested, Never };
+    // Validates (with "-v", unless `validation` says never) and saves `document` to
+    // `outputPath`.
+    void saveDocument(OutputDocument& document, const std::string& outputPath,
+                      Validation validation = Validation::AsRequested);
     // Saves the current document, if any, to the output path and releases it.
     void saveCurrentDocument();
     // Releases the current document without saving it.
