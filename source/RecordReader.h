@@ -72,6 +72,7 @@ public:
 
 protected:
     ByteSource& input() noexcept { return input_; }
+    std::uint64_t inputOffset() const noexcept { return input_.offset(); }
     // Every read notes where the record begins before it takes its bytes; a signal that
     // asked the run to end ends it here, between two records.
     void startRecord();

@@ -36,6 +36,8 @@ public:
     std::size_t headerLength() const noexcept { return headerLength_; }
     // True when the input holds nothing more (after the line ends that follow an IEA).
     [[nodiscard]] bool atEndOfInput();
+    // Where in the input the next read starts.
+    std::uint64_t nextOffset() const noexcept { return inputOffset(); }
     // Up to `count` of the bytes that the next read would take, without taking them.
     [[nodiscard]] std::string_view upcomingBytes(std::size_t count);
 

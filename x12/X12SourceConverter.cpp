@@ -95,12 +95,10 @@ void X12SourceConverter::convertInput() {
     // next interchange, never data cut off unseen.
     while (!reader_.atEndOfInput()) {
         if (reader_.upcomingBytes(3) != "ISA") {
-            Failure failure(
-                "Error - The input holds more after the IEA segment than line ends, and it is not an "
-                "interchange header: " +
-                printableText(reader_.upcomingBytes(40), 40));
-            reader_.locate(failure);
-            throw failure;
+            fail(
+                "Error - The input holds more after the IEA segment than line ends, and it is not an interchange "
+                "header (byte offset " +
+                std::to_string(reader_.nextOffset()) + "): " + printableText(reader_.upcomingBytes(40), 40));
         }
         convertInterchange();
     }

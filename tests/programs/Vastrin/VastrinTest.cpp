@@ -1,0 +1,463 @@
+// Vastrin end to end: interchanges with loops, composites, several groups and several
+// interchanges, line breaks, acknowledgments, validation, envelope warnings, and the
+// errors that end a run, on the small purchase-order description of the fixtures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::locationLines;
+using testing_support::readFile;
+using testing_support::runProgram;
+using testing_support::RunResult;
+using testing_support::sourceRoot;
+using testing_support::TempDir;
+using testing_support::withoutLocation;
+using testing_support::writeFile;
+
+std::string fixture(const std::string& name) { return std::string(FIXTURE_DIR) + "/" + name; }
+
+// The fixture description with its own schema found wherever the copy is.
+std::string descriptionText() {
+    std::string text = readFile(fixture("ACME-PO-850-004010.xml"));
+    const std::string relative = "../../../../schemas/FileDescription.xsd";
+    text.replace(text.find(relative), relative.size(), sourceRoot() + "/schemas/FileDescription.xsd");
+    return text;
+}
+
+// ----- building interchanges: * between elements, > between components, ~ and a line
+// feed after every segment.
+
+std::string isa(const std::string& control = "000000001") {
+    return "ISA*00*          *00*          *ZZ*ACME           *ZZ*BUYER          *240314*0915*U*00401*" + control +
+           "*0*T*>~\n";
+}
+
+struct Set {
+    std::string control = "0001";
+    std::vector<std::string> segments;
+    std::string id = "850";
+};
+
+std::string transactionSet(const Set& set) {
+    std::string text = "ST*" + set.id + "*" + set.control + "~\n";
+    for (const std::string& segment : set.segments) text += segment + "~\n";
+    return text + "SE*" + std::to_string(set.segments.size() + 2) + "*" + set.control + "~\n";
+}
+
+std::string group(const std::vector<Set>& sets, const std::string& control = "1001", const std::string& gs01 = "PO",
+                  const std::string& gs02 = "ACME") {
+    std::string text = "GS*" + gs01 + "*" + gs02 + "*BUYER*20240314*0915*" + control + "*X*004010~\n";
+    for (const Set& set : sets) text += transactionSet(set);
+    return text + "GE*" + std::to_string(sets.size()) + "*" + control + "~\n";
+}
+
+std::string interchange(const std::vector<std::string>& groups, const std::string& control = "000000001") {
+    std::string text = isa(control);
+    for (const std::string& g : groups) text += g;
+    return text + "IEA*" + std::to_string(groups.size()) + "*" + control + "~\n";
+}
+
+const std::vector<std::string> kOrder = {
+    "BEG*00*SA*PO-1**20240314", "REF*DP*118**19>EAST", "N1*ST*ACME DC*92*DC04", "N3*1 MAIN ST", "N1*BT*ACME",
+    "PO1*1*12*EA*4.75",         "PID*F****CLAMP",      "PO1*2*3*CA*21.4",       "CTT*2"};
+
+const std::string kOrderDocument =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<TS850 xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"../TS850.xsd\">"
+    "<BEG><BEG01>00</BEG01><BEG02>SA</BEG02><BEG03>PO-1</BEG03><BEG05>2024-03-14</BEG05></BEG>"
+    "<REF><REF01>DP</REF01><REF02>118</REF02><REF04><REF04-01>19</REF04-01><REF04-02>EAST</REF04-02></REF04></REF>"
+    "<N1Loop><N1><N101>ST</N101><N102>ACME DC</N102><N103>92</N103><N104>DC04</N104></N1>"
+    "<N3><N301>1 MAIN ST</N301></N3></N1Loop>"
+    "<N1Loop><N1><N101>BT</N101><N102>ACME</N102></N1></N1Loop>"
+    "<PO1Loop><PO1><PO101>1</PO101><PO102>12</PO102><PO103>EA</PO103><PO104>4.75</PO104></PO1>"
+    "<PID><PID01>F</PID01><PID05>CLAMP</PID05></PID></PO1Loop>"
+    "<PO1Loop><PO1><PO101>2</PO101><PO102>3</PO102><PO103>CA</PO103><PO104>21.4</PO104></PO1></PO1Loop>"
+    "<CTT><CTT01>2</CTT01></CTT></TS850>\n";
+
+std::string acknowledgment(const std::string& gs01, const std::string& gs06, const std::string& ge01,
+                           const std::string& count) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TS997><AK1><AK101>" + gs01 + "</AK101><AK102>" + gs06 +
+           "</AK102></AK1><AK9><AK901>A</AK901><AK902>" + ge01 + "</AK902><AK903>" + count + "</AK903><AK904>" + count +
+           "</AK904></AK9></TS997>\n";
+}
+
+const std::string kAbnormal = "Abnormal Termination\n";
+
+bool endsAbnormally(const RunResult& r) {
+    return r.exitCode == 1 && r.out.size() >= kAbnormal.size() &&
+           r.out.compare(r.out.size() - kAbnormal.size(), kAbnormal.size(), kAbnormal) == 0;
+}
+
+// One run of Vastrin in a fresh directory: in.x12, the descriptions in desc/, the output
+// directory out/ (created, with the documents' schema).
+class VastrinRun {
+public:
+    explicit VastrinRun(const std::string& input) {
+        writeFile(dir_ / "in.x12", input);
+        fs::create_directory(dir_ / "desc");
+        writeFile(dir_ / "desc/ACME-PO-850-004010.xml", descriptionText());
+        fs::create_directory(dir_ / "out");
+        fs::copy_file(fixture("TS850.xsd"), dir_ / "out/TS850.xsd");
+    }
+    // Another description file, from the fixture with `from` replaced by `to`.
+    void addDescription(const std::string& name, const std::string& from = "", const std::string& to = "") {
+        std::string text = descriptionText();
+        if (!from.empty()) {
+            const std::size_t at = text.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            text.replace(at, from.size(), to);
+        }
+        writeFile(dir_ / ("desc/" + name), text);
+    }
+    RunResult operator()(const std::vector<std::string>& options = {}) {
+        std::vector<std::string> args = {input(), dir_ / "out", dir_ / "desc/"};
+        args.insert(args.end(), options.begin(), options.end());
+        testing_support::RunOptions run;
+        run.workingDirectory = dir_.path().string();
+        return runProgram(PROGRAM_NAME, args, run);
+    }
+    std::string input() const { return dir_ / "in.x12"; }
+    std::string out(const std::string& name) const { return dir_ / ("out/" + name); }
+    std::string body(const std::string& name) const { return readFile(out(name)); }
+    bool has(const std::string& name) const { return fs::exists(out(name)); }
+    // The files below out/ (the schema left out), relative and sorted.
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(dir_ / "out"))
+            if (entry.is_regular_file() && entry.path().filename() != "TS850.xsd")
+                names.push_back(fs::relative(entry.path(), dir_ / "out").string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    const TempDir& dir() const { return dir_; }
+
+private:
+    TempDir dir_;
+};
+
+TEST(VastrinConversion, ConvertsAnInterchangeIntoDocumentsAndAcknowledgments) {
+    Set second;
+    second.control = " 0002 ";
+    second.segments = {"BEG*00*SA*PO-2**20240315", "PO1**1*EA"};
+    VastrinRun run(interchange({group({Set{"0001", kOrder}, second})}));
+    RunResult r = run({"-v"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string setReport = "    Processing Transaction Set\n        Transaction Set ID:     850\n";
+    EXPECT_EQ(
+        r.out,
+        "** Processing X12 Interchange ** \n"
+        "    Sender ID:         ACME           \n"
+        "    Receiver ID:       BUYER          \n"
+        "    Date:              240314\n"
+        "    Time:              0915\n"
+        "    Control Number:    000000001\n"
+        "    Production/Test:   T\n\n"
+        "  Processing Functional Group\n"
+        "      Group Type ID:     PO\n"
+        "      Sender ID:         ACME\n"
+        "      Receiver ID:       BUYER\n"
+        "      Date:              20240314\n"
+        "      Time:              0915\n"
+        "      Control Number:    1001\n"
+        "      Agency:            X\n"
+        "      Version/Release:   004010\n\n" +
+            setReport + "        Control Number:         0001\n\n    Saving to: " + run.out("ACMEPO/TS8500001.xml") +
+            "\n    Processed Transaction Set\n"
+            "        Included Segments:      11\n"
+            "        Control Number:         0001\n\n" +
+            setReport + "        Control Number:          0002 \n\n    Saving to: " + run.out("ACMEPO/TS8500002.xml") +
+            "\n    Processed Transaction Set\n"
+            "        Included Segments:      4\n"
+            "        Control Number:          0002 \n\n"
+            "  Processed Functional Group\n"
+            "      Included Sets:     2\n"
+            "      Control Number:    1001\n\n"
+            "Processed X12 Interchange\n"
+            "    Included Groups    1\n"
+            "    Control Number:    000000001\n\n"
+            "Normal completion\n");
+    EXPECT_EQ(run.files(),
+              (std::vector<std::string>{"ACMEPO/TS8500001.xml", "ACMEPO/TS8500002.xml", "FA_Out/ACME-PO.xml"}));
+    EXPECT_EQ(run.body("ACMEPO/TS8500001.xml"), kOrderDocument);
+    EXPECT_EQ(run.body("FA_Out/ACME-PO.xml"), acknowledgment("PO", "1001", "2", "2"));
+}
+
+TEST(VastrinConversion, LineEndsAfterTerminatorsAndAByteOrderMarkAreNoData) {
+    // Carriage return and line feed after every terminator, the ISA included; and none.
+    std::string crlf;
+    for (const char c : interchange({group({Set{"0001", kOrder}})})) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    std::string oneLine;
+    for (const char c : interchange({group({Set{"0001", kOrder}})}))
+        if (c != '\n') oneLine += c;
+    for (const std::string& input : {crlf, oneLine, "\xEF\xBB\xBF" + oneLine}) {
+        VastrinRun run(input);
+        RunResult r = run();
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(run.body("ACMEPO/TS8500001.xml"), kOrderDocument);
+    }
+}
+
+TEST(VastrinConversion, SegmentTerminatorThatIsALineEndIsNotSkipped) {
+    // With the line feed as terminator an empty line is an empty segment, not a line end.
+    std::string text = interchange({group({Set{"0001", {"BEG*00*SA*PO-1**20240314", "PO1**1*EA"}}})});
+    std::string lf;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] != '~') lf += text[i];
+    VastrinRun run(lf);
+    ASSERT_EQ(run().exitCode, 0);
+    EXPECT_TRUE(run.has("ACMEPO/TS8500001.xml"));
+
+    const std::size_t at = lf.find("PO1");
+    VastrinRun empty(lf.substr(0, at) + "\n" + lf.substr(at));
+    RunResult r = empty();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(withoutLocation(r.err),
+              "Error - invalid interchange, missing required control segments: No SE segment\n");
+}
+
+TEST(VastrinConversion, GroupsOfOneNameAreNumberedAndInterchangesFollowEachOther) {
+    Set other;
+    other.segments = {"BEG*00*SA*PO-9**20240316", "PO1**1*EA"};
+    const std::string first = interchange({group({Set{"0001", kOrder}}, "1001"), group({other}, "1002")});
+    const std::string second = interchange({group({other}, "2001"), group({other}, "2002", "FA")}, "000000002");
+    VastrinRun run(first + "\r\n" + second);
+    run.addDescription("ACME-FA-850-004010.xml");
+    RunResult r = run();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(run.files(),
+              (std::vector<std::string>{"ACMEFA/TS8500001.xml", "ACMEPO.2/TS8500001.xml", "ACMEPO.3/TS8500001.xml",
+                                        "ACMEPO/TS8500001.xml", "FA_Out/ACME-PO.2.xml", "FA_Out/ACME-PO.3.xml",
+                                        "FA_Out/ACME-PO.xml"}));
+    EXPECT_NE(r.out.find("    Saving to: " + run.out("ACMEPO.3/TS8500001.xml") + "\n"), std::string::npos);
+    EXPECT_EQ(run.body("FA_Out/ACME-PO.3.xml"), acknowledgment("PO", "2001", "1", "1"));
+    EXPECT_EQ(run.body("ACMEPO/TS8500001.xml"), kOrderDocument);
+}
+
+TEST(VastrinConversion, InterchangeLevelSegmentsBeforeTheFirstGroup) {
+    std::string text = interchange({group({Set{"0001", kOrder}})});
+    const std::string ta1 = "ISB*1~\nTA1* 000000077 *240314*0915*A*000~\nISE*1~\nTA1*78*240314*0916*R~\n";
+    text.insert(isa().size(), ta1);
+    VastrinRun run(text);
+    RunResult r = run({"-v"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(run.body("FA_Out/TA1-000000077.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TA1><TA101>000000077</TA101><TA102>240314</TA102>"
+              "<TA103>0915</TA103><TA104>A</TA104><TA105>000</TA105></TA1>\n");
+    EXPECT_EQ(run.body("FA_Out/TA1-78.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TA1><TA101>78</TA101><TA102>240314</TA102>"
+              "<TA103>0916</TA103><TA104>R</TA104></TA1>\n");
+    EXPECT_EQ(run.body("ACMEPO/TS8500001.xml"), kOrderDocument);
+
+    // An interchange of acknowledgments alone.
+    VastrinRun only(isa() + "TA1*000000077*240314*0915*A*000~\nIEA*0*000000001~\n");
+    ASSERT_EQ(only().exitCode, 0);
+    EXPECT_EQ(only.files(), std::vector<std::string>{"FA_Out/TA1-000000077.xml"});
+}
+
+TEST(VastrinConversion, EnvelopeCountsThatDisagreeAreWarnedAbout) {
+    std::string text = interchange({group({Set{"0001", kOrder}})});
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace("SE*11*0001", "SE*12*0002");
+    replace("GE*1*1001", "GE*3*1009");
+    replace("IEA*1*000000001", "IEA*2*000000002");
+    VastrinRun run(text);
+    RunResult r = run();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "Warning - SE01 is 12 but 11 segments were counted\n"
+              "Warning - SE02 is 0002 but ST02 is 0001\n"
+              "Warning - GE01 is 3 but 1 transaction sets were counted\n"
+              "Warning - GE02 is 1009 but GS06 is 1001\n"
+              "Warning - IEA01 is 2 but 1 functional groups were counted\n"
+              "Warning - IEA02 is 000000002 but ISA13 is 000000001\n");
+    // The acknowledgment repeats what the sender stated.
+    EXPECT_EQ(run.body("FA_Out/ACME-PO.xml"), acknowledgment("PO", "1001", "3", "1"));
+}
+
+TEST(VastrinConversion, ValidationFailureKeepsEarlierDocumentsAndWritesNoAcknowledgment) {
+    Set bad;
+    bad.control = "0002";
+    bad.segments = {"BEG*99*SA*PO-2**20240315", "PO1**1*EA"};
+    VastrinRun run(interchange({group({Set{"0001", kOrder}, bad})}));
+    RunResult r = run({"-v"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.rfind("Validation Error of " + run.out("ACMEPO/TS8500002.xml") + "\n", 0), 0u) << r.err;
+    EXPECT_EQ(run.files(), std::vector<std::string>{"ACMEPO/TS8500001.xml"});
+
+    // Without -v the same interchange converts.
+    VastrinRun plain(interchange({group({Set{"0001", kOrder}, bad})}));
+    EXPECT_EQ(plain().exitCode, 0);
+
+    // -v needs a schema location in every description.
+    VastrinRun none(interchange({group({Set{"0001", kOrder}})}));
+    none.addDescription("ACME-PO-850-004010.xml", "<SchemaLocationURL value=\"../TS850.xsd\"/>", "");
+    RunResult n = none({"-v"});
+    EXPECT_EQ(n.exitCode, 1);
+    EXPECT_EQ(withoutLocation(n.err), "Error - Validation invalid with no schema URL specified\n");
+}
+
+// Runs that fail: the lines on standard error (the location aside) and whether the
+// location names a segment.
+TEST(VastrinConversion, ErrorsEndTheRun) {
+    const std::string gs = "GS*PO*ACME*BUYER*20240314*0915*1001*X*004010~\n";
+    const std::string st = "ST*850*0001~\n";
+    const std::string missing = "Error - invalid interchange, missing required control segments: ";
+    const std::string body = "BEG*00*SA*PO-1**20240314~\nPO1**1*EA~\n";
+    struct Case {
+        std::string name;
+        std::string input;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", "Error - The input holds no interchange: it is empty\n"},
+        {"short", isa().substr(0, 50),
+         "Error - The input ends within the interchange header: 50 of its 106 characters\n"},
+        {"not ISA", "ISB" + isa().substr(3),
+         "Error - Not an interchange header segment for X12\n" + ("ISB" + isa().substr(3, 103)) + "\n"},
+        {"ISA not fixed width",
+         "ISA*00*          *00*          *ZZ*ACME*ZZ*BUYER          *240314*0915*U*00401*000000001*0*T*>~" +
+             std::string(11, 'x') + "\n",
+         "Error - Interchange header is not in its fixed layout of 106 characters: character 40 should not be the "
+         "element separator *\n"
+         "ISA*00*          *00*          *ZZ*ACME*ZZ*BUYER          "
+         "*240314*0915*U*00401*000000001*0*T*>~xxxxxxxxxxx\n"},
+        {"no GS", isa(), missing + "GS\n"},
+        {"neither GS nor IEA", isa() + "ST*850*1~\n", missing + "IEA\n"},
+        {"no ST", isa() + gs, missing + "ST\n"},
+        {"no GE", isa() + gs + "IEA*1*000000001~\n", missing + "GE\n"},
+        {"no SE", isa() + gs + st + body, missing + "No SE segment\n"},
+        {"nothing after SE", isa() + gs + st + body + "SE*4*0001~\n", missing + "No GS or GE segment following SE\n"},
+        {"nothing after GE", isa() + gs + st + body + "SE*4*0001~\nGE*1*1001~\n", missing + "GS or IEA\n"},
+        {"GS too short", isa() + "GS*PO*ACME**20240314*0915*1001*X*004010~\n",
+         "Error - insufficient elements in control segment: \nExpected:  8  Found: 7 in GS\n"
+         "GS*PO*ACME**20240314*0915*1001*X*004010\n"},
+        {"not in grammar", isa() + gs + st + "BEG*00*SA*PO-1**20240314~\nXYZ*1~\n",
+         "Record or Group Element not in Document Grammar: XYZ\n"},
+        {"backwards", isa() + gs + st + "PO1**1*EA~\nBEG*00*SA*PO-1**20240314~\n",
+         "Record or Group Element not in Document Grammar: BEG\n"},
+        {"too many elements", isa() + gs + st + "BEG*00*SA*PO-1**20240314*X~\n",
+         "6  Field not in Record Grammar for BEG\nBEG*00*SA*PO-1**20240314*X\n"},
+        {"trailing separator", isa() + gs + st + "BEG*00*SA*PO-1*~\n",
+         "Error parsing EDI segment: \nElement position in segment: 4\nComponent element position in composite: 0\n"
+         "Character position in segment: 15\nBEG*00*SA*PO-1*\n"},
+        {"component in a simple element", isa() + gs + st + "BEG*00*SA*PO>1~\n",
+         "Error - Element 3 of segment BEG holds a component separator but is not described as a composite\n"
+         "BEG*00*SA*PO>1\n"},
+        {"no description", isa() + "GS*IN*ACME*BUYER*20240314*0915*1001*X*004010~\nST*810*0001~\n", ""},
+        {"unsafe GS02", isa() + "GS*PO*../x*BUYER*20240314*0915*1001*X*004010~\n",
+         "Error - GS02 value ../x cannot be part of a file name: it holds a slash, a backslash or a control "
+         "character, or is . or ..\n"},
+        {"unsafe ST02", isa() + gs + "ST*850*..~\n",
+         "Error - ST02 value .. cannot be part of a file name: it holds a slash, a backslash or a control "
+         "character, or is . or ..\n"},
+        {"GS01 too long", isa() + "GS*ABCDEFGHIJKLMNOPQRST*ACME*BUYER*20240314*0915*1001*X*004010~\n",
+         "Error - GS01 value longer than 19 characters: ABCDEFGHIJKLMNOPQRST\n"},
+        {"TA1 control number", isa() + "TA1*A12*240314*0915*A*000~\n",
+         "Error - TA101 of the TA1 segment is not an interchange control number of one to nine digits: A12\n"},
+        {"same ST02 twice", isa() + gs + st + body + "SE*4*0001~\n" + st + body + "SE*4*0001~\n",
+         "Error - The output file {out}ACMEPO/TS8500001.xml was written before in this run; it is not replaced\n"},
+        {"junk after IEA", interchange({}) + "\nxyz\n",
+         "Error - The input holds more after the IEA segment than line ends, and it is not an interchange header "
+         "(byte offset 125): xyz\\x0A\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VastrinRun run(c.input);
+        RunResult r = run();
+        EXPECT_EQ(r.exitCode, 1);
+        if (c.name == "no description") {
+            EXPECT_EQ(r.err.rfind("Parsing Error of " + (run.dir() / "desc/ACME-IN-810-004010.xml") + "\n", 0), 0u)
+                << r.err;
+            continue;
+        }
+        std::string expected = c.err;
+        if (const std::size_t at = expected.find("{out}"); at != std::string::npos)
+            expected.replace(at, 5, run.out(""));
+        EXPECT_EQ(withoutLocation(r.err), expected);
+        // Every failure names the segment it concerns; what follows an interchange is
+        // no segment.
+        EXPECT_EQ(locationLines(r.err).size(), c.name == "junk after IEA" ? 0u : 1u) << r.err;
+    }
+}
+
+TEST(VastrinConversion, NoSegmentsAfterSTIsReportedOnStandardOutput) {
+    VastrinRun run(isa() + "GS*PO*ACME*BUYER*20240314*0915*1001*X*004010~\nST*850*0001~\n");
+    RunResult r = run();
+    EXPECT_EQ(r.exitCode, 1);
+    const std::string line = "Error - invalid interchange, missing required control segments: No segments after ST\n";
+    EXPECT_NE(r.out.find("    Saving to: " + run.out("ACMEPO/TS8500001.xml") + "\n" + line), std::string::npos)
+        << r.out;
+    EXPECT_EQ(withoutLocation(r.err), "");
+    EXPECT_TRUE(endsAbnormally(r));
+}
+
+TEST(VastrinConversion, LocationNamesTheSegmentOfItsInterchange) {
+    const std::string first = interchange({group({Set{"0001", kOrder}})});
+    // The second interchange fails at its fourth segment (ISA, GS, ST, then this one).
+    const std::string second =
+        isa("000000002") + "GS*PO*ACME*BUYER*20240314*0915*2001*X*004010~\nST*850*0001~\nXYZ*1~\n";
+    VastrinRun run(first + second);
+    RunResult r = run();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(locationLines(r.err),
+              std::vector<std::string>{"Location - " + run.input() + ", segment 4 at byte offset " +
+                                       std::to_string(first.size() + second.size() - 7)});
+}
+
+TEST(VastrinConversion, OutputDirectoriesThatExistStopTheRun) {
+    VastrinRun run(interchange({group({Set{"0001", kOrder}})}));
+    fs::create_directory(run.out("ACMEPO"));
+    RunResult r = run();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(withoutLocation(r.err),
+              "Failure in creating directory " + run.out("ACMEPO/") + "\nError - File exists\n");
+
+    // A second run into the same output directory stops before reading anything.
+    RunResult again = run();
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_EQ(again.out, kAbnormal);
+    EXPECT_EQ(again.err, "Failure in creating directory " + run.out("FA_Out/") + "\nError - File exists\n");
+}
+
+TEST(VastrinConversion, DescriptionDirectoryIsAPrefixAndDescriptionsAreReloadedOnChange) {
+    Set invoice;
+    invoice.id = "810";
+    invoice.segments = {"BEG*00*SA*IN-1**20240314", "PO1**1*EA"};
+    const std::string text =
+        interchange({group({Set{"0001", kOrder}, invoice, Set{"0003", {"BEG*00*SA*PO-3**20240314", "PO1**1*EA"}}})});
+    VastrinRun run(text);
+    // The invoice description names its documents TS810.
+    run.addDescription("ACME-PO-810-004010.xml", "<Grammar ElementName=\"TS850\">", "<Grammar ElementName=\"TS810\">");
+    RunResult r = run();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(run.files(), (std::vector<std::string>{"ACMEPO/TS8100001.xml", "ACMEPO/TS8500001.xml",
+                                                     "ACMEPO/TS8500003.xml", "FA_Out/ACME-PO.xml"}));
+
+    TempDir other;
+    writeFile(other / "in.x12", interchange({group({Set{"0001", kOrder}})}));
+    fs::create_directory(other / "out");
+    fs::create_directory(other / "d");
+    writeFile(other / "d/x-ACME-PO-850-004010.xml", descriptionText());
+    RunResult p = runProgram(PROGRAM_NAME, {other / "in.x12", other / "out", other / "d/x-"});
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(readFile(other / "out/ACMEPO/TS8500001.xml"), kOrderDocument);
+}
+
+}  // namespace
