@@ -47,5 +47,21 @@ for variant in fixed crlf; do
   step "$bin/Toskel" "$flat/$variant" "$flat/invoices-$variant.dat" "$description" -v
   step cmp "$root/examples/flat/invoices-$variant.dat" "$flat/invoices-$variant.dat"
 done
+# X12: one interchange of three functional groups (850, 810, 856) with a line break after
+# every segment -> one document per transaction set in a directory per group, each
+# validated against its schema, and a 997 acknowledgment per group in FA_Out.
+x12="$out/x12"
+mkdir -p "$x12"
+# The documents name ../TS850.xsd (and so on) from their group directories.
+cp "$root"/examples/x12/TS*.xsd "$x12/"
+step "$bin/Vastrin" "$root/examples/x12/sample-4010.x12" "$x12" "$root/examples/x12/" -v
+expected="FA_Out/QUELLBROOK-IN.xml FA_Out/QUELLBROOK-PO.xml FA_Out/QUELLBROOK-SH.xml QUELLBROOKIN/TS8100001.xml QUELLBROOKPO/TS8500001.xml QUELLBROOKPO/TS8500002.xml QUELLBROOKSH/TS8560001.xml"
+written="$(cd "$x12" && find . -name '*.xml' | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
+if [ "$written" != "$expected" ]; then
+  echo "Vastrin wrote: $written" >&2
+  echo "expected:      $expected" >&2
+  exit 1
+fi
+
 echo
 echo "All examples converted; results in $out"
