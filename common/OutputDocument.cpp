@@ -347,9 +347,47 @@ ParseError OutputDocument::validate(const std::string& baseDirectory) const {
 namespace {
 // New files get the permissions a plain create with 0644 would give them.
 mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0644 & ~mask;
+    // The mask is read once: the programs never change it, and reading it means setting it.
+    static const mode_t mode = [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return static_cast<mode_t>(0644 & ~mask);
+    }();
+    return mode;
+}
+
+// Writes a new file as an unnamed one in `directory` and gives it its name only when it
+// is complete; one directory entry is made instead of a temporary one and a rename.
+// Unsupported (no O_TMPFILE on the file system) when false with `error` 0.
+bool saveUnnamedThenLink(const OutputDocument::Impl& document, const std::string& directory, const std::string& target,
+                         int& error) {
+    error = 0;
+    FileDescriptor file(::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
+    if (!file.isOpen()) {
+        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return false;
+        error = errno;
+        return false;
+    }
+    const int descriptor = file.get();
+    ByteSink sink(std::move(file));
+    document.write(sink);
+    if (!sink.flush()) {
+        error = sink.error();
+        return false;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        // No /proc, or a file of that name appeared meanwhile: the caller falls back.
+        if (errno == ENOENT || errno == EEXIST) return false;
+        error = errno;
+        return false;
+    }
+    if (!sink.close()) {
+        error = sink.error();
+        ::unlink(target.c_str());
+        return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -364,7 +402,9 @@ bool OutputDocument::trySave(const std::string& path, ComError* error, Links lin
     // the link is to be replaced itself.
     std::error_code linkError;
     std::filesystem::path written = target;
-    const bool isLink = std::filesystem::is_symlink(target, linkError);
+    struct stat entry {};
+    const bool entryExists = ::lstat(path.c_str(), &entry) == 0;
+    const bool isLink = entryExists && S_ISLNK(entry.st_mode);
     if (isLink && links == Links::Follow) {
         std::filesystem::path resolved = std::filesystem::canonical(target, linkError);
         if (!linkError) written = resolved;
@@ -374,10 +414,22 @@ bool OutputDocument::trySave(const std::string& path, ComError* error, Links lin
     if (leaf.empty()) return fail(status::kInvalidArgument, "Cannot save to " + path + ": no file name");
     // A device or a pipe (/dev/null, /dev/stdout) is written in place: a rename would
     // replace the special file itself with a regular one.
-    struct stat existing {};
-    const bool exists = links == Links::Replace ? ::lstat(path.c_str(), &existing) == 0 && !S_ISLNK(existing.st_mode)
-                                                : ::stat(path.c_str(), &existing) == 0;
+    struct stat existing = entry;
+    const bool exists =
+        links == Links::Replace || !isLink ? entryExists && !isLink : ::stat(path.c_str(), &existing) == 0;
     const bool inPlace = exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode);
+    if (!exists && !inPlace) {
+        int unnamedError = 0;
+        if (saveUnnamedThenLink(*impl_, writtenDir.string(), written.string(), unnamedError)) {
+            impl_->savedDirectory = dir.string();
+            return true;
+        }
+        if (unnamedError != 0)
+            return fail(unnamedError == ENOENT   ? status::kPathNotFound
+                        : unnamedError == EACCES ? status::kAccessDenied
+                                                 : status::kWriteFault,
+                        "Cannot save to " + path + ": " + std::strerror(unnamedError));
+    }
     // The temporary name begins with a dot, so the directory loops skip it.
     std::string temp = inPlace ? path : (writtenDir / ("." + leaf + ".XXXXXX")).string();
     FileDescriptor file(inPlace ? ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC) : ::mkstemp(temp.data()));

@@ -53,7 +53,9 @@ public:
         : reader_(reader), segment_(segment), text_(reader.segmentText()) {}
 
     void run() {
-        current_ = &required(segment_.firstElementChild(), "element description of " + segment_.describe());
+        current_ = segment_.firstElementChild();
+        // The element's name goes into the message only when it is needed.
+        if (current_ == nullptr) required(current_, "element description of " + segment_.describe());
         currentNumber_ = current_->number(Attribute::FieldNumber);
         // The elements begin at the first element separator from the third character on.
         const std::size_t start = text_.size() > 2 ? text_.find(reader_.elementSeparator(), 2) : std::string_view::npos;
@@ -118,8 +120,9 @@ private:
         if (current_->name() == "CompositeStructureDescription") {
             composite_ = current_;
             component_ = 1;
-            componentCursor_ =
-                &required(composite_->firstElementChild(), "component description of " + composite_->describe());
+            componentCursor_ = composite_->firstElementChild();
+            if (componentCursor_ == nullptr)
+                required(componentCursor_, "component description of " + composite_->describe());
             matchComponent();
         } else {
             target_ = current_;
