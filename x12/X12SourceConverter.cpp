@@ -365,8 +365,11 @@ std::string_view X12SourceConverter::nameValue(std::string_view label, std::stri
     return value;
 }
 
-void X12SourceConverter::claimOutput(const std::string& path) {
-    if (!writtenFiles_.insert(path).second)
+void X12SourceConverter::claimOutput(const std::string& path) const {
+    // The group directories and FA_Out are made by this run, which fails when one exists
+    // already: whatever file is in them was written earlier in this run. Asking the file
+    // system keeps the memory of a run the same however many documents it writes.
+    if (entryIdentityOf(path).exists)
         fail("Error - The output file " + printableText(path, 200) +
              " was written before in this run; it is not replaced");
 }

@@ -17,7 +17,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "common/ByteSource.h"
 #include "source/SourceConverter.h"
@@ -65,8 +64,8 @@ private:
     // A control value that becomes part of a file name: checked for its length and for
     // what a file name cannot hold.
     std::string_view nameValue(std::string_view label, std::string_view value, std::size_t maxLength) const;
-    // Fails when this run has written `path` before; notes it otherwise.
-    void claimOutput(const std::string& path);
+    // Fails when this run has written `path` before.
+    void claimOutput(const std::string& path) const;
     // Compares an envelope count or control number with what the interchange holds, and
     // warns when they differ.
     void checkEnvelope(std::string_view label, std::string_view stated, std::string_view expectedLabel,
@@ -87,7 +86,6 @@ private:
     std::string tag_;
     std::uint64_t transactionSetCount_ = 0;
     std::uint64_t groupCount_ = 0;
-    // The groups of each directory name met in this run, and the files written.
+    // The groups of each directory name met in this run.
     std::unordered_map<std::string, std::uint32_t> groupNames_;
-    std::unordered_set<std::string> writtenFiles_;
 };

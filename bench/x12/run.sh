@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Throughput and peak memory of Vastrin on a large interchange of purchase orders, side
+# by side with its floor (xmllint --noout reading back every document Vastrin wrote) and
+# with node-x12 1.7.1 parsing the same interchange into its object model.
+# usage: bench/x12/run.sh <build-dir> [orders]   (a Release build; default 32000 orders)
+set -euo pipefail
+BUILD=$(cd "${1:?usage: run.sh <build-dir> [orders]}" && pwd)
+ORDERS=${2:-32000}
+HERE=$(cd "$(dirname "$0")" && pwd)
+ROOT=$(cd "$HERE/../.." && pwd)
+EXAMPLES="$ROOT/examples/x12"
+WORK=${BENCH_WORK:-${TMPDIR:-/tmp}/x12-bench}
+mkdir -p "$WORK"
+
+command -v npm >/dev/null && command -v node >/dev/null || bash "$ROOT/scripts/setup.sh" --bench
+
+INPUT="$WORK/orders-$ORDERS.x12"
+[ -f "$INPUT" ] || python3 "$HERE/generate.py" "$INPUT" "$ORDERS"
+# The example description, with its own schema found from the work directory.
+mkdir -p "$WORK/desc"
+sed -e 's|xsi:noNamespaceSchemaLocation="../../schemas/FileDescription.xsd"|xsi:noNamespaceSchemaLocation="'"$ROOT"'/schemas/FileDescription.xsd"|' \
+  "$EXAMPLES/QUELLBROOK-PO-850-004010.xml" > "$WORK/desc/QUELLBROOK-PO-850-004010.xml"
+
+# node-x12, pinned, in a directory of its own (nothing is installed globally).
+NODE_DIR="$WORK/node-x12"
+if [ ! -f "$NODE_DIR/node_modules/node-x12/package.json" ]; then
+  mkdir -p "$NODE_DIR"
+  (cd "$NODE_DIR" && npm init -y >/dev/null && npm install --no-audit --no-fund --silent node-x12@1.7.1)
+fi
+cp "$HERE/parse-node-x12.js" "$NODE_DIR/"
+
+# measure NAME COMMAND...: elapsed seconds (fastest of RUNS, default 3: the machines
+# this runs on are shared) and peak resident memory. PREPARE runs untimed before each.
+RUNS=${RUNS:-3}
+measure() {
+  local name=$1; shift
+  local best="" peak=0 run elapsed rss
+  for ((run = 1; run <= RUNS; run++)); do
+    [ -z "${PREPARE:-}" ] || bash -c "$PREPARE"
+    /usr/bin/time -v "$@" > "$WORK/$name.stdout" 2> "$WORK/$name.time" || { echo "$name failed:"; tail -5 "$WORK/$name.time"; exit 1; }
+    elapsed=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$WORK/$name.time" | awk -F: '{ if (NF==3) print $1*3600+$2*60+$3; else print $1*60+$2 }')
+    rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$WORK/$name.time")
+    if [ -z "$best" ] || awk -v a="$elapsed" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$elapsed; fi
+    [ "$rss" -gt "$peak" ] && peak=$rss
+  done
+  eval "T_$name=$best; R_$name=$peak"
+}
+
+run_vastrin() {  # name input
+  PREPARE="rm -rf '$WORK/out-$1' && mkdir -p '$WORK/out-$1'" measure "$1" "$BUILD/bin/Vastrin" "$2" "$WORK/out-$1" "$WORK/desc/"
+}
+
+# A tenth of the orders as well: the peak memory must not grow with the interchange.
+SMALL_INPUT="$WORK/orders-$((ORDERS / 10)).x12"
+[ -f "$SMALL_INPUT" ] || python3 "$HERE/generate.py" "$SMALL_INPUT" "$((ORDERS / 10))"
+run_vastrin vastrin "$INPUT"
+run_vastrin vastrin_small "$SMALL_INPUT"
+DOCS=$(find "$WORK/out-vastrin" -name '*.xml' | wc -l)
+XML_BYTES=$(find "$WORK/out-vastrin" -name '*.xml' -exec cat {} + | wc -c)
+measure xmllint bash -c "cd '$WORK/out-vastrin' && find . -name '*.xml' -print0 | xargs -0 xmllint --noout"
+measure node_x12 node "$NODE_DIR/parse-node-x12.js" "$INPUT"
+BYTES=$(stat -c %s "$INPUT")
+
+mbps() { awk -v b="$1" -v t="$2" 'BEGIN { if (t > 0) printf "%.1f MB/s", b / 1048576 / t; else print "-" }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "-" }'; }
+
+echo "X12 input: $((BYTES / 1048576)) MB, $ORDERS purchase orders; Vastrin output: $DOCS documents, $((XML_BYTES / 1048576)) MB of XML"
+echo "node-x12: $(cat "$WORK/node_x12.stdout")"
+printf '%-40s %8s %14s %12s %s\n' run seconds "input MB/s" "peak RSS" "time vs xmllint --noout"
+printf '%-40s %8s %14s %9s KB %s\n' "Vastrin" "$T_vastrin" "$(mbps "$BYTES" "$T_vastrin")" "$R_vastrin" "$(ratio "$T_vastrin" "$T_xmllint")"
+printf '%-40s %8s %14s %9s KB\n' "Vastrin, a tenth of the orders" "$T_vastrin_small" "$(mbps "$(stat -c %s "$SMALL_INPUT")" "$T_vastrin_small")" "$R_vastrin_small"
+printf '%-40s %8s %14s %9s KB\n' "xmllint --noout over Vastrin's output" "$T_xmllint" "$(mbps "$BYTES" "$T_xmllint")" "$R_xmllint"
+printf '%-40s %8s %14s %9s KB\n' "node-x12 1.7.1 parse" "$T_node_x12" "$(mbps "$BYTES" "$T_node_x12")" "$R_node_x12"
+echo "Vastrin's throughput is $(ratio "$T_node_x12" "$T_vastrin") that of node-x12"
