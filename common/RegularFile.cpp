@@ -62,3 +62,44 @@ bool isRegularFile(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
+
+bool replaceRegularFile(const std::string& path, std::string_view content, std::string& why) {
+    const auto failed = [&](const std::string& what) {
+        why = "Cannot save " + path + ": " + what + ": " + std::strerror(errno);
+        return false;
+    };
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) != 0) return failed("it cannot be found");
+    if (!S_ISREG(existing.st_mode)) {
+        why = "Cannot save " + path + ": it is not a regular file";
+        return false;
+    }
+    const std::size_t slash = path.rfind('/');
+    // The temporary name begins with a dot, so the directory loops skip it.
+    std::string temp = slash == std::string::npos
+                           ? "." + path + ".XXXXXX"
+                           : path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";
+    FileDescriptor file(::mkstemp(temp.data()));
+    if (!file.isOpen()) return failed("no temporary file");
+    const auto discard = [&](const char* what) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        errno = error;
+        return failed(what);
+    };
+    if (::fchmod(file.get(), existing.st_mode & 07777) != 0) return discard("permissions not kept");
+    std::size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t n = ::write(file.get(), content.data() + written, content.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return discard("write failed");
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    // On the disk before the name moves: a crash leaves the old file or the new one.
+    if (::fsync(file.get()) != 0) return discard("flush to disk failed");
+    if (!file.close()) return discard("close failed");
+    if (::rename(temp.c_str(), path.c_str()) != 0) return discard("rename failed");
+    return true;
+}

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 
 #include "common/FileDescriptor.h"
 
@@ -19,3 +20,9 @@ FileDescriptor openRegularFile(const std::string& path, std::string& why, off_t&
 
 // True when `path` names a regular file (following symbolic links).
 [[nodiscard]] bool isRegularFile(const std::string& path);
+
+// Replaces the regular file at `path` with `content` as one step: the content goes into a
+// temporary file beside it, is flushed to the disk, and takes the file's name (and its
+// permissions) by a rename, so the file is never seen partly written. False, with `why`,
+// when that fails; the file is then unchanged.
+[[nodiscard]] bool replaceRegularFile(const std::string& path, std::string_view content, std::string& why);

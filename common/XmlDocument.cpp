@@ -264,3 +264,16 @@ std::string_view qualifiedElementName(xmlNodePtr element) {
 }
 
 }  // namespace xmlsupport
+
+std::string XmlDocument::serialize() const {
+    Impl& d = impl();
+    if (!d.doc) throw ComError(status::kInvalidPointer, kXmlLayerSource, "No document is loaded to serialize");
+    xmlChar* text = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(d.doc.get(), &text, &size,
+                        d.doc->encoding ? reinterpret_cast<const char*>(d.doc->encoding) : "UTF-8");
+    if (text == nullptr) throw ComError(status::kOutOfMemory, kXmlLayerSource, "Out of memory serializing " + d.path);
+    std::string result(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
+    xmlFree(text);
+    return result;
+}

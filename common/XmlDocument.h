@@ -47,6 +47,8 @@ public:
     std::vector<XmlNode> elementsByTagName(std::string_view name) const;
     XmlNode firstElementByTagName(std::string_view name) const;
     const std::string& path() const;
+    // The document as text, in its own encoding (UTF-8 when it declares none).
+    [[nodiscard]] std::string serialize() const;
 
     struct Impl;
 

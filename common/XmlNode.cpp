@@ -213,3 +213,34 @@ std::string locationIn(std::string_view path, long line) {
     if (line > 0) text += ", line " + std::to_string(line);
     return text;
 }
+
+XmlNode XmlNode::appendElement(std::string_view name) const {
+    check("appendChild");
+    const std::string text(name);
+    if (xmlValidateNCName(reinterpret_cast<const xmlChar*>(text.c_str()), 0) != 0)
+        throw ComError(status::kInvalidArgument, kXmlLayerSource,
+                       "'" + printableText(name) + "' is not an element name");
+    xmlNodePtr element = xmlNewDocNode(node_->doc, nullptr, reinterpret_cast<const xmlChar*>(text.c_str()), nullptr);
+    if (element == nullptr || xmlAddChild(node_, element) == nullptr) {
+        xmlFreeNode(element);
+        throw ComError(status::kOutOfMemory, kXmlLayerSource,
+                       "Out of memory appending <" + text + "> to " + describe());
+    }
+    return XmlNode(element);
+}
+
+void XmlNode::setAttribute(std::string_view name, std::string_view value) const {
+    check("setAttribute");
+    const std::string attributeName(name);
+    const std::string text(value);
+    if (xmlValidateNCName(reinterpret_cast<const xmlChar*>(attributeName.c_str()), 0) != 0)
+        throw ComError(status::kInvalidArgument, kXmlLayerSource,
+                       "'" + printableText(name) + "' is not an attribute name");
+    if (xmlCheckUTF8(reinterpret_cast<const xmlChar*>(text.c_str())) == 0 || text.size() != std::strlen(text.c_str()))
+        throw ComError(status::kInvalidArgument, kXmlLayerSource,
+                       "The value '" + printableText(value) + "' of attribute " + attributeName + " is not XML text");
+    if (xmlSetProp(node_, reinterpret_cast<const xmlChar*>(attributeName.c_str()),
+                   reinterpret_cast<const xmlChar*>(text.c_str())) == nullptr)
+        throw ComError(status::kOutOfMemory, kXmlLayerSource,
+                       "Out of memory setting " + attributeName + " on " + describe());
+}

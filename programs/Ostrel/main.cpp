@@ -1,6 +1,10 @@
-// Ostrel: XML documents to an X12 interchange, driven by a File Description Document.
-#include "common/Failure.h"
+// Ostrel: XML documents to one X12 interchange, driven by a File Description Document,
+// with the control numbers kept in $TAVHOME/EDIControl.xml.
+#include <memory>
+
 #include "common/Frame.h"
+#include "target/DocumentLoop.h"
+#include "x12/X12TargetConverter.h"
 
 namespace {
 
@@ -11,8 +15,13 @@ constexpr std::string_view kDescription =
     "InputDirectory               Input directory path\n  OutputFile.x12               Output X12 interchange\n  "
     "FileDescriptionDocument.xml  File Description Document\n\nOptions:\n  -v   Validate input documents\n";
 
-void run(const ProgramArguments&, long&) {
-    throw Failure("Error - the Ostrel conversion is not yet available", failure_code::kDocumentFailed);
+std::unique_ptr<TargetConverter> makeConverter(const std::string& descriptionPath, ByteSink& output) {
+    return std::make_unique<X12TargetConverter>(descriptionPath, output);
+}
+
+void run(const ProgramArguments& arguments, long& documents) {
+    runDocumentLoop({arguments.positional(0), arguments.positional(1), arguments.positional(2), arguments.validate()},
+                    makeConverter, documents);
 }
 
 }  // namespace

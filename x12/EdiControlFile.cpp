@@ -1,0 +1,133 @@
+#include "x12/EdiControlFile.h"
+
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/Diagnostics.h"
+#include "common/Failure.h"
+#include "common/Limits.h"
+#include "common/Numbers.h"
+#include "common/Paths.h"
+#include "common/PrintableText.h"
+#include "common/RegularFile.h"
+
+namespace {
+
+constexpr std::string_view kFileName = "EDIControl.xml";
+
+[[noreturn]] void failParsing(const std::string& path, const ParseError& error) {
+    Failure failure("Parsing Error of " + path);
+    addParseErrorReport(failure, error);
+    throw failure;
+}
+
+// Opens the control file and takes its lock, waiting for a run that holds it. A run that
+// saved meanwhile has put a new file in its place, so the lock must be on the file that
+// the name stands for now.
+FileDescriptor lockControlFile(const std::string& path, std::string& why) {
+    for (;;) {
+        off_t size = 0;
+        FileDescriptor file = openRegularFile(path, why, size);
+        if (!file.isOpen()) return file;
+        int locked = 0;
+        do {
+            locked = ::flock(file.get(), LOCK_EX);
+        } while (locked != 0 && errno == EINTR);
+        // A file system without locks is used unlocked.
+        if (locked != 0) return file;
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(file.get(), &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino)
+            return file;
+    }
+}
+
+}  // namespace
+
+void EdiControlFile::load() {
+    const char* home = std::getenv("TAVHOME");
+    if (home == nullptr) fail("Error - TAVHOME environment variable not set ");
+    path_ = home;
+    if (path_.empty() || path_.back() != kPathSeparator) path_ += kPathSeparator;
+    path_ += kFileName;
+    if (path_.size() > limits::kPath)
+        fail("Error - Control file path longer than " + std::to_string(limits::kPath) +
+             " characters: " + printableText(path_, 200));
+
+    std::string why;
+    lock_ = lockControlFile(path_, why);
+    ParseError error;
+    error.url = path_;
+    error.errorCode = 1;
+    if (!lock_.isOpen()) {
+        error.reason = why;
+        failParsing(path_, error);
+    }
+    std::string text;
+    if (!readWholeFile(lock_.get(), path_, text, why)) {
+        error.reason = why;
+        failParsing(path_, error);
+    }
+    document_.setValidateOnParse(false);
+    if (!document_.loadMemory(text, path_)) failParsing(path_, document_.parseError());
+    // A control file that names a schema is validated against it.
+    const XmlNode root = document_.documentElement();
+    if (root.attribute("xsi:noNamespaceSchemaLocation") || root.attribute("xsi:schemaLocation")) {
+        const ParseError validation = document_.validate();
+        if (validation.failed()) failParsing(path_, validation);
+    }
+}
+
+std::int64_t EdiControlFile::advance(XmlNode entry, std::string_view attribute, std::string_view what) {
+    const long last = decimalValue(entry.attributeText(attribute));
+    if (last < 0 || last >= kMaxControlNumber)
+        fail("Error - The next " + std::string(what) + " control number after " + std::string(attribute) + " " +
+             printableText(entry.attributeText(attribute)) + " in " + path_ +
+             " does not fit nine digits; the control file is left as it is");
+    const std::int64_t next = last + 1;
+    entry.setAttribute(attribute, std::to_string(next));
+    return next;
+}
+
+std::int64_t EdiControlFile::selectTradingPartner(std::string_view receiverId) {
+    const XmlNode control = document_.firstElementByTagName("X12OutboundControl");
+    control.required("X12OutboundControl");
+    for (const XmlNode partner : control.elementsByTagName("TradingPartner")) {
+        if (partner.attributeText("ReceiverID") != receiverId) continue;
+        tradingPartner_ = partner;
+        return advance(partner, "LastInterchangeNumber", "interchange");
+    }
+    tradingPartner_ = control.appendElement("TradingPartner");
+    tradingPartner_.setAttribute("ReceiverID", receiverId);
+    tradingPartner_.setAttribute("LastInterchangeNumber", "1");
+    return 1;
+}
+
+std::int64_t EdiControlFile::selectFunctionalGroup(std::string_view applicationReceiverCode,
+                                                   std::string_view functionalIdCode) {
+    tradingPartner_.required("the trading partner of the interchange");
+    for (const XmlNode group : tradingPartner_.elementsByTagName("FunctionalGroup")) {
+        if (group.attributeText("ReceiverID") != applicationReceiverCode) continue;
+        if (group.attributeText("FunctionalIDCode") != functionalIdCode) continue;
+        return advance(group, "LastGroupNumber", "group");
+    }
+    const XmlNode group = tradingPartner_.appendElement("FunctionalGroup");
+    group.setAttribute("ReceiverID", applicationReceiverCode);
+    group.setAttribute("FunctionalIDCode", functionalIdCode);
+    group.setAttribute("LastGroupNumber", "1");
+    return 1;
+}
+
+void EdiControlFile::save() {
+    std::string why;
+    if (!replaceRegularFile(path_, document_.serialize(), why)) {
+        Failure failure("Failure in saving output XML Document: " + path_);
+        failure.err("Error - " + why);
+        throw failure;
+    }
+}

@@ -1,0 +1,173 @@
+#include "x12/X12EnvelopeWriter.h"
+
+#include <ctime>
+#include <string>
+
+#include "common/Failure.h"
+#include "common/PrintableText.h"
+
+namespace {
+
+// Zeros put in front up to `width` digits.
+std::string zeroPadded(std::int64_t number, std::size_t width) {
+    std::string digits = std::to_string(number);
+    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+    return digits;
+}
+
+// Blanks appended up to `width` characters.
+std::string blankPadded(std::string_view value, std::size_t width) {
+    std::string text(value);
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
+}  // namespace
+
+X12EnvelopeWriter::X12EnvelopeWriter(const DescriptionTree& description, ByteSink& output)
+    : X12RecordWriter(description, output), description_(description) {
+    controlFile_.load();
+}
+
+const DescriptionElement* X12EnvelopeWriter::optionalSetting(const char* information, const char* name) const {
+    const DescriptionElement& container = required(description_.first(information), information);
+    return container.firstDescendant(name);
+}
+
+std::string_view X12EnvelopeWriter::setting(const char* information, const char* name) const {
+    return required(optionalSetting(information, name), name).text(Attribute::Value);
+}
+
+void X12EnvelopeWriter::startInterchange() {
+    groupCount_ = 0;
+    const std::string_view receiverId = setting("ISAInformation", "ReceiverID");
+
+    struct Field {
+        const char* name;
+        std::size_t width;  // the positions of the element in the fixed header
+        bool pad;           // blanks appended up to the width
+        bool padQualifier;  // a one-character qualifier gets one blank
+    };
+    constexpr Field kFields[] = {
+        {"AuthorizationQualifier", 2, false, true}, {"AuthorizationInfo", 10, true, false},
+        {"SecurityQualifier", 2, false, true},      {"SecurityInfo", 10, true, false},
+        {"SenderIDQualifier", 2, false, false},     {"SenderID", 15, true, false},
+        {"ReceiverIDQualifier", 2, false, false},   {"ReceiverID", 15, true, false},
+    };
+    std::string values[16];
+    for (std::size_t i = 0; i < std::size(kFields); ++i) {
+        const Field& field = kFields[i];
+        const std::string_view value = setting("ISAInformation", field.name);
+        // The header has fixed positions: a longer value would move every later one.
+        if (value.size() > field.width)
+            fail(std::string("Error - ISAInformation ") + field.name + " value " + printableText(value) +
+                 " is longer than the " + std::to_string(field.width) + " characters of its place in the ISA");
+        values[i] = field.pad                                 ? blankPadded(value, field.width)
+                    : field.padQualifier && value.size() == 1 ? std::string(value) + " "
+                                                              : std::string(value);
+    }
+    const std::string_view version = setting("ISAInformation", "VersionNumber");
+    const std::string_view test = setting("ISAInformation", "TestIndicator");
+    if (version.size() > 5)
+        fail("Error - ISAInformation VersionNumber value " + printableText(version) +
+             " is longer than the 5 characters of its place in the ISA");
+    if (test.size() > 1)
+        fail("Error - ISAInformation TestIndicator value " + printableText(test) +
+             " is longer than the 1 character of its place in the ISA");
+
+    const std::int64_t interchangeNumber = controlFile_.selectTradingPartner(receiverId);
+
+    // One date and time for every envelope of the run.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(date_, sizeof date_, "%Y%m%d", &local);
+    std::strftime(time_, sizeof time_, "%H%M", &local);
+
+    interchangeNumber_ = zeroPadded(interchangeNumber, 9);
+    values[8] = date_ + 2;
+    values[9] = time_;
+    values[10] = repetitionSeparator() != 0 ? std::string(1, repetitionSeparator()) : std::string("U");
+    values[11] = version;
+    values[12] = interchangeNumber_;
+    values[13] = "0";
+    values[14] = test;
+    values[15] = std::string(1, componentSeparator());
+    std::string_view views[16];
+    for (std::size_t i = 0; i < 16; ++i) views[i] = values[i];
+    // ISA16 is the component separator itself: the one value not checked for delimiters.
+    static const char* const kNames[16] = {"AuthorizationQualifier",
+                                           "AuthorizationInfo",
+                                           "SecurityQualifier",
+                                           "SecurityInfo",
+                                           "SenderIDQualifier",
+                                           "SenderID",
+                                           "ReceiverIDQualifier",
+                                           "ReceiverID",
+                                           "date",
+                                           "time",
+                                           "repetition separator",
+                                           "VersionNumber",
+                                           "control number",
+                                           "acknowledgment request",
+                                           "TestIndicator",
+                                           nullptr};
+    writeControlSegment("ISA", views, kNames, 16);
+
+    ++groupCount_;
+    transactionSetCount_ = 0;
+    const std::string_view functionalId = setting("GSInformation", "FunctionalIDCode");
+    const std::string_view receiverCode = setting("GSInformation", "ApplicationReceiversCode");
+    const std::int64_t groupNumber = controlFile_.selectFunctionalGroup(receiverCode, functionalId);
+    groupNumber_ = std::to_string(groupNumber);
+    const std::string_view gs[8] = {functionalId,
+                                    setting("GSInformation", "ApplicationSendersCode"),
+                                    receiverCode,
+                                    date_,
+                                    time_,
+                                    groupNumber_,
+                                    setting("GSInformation", "ResponsibleAgencyCode"),
+                                    setting("GSInformation", "VersionRelease")};
+    static const char* const kGroupNames[8] = {"FunctionalIDCode",
+                                               "ApplicationSendersCode",
+                                               "ApplicationReceiversCode",
+                                               "date",
+                                               "time",
+                                               "group control number",
+                                               "ResponsibleAgencyCode",
+                                               "VersionRelease"};
+    writeControlSegment("GS", gs, kGroupNames, 8);
+}
+
+void X12EnvelopeWriter::writeTransactionSetHeader() {
+    ++transactionSetCount_;
+    transactionSetNumber_ = zeroPadded(transactionSetCount_, 4);
+    const DescriptionElement* convention = optionalSetting("STInformation", "ImplementationConventionReference");
+    const std::string_view st[3] = {setting("STInformation", "TransactionSetIDCode"), transactionSetNumber_,
+                                    convention == nullptr ? std::string_view() : convention->text(Attribute::Value)};
+    static const char* const kNames[3] = {"TransactionSetIDCode", "transaction set control number",
+                                          "ImplementationConventionReference"};
+    writeControlSegment("ST", st, kNames, 3, true);
+    setSegmentCount(1);
+}
+
+void X12EnvelopeWriter::writeTransactionSetTrailer() {
+    const std::string count = std::to_string(segmentCount() + 1);
+    const std::string_view se[2] = {count, transactionSetNumber_};
+    static const char* const kNames[2] = {"segment count", "transaction set control number"};
+    writeControlSegment("SE", se, kNames, 2);
+    setSegmentCount(0);
+}
+
+void X12EnvelopeWriter::finishInterchange() {
+    const std::string sets = std::to_string(transactionSetCount_);
+    const std::string_view ge[2] = {sets, groupNumber_};
+    static const char* const kGroupNames[2] = {"transaction set count", "group control number"};
+    writeControlSegment("GE", ge, kGroupNames, 2);
+    transactionSetCount_ = 0;
+    const std::string groups = std::to_string(groupCount_);
+    const std::string_view iea[2] = {groups, interchangeNumber_};
+    static const char* const kNames[2] = {"group count", "interchange control number"};
+    writeControlSegment("IEA", iea, kNames, 2);
+    controlFile_.save();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The segment writer that also writes the envelope of the one interchange of a run: ISA
+// and GS before the first transaction set, ST and SE around each, GE and IEA after the
+// last; the control numbers come from the EDI control file, which is saved once the
+// interchange is complete. The fixed values come from the ISAInformation, GSInformation
+// and STInformation settings of the description; one date and time serve the whole run.
+#include <cstdint>
+#include <string>
+
+#include "x12/EdiControlFile.h"
+#include "x12/X12RecordWriter.h"
+
+class X12EnvelopeWriter : public X12RecordWriter {
+public:
+    // Reads the delimiters, then loads (and locks) the control file.
+    X12EnvelopeWriter(const DescriptionTree& description, ByteSink& output);
+
+    // ISA, then GS. Fails for a value longer than its ISA positions or holding a
+    // delimiter, or a control number beyond nine digits.
+    void startInterchange();
+    void writeTransactionSetHeader();
+    void writeTransactionSetTrailer();
+    // GE, then IEA, then the control file is saved.
+    void finishInterchange();
+
+private:
+    // The value of the first `name` below the first `information` element.
+    std::string_view setting(const char* information, const char* name) const;
+    const DescriptionElement* optionalSetting(const char* information, const char* name) const;
+
+    const DescriptionTree& description_;
+    EdiControlFile controlFile_;
+    std::string interchangeNumber_;  // ISA13 as written
+    std::string groupNumber_;        // GS06 as written
+    std::string transactionSetNumber_;
+    std::int64_t groupCount_ = 0;
+    std::int64_t transactionSetCount_ = 0;
+    char date_[9] = {};  // CCYYMMDD
+    char time_[5] = {};  // HHMM
+};

@@ -1,0 +1,27 @@
+#pragma once
+// The converter of the XML-to-X12 program: one interchange per run, one functional group
+// in it, and one transaction set per input document, whose record elements become
+// segments and whose group elements loops, by the grammar of the description.
+#include <string>
+
+#include "target/TargetConverter.h"
+#include "x12/X12EnvelopeWriter.h"
+
+class X12TargetConverter : public TargetConverter {
+public:
+    // Loads the description, reads its delimiters and loads the control file; a failure
+    // is thrown.
+    X12TargetConverter(const std::string& descriptionPath, ByteSink& output);
+
+    // The root element check, then ST, the document's segments (its children matched by
+    // name against the grammar, forward only, the first one too), and SE.
+    void processDocument(const XmlDocument& document) override;
+    void startOutput() override { writer_.startInterchange(); }
+    void finishOutput() override { writer_.finishInterchange(); }
+
+protected:
+    RecordWriter& recordWriter() noexcept override { return writer_; }
+
+private:
+    X12EnvelopeWriter writer_;
+};
