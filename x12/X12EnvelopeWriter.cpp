@@ -58,6 +58,7 @@ void X12EnvelopeWriter::startInterchange() {
     for (std::size_t i = 0; i < std::size(kFields); ++i) {
         const Field& field = kFields[i];
         const std::string_view value = setting("ISAInformation", field.name);
+        checkValue(value, field.name);
         // The header has fixed positions: a longer value would move every later one.
         if (value.size() > field.width)
             fail(std::string("Error - ISAInformation ") + field.name + " value " + printableText(value) +

@@ -1,0 +1,263 @@
+// Ostrel end to end: the interchange around the documents, the control numbers and their
+// file, failures that leave the control file alone, concurrent runs on one control file,
+// and the way back from Vastrin's documents to the segments they came from.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::readFile;
+using testing_support::RunOptions;
+using testing_support::runProgram;
+using testing_support::RunResult;
+using testing_support::sourceRoot;
+using testing_support::TempDir;
+using testing_support::withoutLocation;
+using testing_support::writeFile;
+
+std::string fixture(const std::string& name) { return std::string(FIXTURE_DIR) + "/" + name; }
+
+// The fixture description with its own schema found wherever the copy is, and `from`
+// replaced by `to`.
+std::string descriptionText(const std::string& from = "", const std::string& to = "") {
+    std::string text = readFile(fixture("ACME-PO-850-004010.xml"));
+    const std::string relative = "../../../../schemas/FileDescription.xsd";
+    text.replace(text.find(relative), relative.size(), sourceRoot() + "/schemas/FileDescription.xsd");
+    if (!from.empty()) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+const std::string kEmptyControl = "<EDIControl><X12OutboundControl/></EDIControl>";
+
+std::string order(const std::string& number, const std::string& extra = "") {
+    return "<TS850 xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"" +
+           fixture("TS850.xsd") + "\"><BEG><BEG01>00</BEG01><BEG02>SA</BEG02><BEG03>" + number +
+           "</BEG03><BEG05>2024-03-14</BEG05></BEG>"
+           "<REF><REF01>DP</REF01><REF04><REF04-01>19</REF04-01><REF04-02>EAST</REF04-02></REF04></REF>"
+           "<N1Loop><N1><N101>ST</N101><N103>92</N103><N104>DC04</N104></N1><N3><N301>1 MAIN ST</N301></N3></N1Loop>"
+           "<PO1Loop><PO1><PO102>12</PO102><PO103>EA</PO103><PO104>4.75</PO104></PO1>"
+           "<PID><PID01>F</PID01><PID05>CLAMP</PID05></PID></PO1Loop>" +
+           extra + "<CTT><CTT01>1</CTT01></CTT></TS850>";
+}
+
+const std::string kOrderSegments =
+    "BEG*00*SA*PO-1**20240314~REF*DP***19>EAST~N1*ST**92*DC04~N3*1 MAIN ST~PO1**12*EA*4.75~PID*F****CLAMP~CTT*1~";
+
+// One run of Ostrel in a fresh directory: documents in in/, the description, TAVHOME home/
+// with its control file, the output out.x12.
+class OstrelRun {
+public:
+    explicit OstrelRun(const std::vector<std::string>& documents, const std::string& description = descriptionText(),
+                       const std::string& control = kEmptyControl) {
+        fs::create_directory(dir_ / "in");
+        for (std::size_t i = 0; i < documents.size(); ++i)
+            writeFile(dir_ / ("in/doc" + std::to_string(i + 1) + ".xml"), documents[i]);
+        writeFile(dir_ / "ACME-PO-850-004010.xml", description);
+        fs::create_directory(dir_ / "home");
+        writeFile(dir_ / "home/EDIControl.xml", control);
+    }
+    RunResult operator()(const std::vector<std::string>& options = {}, const std::string& output = "out.x12") {
+        std::vector<std::string> args = {dir_ / "in", dir_ / output, dir_ / "ACME-PO-850-004010.xml"};
+        args.insert(args.end(), options.begin(), options.end());
+        RunOptions run;
+        run.setEnv["TAVHOME"] = dir_ / "home";
+        return runProgram(PROGRAM_NAME, args, run);
+    }
+    std::string output(const std::string& name = "out.x12") const { return readFile(dir_ / name); }
+    std::string control() const { return readFile(dir_ / "home/EDIControl.xml"); }
+    const TempDir& dir() const { return dir_; }
+
+private:
+    TempDir dir_;
+};
+
+// The interchange with the run's date and time taken out.
+std::string undated(const std::string& interchange) {
+    static const std::regex isaDate(R"(\*\d{6}\*\d{4}\*)");
+    static const std::regex gsDate(R"(\*\d{8}\*\d{4}\*)");
+    return std::regex_replace(std::regex_replace(interchange, isaDate, "*YYMMDD*HHMM*"), gsDate, "*CCYYMMDD*HHMM*");
+}
+
+const std::string kIsa = "ISA*00*          *00*          *ZZ*ACME           *ZZ*BUYER          *YYMMDD*HHMM*U*00401*";
+
+TEST(OstrelConversion, WritesOneInterchangeAndCountsInTheControlFile) {
+    OstrelRun run({order("PO-1"), order("PO-2")});
+    RunResult r = run({"-v"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "Processing document...\n" + (run.dir() / "in/doc1.xml") + "\n" + (run.dir() / "in/doc2.xml") +
+                         "\n2 Documents Processed\nNormal completion\n");
+    std::string second = kOrderSegments;
+    second.replace(second.find("PO-1"), 4, "PO-2");
+    const std::string interchange = run.output();
+    EXPECT_EQ(undated(interchange), kIsa + "000000001*0*T*>~GS*PO*ACME*BUYER*CCYYMMDD*HHMM*1*X*004010~ST*850*0001~" +
+                                        kOrderSegments + "SE*9*0001~ST*850*0002~" + second +
+                                        "SE*9*0002~GE*2*1~IEA*1*000000001~");
+    // The header has its fixed 106 characters.
+    EXPECT_EQ(interchange.find("~GS"), 105u);
+    EXPECT_NE(run.control().find("<TradingPartner ReceiverID=\"BUYER\" LastInterchangeNumber=\"1\"><FunctionalGroup "
+                                 "ReceiverID=\"BUYER\" FunctionalIDCode=\"PO\" LastGroupNumber=\"1\"/>"),
+              std::string::npos)
+        << run.control();
+
+    // The next run counts on.
+    ASSERT_EQ(run({}, "again.x12").exitCode, 0);
+    EXPECT_NE(run.output("again.x12").find("*000000002*0*T*>~GS*PO*ACME*BUYER*"), std::string::npos);
+    EXPECT_NE(run.output("again.x12").find("*2*X*004010~"), std::string::npos);
+    EXPECT_NE(run.output("again.x12").find("~IEA*1*000000002~"), std::string::npos);
+}
+
+TEST(OstrelConversion, EnvelopeSettings) {
+    // A one-character qualifier gets a blank, a repetition separator goes into ISA11, and
+    // an implementation convention reference into ST03; a hexadecimal terminator.
+    const std::string description =
+        descriptionText("<AuthorizationQualifier value=\"00\"/>", "<AuthorizationQualifier value=\"0\"/>");
+    std::string text = description;
+    const auto edit = [&](const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    edit("<SegmentTerminator value=\"~\"/>", "<SegmentTerminator value=\"7E\"/><RepetitionSeparator value=\"^\"/>");
+    edit("<TransactionSetIDCode value=\"850\"/>",
+         "<TransactionSetIDCode value=\"850\"/><ImplementationConventionReference value=\"X1\"/>");
+    OstrelRun run({}, text,
+                  "<EDIControl><X12OutboundControl><TradingPartner ReceiverID=\"BUYER\" LastInterchangeNumber=\"6\"/>"
+                  "</X12OutboundControl></EDIControl>");
+    RunResult r = run();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // No documents: the envelope alone.
+    EXPECT_EQ(
+        undated(run.output()),
+        "ISA*0 *          *00*          *ZZ*ACME           *ZZ*BUYER          *YYMMDD*HHMM*^*00401*000000007*0*T*>~"
+        "GS*PO*ACME*BUYER*CCYYMMDD*HHMM*1*X*004010~GE*0*1~IEA*1*000000007~");
+
+    OstrelRun withSet({order("PO-1")}, text);
+    ASSERT_EQ(withSet().exitCode, 0);
+    EXPECT_NE(withSet.output().find("~ST*850*0001*X1~"), std::string::npos);
+}
+
+TEST(OstrelConversion, AFailedDocumentLeavesTheControlFileAlone) {
+    const std::string control =
+        "<EDIControl><X12OutboundControl><TradingPartner ReceiverID=\"BUYER\" LastInterchangeNumber=\"41\"/>"
+        "</X12OutboundControl></EDIControl>";
+    OstrelRun run({order("PO-1"), order("PO-2", "<XYZ/>")}, descriptionText(), control);
+    RunResult r = run();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(withoutLocation(r.err), "XYZ Element not in group grammar for TS850\n");
+    EXPECT_EQ(run.control(), control);
+    // What was written stays: an interchange without its trailers.
+    EXPECT_EQ(undated(run.output()).rfind(kIsa + "000000042*", 0), 0u);
+    EXPECT_EQ(run.output().find("~GE*"), std::string::npos);
+
+    std::string bad = order("PO-1");
+    bad.replace(bad.find("<N103>"), 0, "<N102>A*B</N102>");
+    OstrelRun broken({bad});
+    RunResult b = broken();
+    EXPECT_EQ(b.exitCode, 1);
+    EXPECT_EQ(withoutLocation(b.err),
+              "Error - Value of N102 holds the element separator *, which would break the segment: A*B\n");
+    EXPECT_EQ(broken.control(), kEmptyControl);
+}
+
+TEST(OstrelConversion, ControlFileProblemsStopTheRunBeforeAnyOutput) {
+    OstrelRun run({order("PO-1")}, descriptionText(),
+                  "<EDIControl><X12OutboundControl><TradingPartner ReceiverID=\"BUYER\" "
+                  "LastInterchangeNumber=\"999999999\"/></X12OutboundControl></EDIControl>");
+    RunResult r = run();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(withoutLocation(r.err),
+              "Error - The next interchange control number after LastInterchangeNumber "
+              "999999999 in " +
+                  (run.dir() / "home/EDIControl.xml") +
+                  " does not fit nine digits; the control file is left as it is\n");
+
+    OstrelRun missing({order("PO-1")});
+    fs::remove(missing.dir() / "home/EDIControl.xml");
+    RunResult m = missing();
+    EXPECT_EQ(m.exitCode, 1);
+    EXPECT_EQ(m.err.rfind("Parsing Error of " + (missing.dir() / "home/EDIControl.xml") + "\n", 0), 0u) << m.err;
+    EXPECT_FALSE(fs::exists(missing.dir() / "out.x12"));
+    EXPECT_FALSE(fs::exists(missing.dir() / "home/EDIControl.xml"));
+}
+
+TEST(OstrelConversion, ConcurrentRunsOnOneControlFileUseDistinctNumbers) {
+    constexpr int kRuns = 6;
+    OstrelRun run({order("PO-1"), order("PO-2")});
+    std::vector<RunResult> results(kRuns);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kRuns; ++i)
+        threads.emplace_back(
+            [&, i] { results[static_cast<std::size_t>(i)] = run({}, "out" + std::to_string(i) + ".x12"); });
+    for (std::thread& thread : threads) thread.join();
+    std::set<std::string> numbers;
+    for (int i = 0; i < kRuns; ++i) {
+        ASSERT_EQ(results[static_cast<std::size_t>(i)].exitCode, 0) << results[static_cast<std::size_t>(i)].err;
+        const std::string interchange = run.output("out" + std::to_string(i) + ".x12");
+        numbers.insert(interchange.substr(90, 9));
+        EXPECT_EQ(interchange.substr(interchange.size() - 10, 9), interchange.substr(90, 9));
+    }
+    std::set<std::string> expected;
+    for (int i = 1; i <= kRuns; ++i) expected.insert("00000000" + std::to_string(i));
+    EXPECT_EQ(numbers, expected);
+    EXPECT_NE(run.control().find("LastInterchangeNumber=\"" + std::to_string(kRuns) + "\""), std::string::npos);
+    EXPECT_NE(run.control().find("LastGroupNumber=\"" + std::to_string(kRuns) + "\""), std::string::npos);
+}
+
+// The segments between each ST and SE of an interchange (* between elements, ~ after
+// segments, line ends after them dropped).
+std::vector<std::string> transactionSetSegments(const std::string& interchange) {
+    std::vector<std::string> segments;
+    bool inside = false;
+    std::size_t start = 0;
+    for (std::size_t end = interchange.find('~'); end != std::string::npos; end = interchange.find('~', start)) {
+        std::string segment = interchange.substr(start, end - start);
+        start = end + 1;
+        while (!segment.empty() && (segment.front() == '\n' || segment.front() == '\r')) segment.erase(0, 1);
+        if (segment.rfind("ST*", 0) == 0) inside = true;
+        if (inside) segments.push_back(segment);
+        if (segment.rfind("SE*", 0) == 0) inside = false;
+    }
+    return segments;
+}
+
+TEST(OstrelRoundTrip, VastrinThenOstrelGivesTheSameTransactionSets) {
+    TempDir dir;
+    const std::string sets =
+        "ST*850*0001~\nBEG*00*SA*PO-1**20240314~\nREF*DP*118**19>EAST~\nN1*ST*ACME DC*92*DC04~\nN3*1 MAIN ST*SUITE 4~\n"
+        "N1*BT*ACME~\nPO1*1*12*EA*4.75~\nPID*F****CLAMP~\nPO1*2*3*CA*21.4~\nCTT*2~\nSE*11*0001~\n"
+        "ST*850*0002~\nBEG*01*SA*PO-2**20240315~\nPO1**1*EA~\nSE*4*0002~\n";
+    writeFile(dir / "in.x12",
+              "ISA*00*          *00*          *ZZ*ACME           *ZZ*BUYER          *240314*0915*U*"
+              "00401*000000001*0*T*>~\nGS*PO*ACME*BUYER*20240314*0915*1001*X*004010~\n" +
+                  sets + "GE*2*1001~\nIEA*1*000000001~\n");
+    fs::create_directory(dir / "desc");
+    writeFile(dir / "desc/ACME-PO-850-004010.xml", descriptionText());
+    fs::create_directory(dir / "out");
+    RunResult v = runProgram("Vastrin", {dir / "in.x12", dir / "out", dir / "desc/"});
+    ASSERT_EQ(v.exitCode, 0) << v.err;
+
+    fs::create_directory(dir / "home");
+    writeFile(dir / "home/EDIControl.xml", kEmptyControl);
+    RunOptions options;
+    options.setEnv["TAVHOME"] = dir / "home";
+    RunResult o =
+        runProgram(PROGRAM_NAME, {dir / "out/ACMEPO", dir / "back.x12", dir / "desc/ACME-PO-850-004010.xml"}, options);
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(transactionSetSegments(readFile(dir / "back.x12")), transactionSetSegments(sets));
+}
+
+}  // namespace
