@@ -63,5 +63,24 @@ if [ "$written" != "$expected" ]; then
   exit 1
 fi
 
+# And back: each group directory -> one interchange through Ostrel, with the control
+# numbers in a fresh copy of the control file; between ST and SE the three interchanges
+# hold the segments of the sample, in the same order.
+home="$x12/home"
+mkdir -p "$home"
+cp "$root/examples/x12/EDIControl.xml" "$home/"
+for group in PO-850 IN-810 SH-856; do
+  kind=${group%-*}
+  TAVHOME="$home" step "$bin/Ostrel" "$x12/QUELLBROOK$kind" "$x12/$kind.x12" "$root/examples/x12/QUELLBROOK-$group-004010.xml"
+done
+# The segments from each ST to its SE, one per line.
+transaction_sets() { tr -d '\r\n' | tr '~' '\n' | awk '/^ST\*/ { inside = 1 } inside { print } /^SE\*/ { inside = 0 }'; }
+if ! diff <(transaction_sets < "$root/examples/x12/sample-4010.x12") \
+          <(cat "$x12/PO.x12" "$x12/IN.x12" "$x12/SH.x12" | transaction_sets) > "$x12/round-trip.diff"; then
+  echo "Ostrel's interchanges differ from the sample between ST and SE (see $x12/round-trip.diff)" >&2
+  exit 1
+fi
+echo "Ostrel wrote the transaction sets of the sample back, segment for segment"
+
 echo
 echo "All examples converted; results in $out"
