@@ -23,7 +23,7 @@ def purchase_order(rnd, number):
         "FOB*PP*DE*DESTINATION",
         "ITD*01*3*2**10**30*****2% 10 NET 30",
         "DTM*010*20240318",
-        "DTM*002*20240325*0900",
+        "DTM*002*20240325*090000",
         "TD5*B*2*BRFQ*M*BRINDLE FREIGHT",
         "N9*L1*SPECIAL INSTRUCTIONS",
         "MSG*DELIVER TO DOCK 4 BETWEEN 08:00 AND 15:00 MONDAY TO FRIDAY ONLY",
@@ -59,7 +59,8 @@ def main():
                   "*240314*0915*U*00401*000004721*0*T*>~\n")
         out.write("GS*PO*QUELLBROOK*TORVALE*20240314*0915*1001*X*004010~\n")
         for number in range(1, orders + 1):
-            control = "%06d" % number
+            # Five digits, so that the documents Vastrin names by them sort in this order.
+            control = "%05d" % number
             segments = purchase_order(rnd, number)
             out.write("ST*850*%s~\n" % control)
             for segment in segments:

@@ -59,6 +59,21 @@ DOCS=$(find "$WORK/out-vastrin" -name '*.xml' | wc -l)
 XML_BYTES=$(find "$WORK/out-vastrin" -name '*.xml' -exec cat {} + | wc -c)
 measure xmllint bash -c "cd '$WORK/out-vastrin' && find . -name '*.xml' -print0 | xargs -0 xmllint --noout"
 measure node_x12 node "$NODE_DIR/parse-node-x12.js" "$INPUT"
+
+# Ostrel over the same documents, each run with a fresh control file.
+mkdir -p "$WORK/home"
+export TAVHOME="$WORK/home"
+PREPARE="cp '$EXAMPLES/EDIControl.xml' '$WORK/home/'" measure ostrel "$BUILD/bin/Ostrel" "$WORK/out-vastrin/QUELLBROOKPO" "$WORK/back.x12" "$WORK/desc/QUELLBROOK-PO-850-004010.xml"
+PREPARE="rm -rf '$WORK/small-docs' && mkdir -p '$WORK/small-docs' && cp '$EXAMPLES/EDIControl.xml' '$WORK/home/' && find '$WORK/out-vastrin_small/QUELLBROOKPO' -name '*.xml' -exec cp -t '$WORK/small-docs' {} +" \
+  measure ostrel_small "$BUILD/bin/Ostrel" "$WORK/small-docs" "$WORK/back-small.x12" "$WORK/desc/QUELLBROOK-PO-850-004010.xml"
+# The segments between each ST and its SE, one per line (ST02 and SE02 are Ostrel's own
+# control numbers, so the ST and SE segments themselves are left out).
+transaction_sets() { tr -d '\r\n' | tr '~' '\n' | awk '/^SE\*/ { inside = 0 } inside { print } /^ST\*/ { inside = 1 }'; }
+if cmp -s <(transaction_sets < "$INPUT") <(transaction_sets < "$WORK/back.x12"); then
+  SAME="Ostrel's interchange holds the transaction sets of the input, segment for segment"
+else
+  SAME="Ostrel's interchange DIFFERS from the input between ST and SE"
+fi
 BYTES=$(stat -c %s "$INPUT")
 
 mbps() { awk -v b="$1" -v t="$2" 'BEGIN { if (t > 0) printf "%.1f MB/s", b / 1048576 / t; else print "-" }'; }
@@ -66,9 +81,12 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2fx", a / b; els
 
 echo "X12 input: $((BYTES / 1048576)) MB, $ORDERS purchase orders; Vastrin output: $DOCS documents, $((XML_BYTES / 1048576)) MB of XML"
 echo "node-x12: $(cat "$WORK/node_x12.stdout")"
-printf '%-40s %8s %14s %12s %s\n' run seconds "input MB/s" "peak RSS" "time vs xmllint --noout"
+printf '%-40s %8s %14s %12s %s\n' run seconds "MB/s" "peak RSS" "time vs xmllint --noout"
 printf '%-40s %8s %14s %9s KB %s\n' "Vastrin" "$T_vastrin" "$(mbps "$BYTES" "$T_vastrin")" "$R_vastrin" "$(ratio "$T_vastrin" "$T_xmllint")"
 printf '%-40s %8s %14s %9s KB\n' "Vastrin, a tenth of the orders" "$T_vastrin_small" "$(mbps "$(stat -c %s "$SMALL_INPUT")" "$T_vastrin_small")" "$R_vastrin_small"
 printf '%-40s %8s %14s %9s KB\n' "xmllint --noout over Vastrin's output" "$T_xmllint" "$(mbps "$BYTES" "$T_xmllint")" "$R_xmllint"
 printf '%-40s %8s %14s %9s KB\n' "node-x12 1.7.1 parse" "$T_node_x12" "$(mbps "$BYTES" "$T_node_x12")" "$R_node_x12"
+printf '%-40s %8s %14s %9s KB %s\n' "Ostrel over Vastrin's documents" "$T_ostrel" "$(mbps "$XML_BYTES" "$T_ostrel")" "$R_ostrel" "$(ratio "$T_ostrel" "$T_xmllint")"
+printf '%-40s %8s %14s %9s KB\n' "Ostrel, a tenth of the documents" "$T_ostrel_small" "-" "$R_ostrel_small"
 echo "Vastrin's throughput is $(ratio "$T_node_x12" "$T_vastrin") that of node-x12"
+echo "$SAME"
