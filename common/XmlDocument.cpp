@@ -268,10 +268,11 @@ std::string_view qualifiedElementName(xmlNodePtr element) {
 std::string XmlDocument::serialize() const {
     Impl& d = impl();
     if (!d.doc) throw ComError(status::kInvalidPointer, kXmlLayerSource, "No document is loaded to serialize");
+    // Always UTF-8, whatever the document declared: a text in the encoding it came in
+    // (UTF-7, say) might not load again.
     xmlChar* text = nullptr;
     int size = 0;
-    xmlDocDumpMemoryEnc(d.doc.get(), &text, &size,
-                        d.doc->encoding ? reinterpret_cast<const char*>(d.doc->encoding) : "UTF-8");
+    xmlDocDumpMemoryEnc(d.doc.get(), &text, &size, "UTF-8");
     if (text == nullptr) throw ComError(status::kOutOfMemory, kXmlLayerSource, "Out of memory serializing " + d.path);
     std::string result(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
     xmlFree(text);

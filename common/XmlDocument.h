@@ -47,7 +47,7 @@ public:
     std::vector<XmlNode> elementsByTagName(std::string_view name) const;
     XmlNode firstElementByTagName(std::string_view name) const;
     const std::string& path() const;
-    // The document as text, in its own encoding (UTF-8 when it declares none).
+    // The document as text in UTF-8 (its declaration saying so).
     [[nodiscard]] std::string serialize() const;
 
     struct Impl;

@@ -152,4 +152,20 @@ TEST(EdiControlFile, SavingReplacesTheFileAndKeepsItsPermissions) {
     EXPECT_EQ(entries, 1u);
 }
 
+TEST(EdiControlFile, SavedFilesAreUtf8WhateverTheyDeclared) {
+    // A file written back in the encoding it declared (UTF-7 here) might not load again.
+    for (const std::string encoding : {"UTF-7", "ISO-8859-1"}) {
+        SCOPED_TRACE(encoding);
+        ControlHome home("<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>" + kEmpty);
+        EdiControlFile control;
+        control.load();
+        EXPECT_EQ(control.selectTradingPartner("X"), 1);
+        control.save();
+        EXPECT_EQ(home.content().rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0), 0u) << home.content();
+        EdiControlFile again;
+        again.load();
+        EXPECT_EQ(again.selectTradingPartner("X"), 2);
+    }
+}
+
 }  // namespace
