@@ -52,10 +52,14 @@ void TargetConverter::processGroup(XmlNode groupElement, const DescriptionElemen
     // The first child is the header record, whatever its name.
     writeRecordElement(header, *cursor);
 
-    cursor = cursor->nextElementSibling();
+    writeElements(header.nextElementSibling(), cursor->nextElementSibling(), groupDescription);
+}
+
+void TargetConverter::writeElements(XmlNode first, const DescriptionElement* cursor,
+                                    const DescriptionElement& groupDescription) {
     if (cursor == nullptr) return;
     std::string_view expected = cursor->text(Attribute::ElementName);
-    for (XmlNode element = header.nextElementSibling(); element; element = element.nextElementSibling()) {
+    for (XmlNode element = first; element; element = element.nextElementSibling()) {
         while (!element.nameIs(expected)) {
             cursor = cursor->nextElementSibling();
             if (cursor == nullptr) {

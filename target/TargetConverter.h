@@ -43,6 +43,12 @@ protected:
     // The root element check: fails with "<tag> Input Document Root Element Name not same
     // as Grammar Root Element Name of <root name>".
     void checkRootElement(const XmlDocument& document) const;
+    // The elements from `first` on, matched by name against the descriptions from
+    // `cursor` on (forward only; the same description may match again): groups through
+    // processGroup, records through writeRecordElement. Fails with "<name> Element not in
+    // group grammar for <group's ElementName>" for an element no remaining description
+    // names.
+    void writeElements(XmlNode first, const DescriptionElement* cursor, const DescriptionElement& groupDescription);
     // loadRecord and writeRecord for one record element.
     void writeRecordElement(XmlNode element, const DescriptionElement& recordDescription);
 

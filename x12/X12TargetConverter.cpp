@@ -14,26 +14,11 @@ X12TargetConverter::X12TargetConverter(const std::string& descriptionPath, ByteS
 void X12TargetConverter::processDocument(const XmlDocument& document) {
     checkRootElement(document);
     writer_.writeTransactionSetHeader();
+    // Unlike a group, a transaction set has no header record: its first element is
+    // matched by name like every other.
     const DescriptionElement& grammar = fileDescription().grammar();
-    const DescriptionElement* cursor = grammar.firstElementChild();
-    if (cursor == nullptr) required(cursor, "the first description of the grammar");
-    std::string_view expected = cursor->text(Attribute::ElementName);
-    for (XmlNode element = document.documentElement().firstElementChild(); element;
-         element = element.nextElementSibling()) {
-        while (!element.nameIs(expected)) {
-            cursor = cursor->nextElementSibling();
-            if (cursor == nullptr) {
-                Failure failure(std::string(element.name()) + " Element not in group grammar for " +
-                                fileDescription().rootElementName());
-                failure.locate(element.location());
-                throw failure;
-            }
-            expected = cursor->text(Attribute::ElementName);
-        }
-        if (cursor->name() == "GroupDescription")
-            processGroup(element, *cursor);
-        else
-            writeRecordElement(element, *cursor);
-    }
+    const DescriptionElement* first = grammar.firstElementChild();
+    if (first == nullptr) required(first, "the first description of the grammar");
+    writeElements(document.documentElement().firstElementChild(), first, grammar);
     writer_.writeTransactionSetTrailer();
 }

@@ -29,22 +29,7 @@ if [ ! -f "$NODE_DIR/node_modules/node-x12/package.json" ]; then
 fi
 cp "$HERE/parse-node-x12.js" "$NODE_DIR/"
 
-# measure NAME COMMAND...: elapsed seconds (fastest of RUNS, default 3: the machines
-# this runs on are shared) and peak resident memory. PREPARE runs untimed before each.
-RUNS=${RUNS:-3}
-measure() {
-  local name=$1; shift
-  local best="" peak=0 run elapsed rss
-  for ((run = 1; run <= RUNS; run++)); do
-    [ -z "${PREPARE:-}" ] || bash -c "$PREPARE"
-    /usr/bin/time -v "$@" > "$WORK/$name.stdout" 2> "$WORK/$name.time" || { echo "$name failed:"; tail -5 "$WORK/$name.time"; exit 1; }
-    elapsed=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$WORK/$name.time" | awk -F: '{ if (NF==3) print $1*3600+$2*60+$3; else print $1*60+$2 }')
-    rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$WORK/$name.time")
-    if [ -z "$best" ] || awk -v a="$elapsed" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$elapsed; fi
-    [ "$rss" -gt "$peak" ] && peak=$rss
-  done
-  eval "T_$name=$best; R_$name=$peak"
-}
+source "$HERE/../measure.sh"
 
 run_vastrin() {  # name input
   PREPARE="rm -rf '$WORK/out-$1' && mkdir -p '$WORK/out-$1'" measure "$1" "$BUILD/bin/Vastrin" "$2" "$WORK/out-$1" "$WORK/desc/"
@@ -76,8 +61,6 @@ else
 fi
 BYTES=$(stat -c %s "$INPUT")
 
-mbps() { awk -v b="$1" -v t="$2" 'BEGIN { if (t > 0) printf "%.1f MB/s", b / 1048576 / t; else print "-" }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "-" }'; }
 
 echo "X12 input: $((BYTES / 1048576)) MB, $ORDERS purchase orders; Vastrin output: $DOCS documents, $((XML_BYTES / 1048576)) MB of XML"
 echo "node-x12: $(cat "$WORK/node_x12.stdout")"
