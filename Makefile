@@ -4,7 +4,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build examples test sanitize bench clean
+FUZZ_SECONDS ?= 60
+
+.PHONY: all setup build examples test sanitize fuzz bench clean
 
 all: build
 
@@ -26,6 +28,11 @@ sanitize: setup
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+# The libFuzzer targets of tests/fuzz, built with clang in build-fuzz, each run for
+# FUZZ_SECONDS under AddressSanitizer and UndefinedBehaviorSanitizer.
+fuzz:
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz.sh
 
 bench: build
 	@bash bench/run-all.sh $(BUILD)

@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the benchmarks need.
 # As root it installs what is missing with apt-get; otherwise it names what to install.
+# With --fuzz it also installs clang and its sanitizer and libFuzzer runtimes (make fuzz);
+# with --bench what the benchmarks need besides the build.
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libxml2-dev libxml2-utils googletest libgtest-dev libgmock-dev time)
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
+# With --bench also node and npm, for the X12 benchmark's peer (installed by npm into a
+# temporary directory of the benchmark, never globally).
+if [ "${1:-}" = "--bench" ] && ! command -v npm >/dev/null; then
+  packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

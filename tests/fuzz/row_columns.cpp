@@ -1,0 +1,95 @@
+// The Row/Column line splitter on arbitrary lines, and the CSV writer on the document it
+// built. Up to the first line that fails (as the converter stops there), what the writer
+// makes of the rows splits again into exactly the columns the lines gave.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "basic/CSVRowBuilder.h"
+#include "basic/CSVRowWriter.h"
+#include "common/ByteSink.h"
+#include "common/ByteSource.h"
+#include "common/Failure.h"
+#include "common/OutputDocument.h"
+#include "common/XmlDocument.h"
+
+namespace {
+
+using Columns = std::vector<std::optional<std::string>>;
+
+// The columns of the line just split, 1 to lastColumn, as columnText gives them.
+Columns columnsOf(const CSVRowBuilder& builder) {
+    Columns columns;
+    for (std::size_t n = 1; n <= builder.lastColumn(); ++n) {
+        const auto text = builder.columnText(n);
+        if (text) FUZZ_CHECK(!text->empty());
+        columns.push_back(text ? std::optional<std::string>(*text) : std::nullopt);
+    }
+    if (builder.lastColumn() > 0) FUZZ_CHECK(columns.back().has_value());
+    FUZZ_CHECK(!builder.columnText(0) && !builder.columnText(builder.lastColumn() + 1));
+    return columns;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    OutputDocument document;
+    document.appendDeclaration();
+    const OutputDocument::NodeId root = document.appendElement(OutputDocument::kDocumentNode, "CSVFile");
+    CSVRowBuilder builder(document, root);
+    std::vector<Columns> rows;
+    bool complete = true;
+    ByteSource input = ByteSource::fromMemory(std::string(reinterpret_cast<const char*>(data), size), 5);
+    std::string_view line;
+    while (input.nextLine(line) == ByteSource::Line::Line) {
+        builder.splitLine(line);
+        Columns columns = columnsOf(builder);
+        try {
+            builder.appendRow();
+        } catch (const Failure&) {
+            complete = false;
+            break;
+        }
+        rows.push_back(std::move(columns));
+    }
+
+    XmlDocument rowsDocument;
+    rowsDocument.setValidateOnParse(false);
+    FUZZ_CHECK(rowsDocument.loadMemory(document.serialize(), "rows.xml"));
+    std::string csv;
+    bool written = true;
+    {
+        ByteSink sink = ByteSink::toMemory(csv);
+        CSVRowWriter writer(sink);
+        for (const XmlNode& row : rowsDocument.elementsByTagName("Row")) {
+            try {
+                writer.writeRow(row);
+            } catch (const Failure&) {
+                written = false;
+            }
+        }
+        FUZZ_CHECK(sink.close());
+    }
+    // A row that failed half-way may leave a column without content behind; every
+    // complete row is written.
+    if (!complete) return 0;
+    FUZZ_CHECK(written);
+
+    OutputDocument again;
+    const OutputDocument::NodeId againRoot = again.appendElement(OutputDocument::kDocumentNode, "CSVFile");
+    CSVRowBuilder reader(again, againRoot);
+    ByteSource output = ByteSource::fromMemory(csv);
+    std::size_t count = 0;
+    while (output.nextLine(line) == ByteSource::Line::Line) {
+        FUZZ_CHECK(count < rows.size());
+        reader.splitLine(line);
+        FUZZ_CHECK(columnsOf(reader) == rows[count]);
+        ++count;
+    }
+    FUZZ_CHECK(count == rows.size());
+    return 0;
+}
