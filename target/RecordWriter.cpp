@@ -61,10 +61,11 @@ void RecordWriter::loadRecord(XmlNode recordElement, const DescriptionElement& r
     for (XmlNode field = recordElement.firstChild(); field; field = field.nextSibling()) {
         if (!field.isElement()) continue;
         currentElement_ = field;
-        const std::size_t length = elementText(field, text, kElementTextSize);
+        const bool composite = isCompositeElement(field);
+        const std::size_t length = composite ? 0 : elementText(field, text, kElementTextSize);
         // An empty field element stands for an absent field: no cell, and the
         // description cursor stays where it is.
-        if (length == 0) continue;
+        if (!composite && length == 0) continue;
 
         while (!field.nameIs(expected)) {
             description = description->nextElementSibling();
@@ -72,6 +73,17 @@ void RecordWriter::loadRecord(XmlNode recordElement, const DescriptionElement& r
                 fail(std::string(field.name()) + " Field Element not in Record Grammar for " +
                      std::string(recordDescription.text(Attribute::ElementName)));
             expected = description->text(Attribute::ElementName);
+        }
+
+        const bool describedAsComposite = description->name() == "CompositeStructureDescription";
+        if (composite != describedAsComposite)
+            fail("Error - Element " + std::string(field.name()) +
+                 (composite ? " holds elements but is not described as a composite"
+                            : " holds a value but is described as a composite"));
+        if (composite) {
+            // The components, by the composite's own descriptions.
+            loadRecord(field, *description);
+            continue;
         }
 
         const std::int32_t fieldNumber = toInt32(description->number(Attribute::FieldNumber));

@@ -21,9 +21,12 @@ public:
 
     // Field elements of one input record element -> cells. Field elements are matched
     // to the field descriptions (the element children of `recordDescription`) by name,
-    // forward only; empty ones are skipped. Fails with "<name> Field Element not in
-    // Record Grammar for <record name>" for a field element no remaining description
-    // names, and with the messages of getElementText and createDataCell.
+    // forward only; empty ones are skipped. A composite element (see
+    // isCompositeElement) is loaded the same way against its CompositeStructureDescription,
+    // one cell per component. Fails with "<name> Field Element not in Record Grammar for
+    // <record name>" for a field element no remaining description names, with an
+    // "Error - " line for a composite element described as a simple field or the other
+    // way round, and with the messages of getElementText and createDataCell.
     virtual void loadRecord(XmlNode recordElement, const DescriptionElement& recordDescription);
     // Converts the current cells, writes one legacy record and deletes the cells.
     virtual void writeRecord(const DescriptionElement& recordDescription) = 0;
@@ -39,6 +42,9 @@ public:
     void noteElement(XmlNode element) noexcept { currentElement_ = element; }
 
 protected:
+    // Whether a field element is a composite of component elements; none are in formats
+    // without composites.
+    virtual bool isCompositeElement(XmlNode /*field*/) const { return false; }
     ByteSink& output() noexcept { return output_; }
     // Appends one whole record to the output; fails with "Error - Failure in writing
     // output file <path>: <reason>" when the output has failed, and after the record

@@ -37,6 +37,15 @@ constexpr std::size_t kHeaderSeparators[] = {3, 6, 17, 20, 31, 34, 50, 53, 69, 7
 
 constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 
+[[noreturn]] void failInsufficient(std::size_t required, std::size_t found, std::string_view name,
+                                   std::string_view text) {
+    Failure failure("Error - insufficient elements in control segment: ");
+    failure.err("Expected:  " + std::to_string(required) + "  Found: " + std::to_string(found) + " in " +
+                std::string(name));
+    failure.err(std::string(text));
+    throw failure;
+}
+
 }  // namespace
 
 std::int32_t X12EnvelopeReader::readInterchangeHeader() {
@@ -65,11 +74,8 @@ std::int32_t X12EnvelopeReader::readInterchangeHeader() {
     setDelimiters(header[3], header[kHeaderLength - 2], header[kHeaderLength - 1]);
     splitDelimiter_ = elementSeparator();
     const std::size_t found = split(ControlSegment::ISA, text);
-    if (found < 16) {
-        Failure failure("Error - insufficient elements in control segment: ");
-        failure.err("Expected:  16  Found: " + std::to_string(found) + " in ISA");
-        failure.err(std::string(text));
-        throw failure;
+    if (found < kindOf(ControlSegment::ISA).required) {
+        failInsufficient(kindOf(ControlSegment::ISA).required, found, "ISA", text);
     }
     checkHeaderLayout(text);
     skipLineEnds();
@@ -151,11 +157,7 @@ void X12EnvelopeReader::parseControlSegment(ControlSegment segment) {
     }
     const std::size_t found = split(segment, text);
     if (found < kind.required) {
-        Failure failure("Error - insufficient elements in control segment: ");
-        failure.err("Expected:  " + std::to_string(kind.required) + "  Found: " + std::to_string(found) + " in " +
-                    kind.name);
-        failure.err(std::string(text));
-        throw failure;
+        failInsufficient(kind.required, found, kind.name, text);
     }
 }
 

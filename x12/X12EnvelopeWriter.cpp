@@ -42,39 +42,34 @@ void X12EnvelopeWriter::startInterchange() {
     groupCount_ = 0;
     const std::string_view receiverId = setting("ISAInformation", "ReceiverID");
 
+    // The settings of the header, each with its place: the element, and its width in the
+    // fixed header (which a value must not exceed, or every later element would move).
     struct Field {
         const char* name;
-        std::size_t width;  // the positions of the element in the fixed header
+        std::size_t element;  // ISA01 is 0
+        std::size_t width;
         bool pad;           // blanks appended up to the width
         bool padQualifier;  // a one-character qualifier gets one blank
     };
     constexpr Field kFields[] = {
-        {"AuthorizationQualifier", 2, false, true}, {"AuthorizationInfo", 10, true, false},
-        {"SecurityQualifier", 2, false, true},      {"SecurityInfo", 10, true, false},
-        {"SenderIDQualifier", 2, false, false},     {"SenderID", 15, true, false},
-        {"ReceiverIDQualifier", 2, false, false},   {"ReceiverID", 15, true, false},
+        {"AuthorizationQualifier", 0, 2, false, true}, {"AuthorizationInfo", 1, 10, true, false},
+        {"SecurityQualifier", 2, 2, false, true},      {"SecurityInfo", 3, 10, true, false},
+        {"SenderIDQualifier", 4, 2, false, false},     {"SenderID", 5, 15, true, false},
+        {"ReceiverIDQualifier", 6, 2, false, false},   {"ReceiverID", 7, 15, true, false},
+        {"VersionNumber", 11, 5, false, false},        {"TestIndicator", 14, 1, false, false},
     };
     std::string values[16];
-    for (std::size_t i = 0; i < std::size(kFields); ++i) {
-        const Field& field = kFields[i];
+    for (const Field& field : kFields) {
         const std::string_view value = setting("ISAInformation", field.name);
         checkValue(value, field.name);
-        // The header has fixed positions: a longer value would move every later one.
         if (value.size() > field.width)
             fail(std::string("Error - ISAInformation ") + field.name + " value " + printableText(value) +
-                 " is longer than the " + std::to_string(field.width) + " characters of its place in the ISA");
-        values[i] = field.pad                                 ? blankPadded(value, field.width)
-                    : field.padQualifier && value.size() == 1 ? std::string(value) + " "
-                                                              : std::string(value);
+                 " is longer than the " + std::to_string(field.width) +
+                 (field.width == 1 ? " character" : " characters") + " of its place in the ISA");
+        values[field.element] = field.pad                                 ? blankPadded(value, field.width)
+                                : field.padQualifier && value.size() == 1 ? std::string(value) + " "
+                                                                          : std::string(value);
     }
-    const std::string_view version = setting("ISAInformation", "VersionNumber");
-    const std::string_view test = setting("ISAInformation", "TestIndicator");
-    if (version.size() > 5)
-        fail("Error - ISAInformation VersionNumber value " + printableText(version) +
-             " is longer than the 5 characters of its place in the ISA");
-    if (test.size() > 1)
-        fail("Error - ISAInformation TestIndicator value " + printableText(test) +
-             " is longer than the 1 character of its place in the ISA");
 
     const std::int64_t interchangeNumber = controlFile_.selectTradingPartner(receiverId);
 
@@ -89,10 +84,8 @@ void X12EnvelopeWriter::startInterchange() {
     values[8] = date_ + 2;
     values[9] = time_;
     values[10] = repetitionSeparator() != 0 ? std::string(1, repetitionSeparator()) : std::string("U");
-    values[11] = version;
     values[12] = interchangeNumber_;
     values[13] = "0";
-    values[14] = test;
     values[15] = std::string(1, componentSeparator());
     std::string_view views[16];
     for (std::size_t i = 0; i < 16; ++i) views[i] = values[i];

@@ -9,16 +9,7 @@
 
 namespace {
 
-std::int32_t toInt32(long value) {
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < 0) return 0;
-    return static_cast<std::int32_t>(value);
-}
-
 std::string shown(char delimiter) { return printableText(std::string_view(&delimiter, 1)); }
-
-// A composite element is a field element with element children.
-bool isComposite(XmlNode field) { return static_cast<bool>(field.firstElementChild()); }
 
 }  // namespace
 
@@ -54,41 +45,7 @@ X12RecordWriter::X12RecordWriter(const DescriptionTree& description, ByteSink& o
     segment_.reserve(static_cast<std::size_t>(kRecordSize));
 }
 
-void X12RecordWriter::loadRecord(XmlNode recordElement, const DescriptionElement& segmentDescription) {
-    noteElement(recordElement);
-    const DescriptionElement* description = segmentDescription.firstElementChild();
-    if (description == nullptr) required(description, "Field description of " + segmentDescription.describe());
-    std::string_view expected = description->text(Attribute::ElementName);
-
-    char text[kElementTextSize];
-    for (XmlNode field = recordElement.firstElementChild(); field; field = field.nextElementSibling()) {
-        noteElement(field);
-        const bool composite = isComposite(field);
-        // An empty simple field stands for an absent one: no cell, the cursor stays.
-        const std::size_t length = composite ? 0 : elementText(field, text, kElementTextSize);
-        if (!composite && length == 0) continue;
-        while (!field.nameIs(expected)) {
-            description = description->nextElementSibling();
-            if (description == nullptr)
-                fail(std::string(field.name()) + " Field Element not in Record Grammar for " +
-                     std::string(segmentDescription.text(Attribute::ElementName)));
-            expected = description->text(Attribute::ElementName);
-        }
-        const bool describedAsComposite = description->name() == "CompositeStructureDescription";
-        if (composite != describedAsComposite)
-            fail("Error - Element " + std::string(field.name()) +
-                 (composite ? " holds elements but is not described as a composite"
-                            : " holds a value but is described as a composite"));
-        if (composite) {
-            // The components, by the composite's own descriptions.
-            RecordWriter::loadRecord(field, *description);
-            continue;
-        }
-        DataCell& cell = createDataCell(toInt32(description->number(Attribute::FieldNumber)), *description);
-        cell.putField(text, static_cast<std::int32_t>(length));
-    }
-    noteElement(recordElement);
-}
+bool X12RecordWriter::isCompositeElement(XmlNode field) const { return static_cast<bool>(field.firstElementChild()); }
 
 void X12RecordWriter::checkValue(std::string_view value, std::string_view name) const {
     const struct {
@@ -116,7 +73,7 @@ void X12RecordWriter::writeRecord(const DescriptionElement& segmentDescription) 
             if (startsElement) {
                 component = 1;
                 if (field > lastElement) {
-                    segment_.append(static_cast<std::size_t>(field - lastElement), elementSeparator_);
+                    appendSeparators(field - lastElement, elementSeparator_);
                     lastElement = field;
                 }
             } else if (sub == 0 || sub <= component) {
@@ -130,7 +87,7 @@ void X12RecordWriter::writeRecord(const DescriptionElement& segmentDescription) 
                 component = 1;
             }
             if (component < sub) {
-                segment_.append(static_cast<std::size_t>(sub - component), componentSeparator_);
+                appendSeparators(sub - component, componentSeparator_);
                 component = sub;
             }
             value.convertFromXML();
@@ -147,6 +104,13 @@ void X12RecordWriter::writeRecord(const DescriptionElement& segmentDescription) 
     }
     segment_.push_back(segmentTerminator());
     appendSegment(segment_);
+}
+
+void X12RecordWriter::appendSeparators(std::int32_t count, char separator) {
+    // Positions come from the description: a far one must not grow the segment unbounded.
+    if (segment_.size() + static_cast<std::size_t>(count) > static_cast<std::size_t>(kRecordSize))
+        fail("Error - Segment longer than " + std::to_string(kRecordSize) + " bytes: " + printableText(segment_));
+    segment_.append(static_cast<std::size_t>(count), separator);
 }
 
 void X12RecordWriter::appendSegment(std::string_view segment) {

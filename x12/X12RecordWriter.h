@@ -32,14 +32,12 @@ public:
     char releaseCharacter() const noexcept { return releaseCharacter_; }
     char segmentTerminator() const noexcept { return recordTerminator()[0]; }
 
-    // Field elements and composite elements (a field element with element children) of
-    // one record element -> cells; a composite's components are matched against its
-    // CompositeStructureDescription.
-    void loadRecord(XmlNode recordElement, const DescriptionElement& segmentDescription) override;
     // The current cells as one segment of the description's TagValue.
     void writeRecord(const DescriptionElement& segmentDescription) override;
 
 protected:
+    // A composite element is a field element with element children.
+    bool isCompositeElement(XmlNode field) const override;
     // Writes a segment of `tag` and `values` (element by element, each with its
     // separator; empty ones too unless `skipEmpty`), counted as one segment; a value
     // holding a delimiter fails, naming `names[i]` (not checked where that is null).
@@ -52,6 +50,8 @@ protected:
     void checkValue(std::string_view value, std::string_view name) const;
 
 private:
+    // `count` separators onto the segment being assembled; fails beyond a record's size.
+    void appendSeparators(std::int32_t count, char separator);
     void appendSegment(std::string_view segment);
 
     char elementSeparator_ = 0;

@@ -287,7 +287,6 @@ void X12SourceConverter::convertTransactionSet() {
         });
         std::int32_t status = 0;
         if (candidate->name() == "GroupDescription") {
-            status = 0;
             buildGroup(document, root, *candidate, status);
         } else {
             atSegment(reader_, [&] {
@@ -297,12 +296,7 @@ void X12SourceConverter::convertTransactionSet() {
             });
             status = reader_.readRecord();
         }
-        if (status == RecordReader::kStreamFailed || status == RecordReader::kRecordTooLong)
-            throw reader_.readFailure(status);
-        atSegment(reader_, [&] {
-            if (status <= 0) fail(std::string(kMissingSegments) + "No SE segment");
-            tag_.assign(reader_.getRecordTag());
-        });
+        takeSegment(status, "No SE segment", false);
     }
     atSegment(reader_, [&] { reader_.parseTransactionSetTrailer(); });
     reader_.reportTransactionSetTrailer();
@@ -338,7 +332,10 @@ void X12SourceConverter::writeAcknowledgment() {
 }
 
 void X12SourceConverter::readSegment(std::string_view missing, bool onOutput) {
-    const std::int32_t status = reader_.readRecord();
+    takeSegment(reader_.readRecord(), missing, onOutput);
+}
+
+void X12SourceConverter::takeSegment(std::int32_t status, std::string_view missing, bool onOutput) {
     if (status == RecordReader::kStreamFailed || status == RecordReader::kRecordTooLong)
         throw reader_.readFailure(status);
     atSegment(reader_, [&] {

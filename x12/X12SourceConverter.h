@@ -59,6 +59,8 @@ private:
     // Reads the next segment and takes its tag; when there is none, fails with the
     // missing-segment message naming `missing` (on standard output when `onOutput`).
     void readSegment(std::string_view missing, bool onOutput = false);
+    // The same for a segment already read with `status` from the reader.
+    void takeSegment(std::int32_t status, std::string_view missing, bool onOutput);
     // The tag of the current segment.
     std::string_view tag() const noexcept { return tag_; }
     // A control value that becomes part of a file name: checked for its length and for

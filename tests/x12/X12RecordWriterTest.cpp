@@ -46,8 +46,9 @@ const std::string kGrammar = "<Grammar ElementName=\"T\"><SegmentDescription Ele
 
 // Writes every element of <Data> against the segment description of its name; the
 // segments, or the failure's lines.
-std::string write(const std::string& data, const std::string& settings = delimiters()) {
-    CompiledDescription description("<X12FileDescription>" + settings + kGrammar + "<Data>" + data +
+std::string write(const std::string& data, const std::string& settings = delimiters(),
+                  const std::string& grammar = kGrammar) {
+    CompiledDescription description("<X12FileDescription>" + settings + grammar + "<Data>" + data +
                                     "</Data></X12FileDescription>");
     std::string output;
     ByteSink sink = ByteSink::toMemory(output);
@@ -112,6 +113,11 @@ TEST(X12RecordWriter, ValuesThatWouldBreakTheSegmentFail) {
     // A repetition separator inside a value is kept: it is how repetitions arrive.
     EXPECT_EQ(write("<N1><N102>30^42</N102></N1>", delimiters("~", "*", ":", "<RepetitionSeparator value=\"^\"/>")),
               "N1**30^42~");
+    // A position far beyond any segment is refused before its separators are written.
+    const std::string far = "<Grammar ElementName=\"T\"><SegmentDescription ElementName=\"N1\" TagValue=\"N1\">" +
+                            field("N101", 20000) + "</SegmentDescription></Grammar>";
+    EXPECT_EQ(write("<N1><N101>A</N101></N1>", delimiters(), far).substr(0, 39),
+              "Error - Segment longer than 16584 bytes");
 }
 
 TEST(X12RecordWriter, RepeatedElementsAreJoinedByTheRepetitionSeparator) {
