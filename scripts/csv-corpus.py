@@ -8,7 +8,8 @@ Usage:
   CORPUS     the suites' directory; default ../shared/corpus/csv beside this checkout
   --list     also print every selected case (with its record terminator) and every
              skipped case with the reason
-  --verbose  also print the rejected runs with the first line of their message
+  --verbose  also print the rejected runs with their message, and the rules each
+             equivalent run needed
   --locale   locale the programs run in (default C.UTF-8; in C the bytes are ISO-8859-1)
   --jobs N   cases run at once (default: the number of processors)
 
@@ -20,6 +21,10 @@ Each selected case runs through (a) Quorrel, (b) Caddow, (c) Quorrel then Pallix
   changed     exit status 0 and any other difference ("changed silently");
   rejected    exit status not 0; "exp." counts the rejections of inputs that the suite
               itself calls malformed (unclosed or misplaced quotes), where refusing is right.
+Selected: csv-spectrum (all, the header row counted as a row), papaparse cases whose
+settings are ours (default, comma delimiter, double quote, LF or CR LF line end, header
+line read as an ordinary first row) and the sample files with stated rows, commons-csv
+fixtures without comment options; --list shows every skipped case and why.
 Caddow and Sember get a description generated per case: one alphanumeric column per field
 of the widest expected row, no document or partner break, comma and double quote, and the
 record terminator "W" when every line end outside quoted text in the input is CR LF,
@@ -387,7 +392,7 @@ def compare(case, got, caddow):
 
 
 def short(value, width=60):
-    text = repr(value)
+    text = "no field" if value is None else repr(value)
     return text if len(text) <= width else text[:width - 3] + "..."
 
 
@@ -458,7 +463,9 @@ def run_program(argv, env, cwd):
 
 def rejection(program, code, err, note):
     lines = [l for l in err.splitlines() if l.strip() and l.strip() != "Abnormal Termination"]
-    message = lines[0] if lines else ""
+    message = " / ".join(l.strip() for l in lines[:2])
+    if len(message) > 110:
+        message = message[:107] + "..."
     if note:
         return Result("rejected", f"{program}: {note}", note=note)
     if code < 0:
