@@ -1,7 +1,9 @@
 #include "common/SchemaValidation.h"
 
 #include <libxml/tree.h>
+#include <libxml/xmlreader.h>
 #include <libxml/xmlschemas.h>
+#include <unistd.h>
 
 #include <map>
 #include <memory>
@@ -52,11 +54,13 @@ CompiledSchema& compiled(const std::string& path) {
     return cache.emplace(path, std::move(entry)).first->second;
 }
 
-std::string schemaLocationOf(xmlNodePtr root, std::string& why) {
-    const auto* ns = reinterpret_cast<const xmlChar*>(kSchemaInstanceNamespace);
-    libxml::Chars value(xmlGetNsProp(root, reinterpret_cast<const xmlChar*>("noNamespaceSchemaLocation"), ns));
+// The schema location the root element names; `attribute` reads an attribute of the
+// schema instance namespace by its local name.
+template <class Attribute>
+std::string schemaLocationFrom(Attribute attribute, const xmlChar* rootName, std::string& why) {
+    libxml::Chars value(attribute("noNamespaceSchemaLocation"));
     if (value) return reinterpret_cast<const char*>(value.get());
-    value.reset(xmlGetNsProp(root, reinterpret_cast<const xmlChar*>("schemaLocation"), ns));
+    value.reset(attribute("schemaLocation"));
     if (value) {
         // Pairs of namespace name and location: the first location is used.
         std::istringstream pairs(reinterpret_cast<const char*>(value.get()));
@@ -65,9 +69,18 @@ std::string schemaLocationOf(xmlNodePtr root, std::string& why) {
         why = "The xsi:schemaLocation attribute of the root element holds no location";
         return {};
     }
-    why = std::string("The document names no schema: its root element <") + reinterpret_cast<const char*>(root->name) +
+    why = std::string("The document names no schema: its root element <") + reinterpret_cast<const char*>(rootName) +
           "> has no xsi:noNamespaceSchemaLocation attribute";
     return {};
+}
+
+const auto* schemaInstance() { return reinterpret_cast<const xmlChar*>(kSchemaInstanceNamespace); }
+const auto* xmlName(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+
+std::string schemaLocationOf(xmlNodePtr root, std::string& why) {
+    return schemaLocationFrom(
+        [&](const char* localName) { return xmlGetNsProp(root, xmlName(localName), schemaInstance()); }, root->name,
+        why);
 }
 
 ParseError failure(const std::string& docPath, std::string reason) {
@@ -106,6 +119,67 @@ ParseError validateAgainstNamedSchema(xmlDocPtr doc, const std::string& docPath,
         else
             locateInFile(e, docPath, errors.line(), 0);
     }
+    return e;
+}
+
+namespace {
+
+constexpr int kReadOptions = XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_HUGE;
+
+// A reader over the file from its start; null when the file cannot be read again.
+libxml::TextReader readerFromStart(int fd, const std::string& url) {
+    if (::lseek(fd, 0, SEEK_SET) != 0) return nullptr;
+    return libxml::TextReader(xmlReaderForFd(fd, url.c_str(), nullptr, kReadOptions));
+}
+
+ParseError unreadable(const ErrorCollector& errors) {
+    return failure("", errors.any() ? errors.message() : "The document could not be read back for validation");
+}
+
+}  // namespace
+
+ParseError validateFileAgainstNamedSchema(int fd, const std::string& url, const std::string& baseDir) {
+    initializeLibrary();
+    std::string why;
+    std::string location;
+    {
+        // Only as far as the root element's start tag.
+        ErrorCollector errors;
+        const libxml::TextReader reader = readerFromStart(fd, url);
+        if (!reader) return unreadable(errors);
+        int read = 0;
+        while ((read = xmlTextReaderRead(reader.get())) == 1 &&
+               xmlTextReaderNodeType(reader.get()) != XML_READER_TYPE_ELEMENT) {}
+        if (read < 0) return unreadable(errors);
+        if (read == 0) return failure("", "The document has no root element to validate");
+        location = schemaLocationFrom(
+            [&](const char* localName) {
+                return xmlTextReaderGetAttributeNs(reader.get(), xmlName(localName), schemaInstance());
+            },
+            xmlTextReaderConstLocalName(reader.get()), why);
+    }
+    if (location.empty()) return failure("", why.empty() ? "The schema location is empty" : why);
+    std::string schemaPath;
+    if (!resolveSchemaLocation(location, baseDir, schemaPath, why)) return failure("", why);
+    CompiledSchema& schema = compiled(schemaPath);
+    if (!schema.schema) return failure("", schema.failure);
+
+    ErrorCollector errors;
+    // The context outlives the reader that uses it.
+    libxml::SchemaValidContext context(xmlSchemaNewValidCtxt(schema.schema.get()));
+    if (!context) return failure("", "Out of memory while validating");
+    const libxml::TextReader reader = readerFromStart(fd, url);
+    if (!reader) return unreadable(errors);
+    if (xmlTextReaderSchemaValidateCtxt(reader.get(), context.get(), 0) != 0)
+        return failure("", "Out of memory while validating");
+    int read = 0;
+    while ((read = xmlTextReaderRead(reader.get())) == 1) {}
+    if (read == 0 && xmlSchemaIsValid(context.get()) == 1 && !errors.any()) return {};
+    if (read < 0 && !errors.any()) return unreadable(errors);
+    ParseError e;
+    e.errorCode = errors.any() ? errors.code() : 1;
+    e.reason = errors.any() ? errors.message() : "The document is not valid against " + schemaPath;
+    if (errors.any() && errors.line() > 0) e.line = errors.line();
     return e;
 }
 
