@@ -383,4 +383,33 @@ TEST_F(Caddow, AnInterruptedRunLeavesNothingOfTheDocumentInProgress) {
     EXPECT_EQ(entriesBelow(dir_.path() / "out"), std::vector<std::string>{"Root001.xml"});
 }
 
+// With -v the streamed document is validated before it gets its name: one invalid near
+// its end is not saved (the documents before it are), and a valid one is saved as the
+// same run without -v saves it.
+TEST_F(Caddow, ValidationOfALargeStreamedDocument) {
+    writeFile(dir_ / "Root.xsd", csv_test::instanceSchema());
+    std::string valid = "p,A,first\n";
+    for (int i = 0; i < 100000; ++i) valid += "p,B,ok\n";
+    const DescriptionOptions options{.documentBreak = 2, .schemaLocation = "../Root.xsd"};
+
+    RunResult bad = run(valid + "p,B,much too long\np,B,ok\n", options, {"-v"});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_EQ(bad.err.rfind("Validation Error of " + out() + "/Root002.xml\n\nReason : \n", 0), 0u) << bad.err;
+    EXPECT_NE(bad.err.find("The value has a length of '13'"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("\nLine             = 2\n"), std::string::npos) << bad.err;
+    EXPECT_EQ(entriesBelow(dir_.path() / "out"), std::vector<std::string>{"Root001.xml"});
+
+    fs::remove_all(dir_.path() / "out");
+    fs::create_directory(dir_.path() / "out");
+    RunResult plain = run(valid, options);
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    const std::string expected = outFile("Root002.xml");
+    fs::remove_all(dir_.path() / "out");
+    fs::create_directory(dir_.path() / "out");
+    RunResult validated = run(valid, options, {"-v"});
+    EXPECT_EQ(validated.exitCode, 0) << validated.err;
+    EXPECT_EQ(outFile("Root002.xml"), expected);
+    EXPECT_EQ(entriesBelow(dir_.path() / "out"), (std::vector<std::string>{"Root001.xml", "Root002.xml"}));
+}
+
 }  // namespace
