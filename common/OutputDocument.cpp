@@ -1,6 +1,5 @@
 #include "common/OutputDocument.h"
 
-#include <fcntl.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 

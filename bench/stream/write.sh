@@ -34,8 +34,8 @@ done
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/stream-write.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT INT TERM
-source "$HERE/../measure.sh"
 RUNS_GIVEN=${RUNS:-}
+source "$HERE/../measure.sh"
 export TAVSCHEMAS="$ROOT/schemas/"
 
 # The single-document description of the CSV examples, its schema reference made absolute.
