@@ -1,0 +1,184 @@
+#include "common/XmlDocumentCheck.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlschemas.h>
+#include <sys/types.h>
+
+#include <cstring>
+
+#include "common/FileDescriptor.h"
+#include "common/LibXml.h"
+#include "common/Paths.h"
+#include "common/RegularFile.h"
+#include "common/SchemaValidation.h"
+#include "common/XmlErrors.h"
+#include "common/XmlParseOptions.h"
+
+// What the callbacks of one pass note; the parser context's _private points here.
+struct XmlDocumentCheck::Pass {
+    bool stopAtRoot = false;
+    bool sawRoot = false;
+    // The root element with its schema instance attributes only (where the schema is
+    // named), when asked for.
+    bool keepRoot = false;
+    std::unique_ptr<xmlNode, void (*)(xmlNodePtr)> root{nullptr, xmlFreeNode};
+    xmlSchemaPtr schema = nullptr;
+    std::string schemaPath;
+    bool refused = false;
+    std::string refusedEntity;
+    long refusedLine = 0;
+};
+
+namespace {
+
+using Pass = XmlDocumentCheck::Pass;
+
+Pass& passOf(void* context) { return *static_cast<Pass*>(static_cast<xmlParserCtxtPtr>(context)->_private); }
+
+void refuseEntity(void* context, const xmlChar* name, int, const xmlChar*, const xmlChar*, xmlChar*) {
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
+    Pass& pass = passOf(context);
+    if (!pass.refused) {
+        pass.refused = true;
+        pass.refusedEntity = name ? reinterpret_cast<const char*>(name) : "";
+        pass.refusedLine = ctxt->input ? ctxt->input->line : 0;
+    }
+    xmlStopParser(ctxt);
+}
+
+// The root element's start: noted (with the attributes that name a schema), and the
+// pass ends there when only the prolog is checked.
+void rootStart(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*, int, const xmlChar**,
+               int attributeCount, int, const xmlChar** attributes) {
+    Pass& pass = passOf(context);
+    if (pass.sawRoot) return;
+    pass.sawRoot = true;
+    if (pass.keepRoot) {
+        pass.root.reset(xmlNewNode(nullptr, localName));
+        const auto* instance = reinterpret_cast<const xmlChar*>(xmlsupport::kSchemaInstanceNamespace);
+        for (int i = 0; pass.root && i < attributeCount; ++i) {
+            const xmlChar** a = attributes + 5 * i;
+            if (a[2] == nullptr || !xmlStrEqual(a[2], instance)) continue;
+            xmlNsPtr ns = xmlSearchNsByHref(nullptr, pass.root.get(), instance);
+            if (ns == nullptr) ns = xmlNewNs(pass.root.get(), instance, a[1]);
+            libxml::Chars value(xmlStrndup(a[3], static_cast<int>(a[4] - a[3])));
+            xmlNewNsProp(pass.root.get(), ns, a[0], value.get());
+        }
+    }
+    if (pass.stopAtRoot) xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+}
+
+void noteValidityError(void* collector, xmlErrorPtr error) {
+    static_cast<xmlsupport::ErrorCollector*>(collector)->record(error);
+}
+
+// Unplugs the schema from the parser before the parser goes: the plug owns the SAX
+// handler the parser then points at.
+struct SchemaPlug {
+    xmlSchemaSAXPlugPtr plug = nullptr;
+    ~SchemaPlug() {
+        if (plug) xmlSchemaSAXUnplug(plug);
+    }
+};
+
+}  // namespace
+
+XmlDocumentCheck::XmlDocumentCheck() { xmlsupport::initializeLibrary(); }
+XmlDocumentCheck::~XmlDocumentCheck() = default;
+
+bool XmlDocumentCheck::run(const std::string& path, Pass& pass) {
+    parseError_ = ParseError{};
+    parseError_.url = path;
+    std::string why;
+    off_t size = 0;
+    const FileDescriptor file = openRegularFile(path, why, size);
+    if (!file.isOpen()) {
+        parseError_.errorCode = 1;
+        parseError_.reason = why;
+        return false;
+    }
+
+    xmlsupport::ErrorCollector validity;
+    xmlsupport::ErrorCollector errors;
+    libxml::ParserContext parser(xmlNewParserCtxt());
+    xmlParserCtxtPtr ctxt = parser.get();
+    if (!ctxt || !ctxt->sax) {
+        parseError_.errorCode = 1;
+        parseError_.reason = "Out of memory while reading " + path;
+        return false;
+    }
+    // Nothing is built: the only callbacks note the root and refuse entity declarations.
+    xmlSAXHandler handler;
+    std::memset(&handler, 0, sizeof handler);
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.entityDecl = refuseEntity;
+    handler.startElementNs = rootStart;
+    *ctxt->sax = handler;
+    ctxt->_private = &pass;
+
+    libxml::SchemaValidContext validation;
+    SchemaPlug plug;
+    if (pass.schema != nullptr) {
+        validation.reset(xmlSchemaNewValidCtxt(pass.schema));
+        if (validation) {
+            xmlSchemaSetValidStructuredErrors(validation.get(), noteValidityError, &validity);
+            plug.plug = xmlSchemaSAXPlug(validation.get(), &ctxt->sax, &ctxt->userData);
+        }
+        if (!plug.plug) {
+            parseError_.errorCode = 1;
+            parseError_.reason = "Out of memory while validating " + path;
+            return false;
+        }
+    }
+    libxml::Document built(xmlCtxtReadFd(ctxt, file.get(), path.c_str(), nullptr, xmlsupport::kParseOptions));
+
+    if (pass.refused) {
+        parseError_.errorCode = 1;
+        parseError_.reason =
+            "The document declares the entity '" + pass.refusedEntity + "'; entity declarations are not accepted";
+        xmlsupport::locateInFile(parseError_, path, pass.refusedLine, 1);
+        return false;
+    }
+    // A pass that stopped itself at the root has seen all it was to see.
+    const bool stopped = pass.stopAtRoot && pass.sawRoot;
+    if (!stopped && (!ctxt->wellFormed || errors.any())) {
+        parseError_.errorCode = errors.code() != 0 ? errors.code() : 1;
+        parseError_.reason = errors.any() ? errors.message() : "The document could not be parsed";
+        xmlsupport::locateInFile(parseError_, path, errors.line(), errors.column());
+        return false;
+    }
+    if (validation && (validity.any() || xmlSchemaIsValid(validation.get()) != 1))
+        validationError_ = xmlsupport::validityFailure(validity.code(), validity.any() ? validity.message() : "",
+                                                       validity.line(), path, pass.schemaPath);
+    return true;
+}
+
+bool XmlDocumentCheck::checkProlog(const std::string& path) {
+    validationError_ = ParseError{};
+    Pass pass;
+    pass.stopAtRoot = true;
+    return run(path, pass);
+}
+
+bool XmlDocumentCheck::check(const std::string& path, bool validate) {
+    validationError_ = ParseError{};
+    Pass pass;
+    if (validate) {
+        // The schema is named on the root element: the document is read up to it first.
+        Pass prolog;
+        prolog.stopAtRoot = true;
+        prolog.keepRoot = true;
+        if (!run(path, prolog)) return false;
+        ParseError refused;
+        pass.schema = xmlsupport::schemaNamedBy(prolog.root.get(), path, directoryOf(path), pass.schemaPath, refused);
+        // Without a schema the document is still read to its end: not being well formed
+        // is reported before not being valid.
+        if (pass.schema == nullptr) validationError_ = refused;
+    }
+    if (!run(path, pass)) {
+        validationError_ = ParseError{};
+        return false;
+    }
+    return true;
+}
