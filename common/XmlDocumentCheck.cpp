@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstring>
+#include <vector>
 
 #include "common/FileDescriptor.h"
 #include "common/LibXml.h"
@@ -25,6 +26,12 @@ struct XmlDocumentCheck::Pass {
     std::unique_ptr<xmlNode, void (*)(xmlNodePtr)> root{nullptr, xmlFreeNode};
     xmlSchemaPtr schema = nullptr;
     std::string schemaPath;
+    // While validating: the lines of the start tags of the open elements (as a loaded
+    // tree has them), the innermost last, so that a validity error names the line of its
+    // element, as the validation of a loaded tree does. An element closed is taken off
+    // only at the next event, since the schema checks the element after its end is seen.
+    std::vector<long> openLines;
+    bool closing = false;
     bool refused = false;
     std::string refusedEntity;
     long refusedLine = 0;
@@ -47,11 +54,17 @@ void refuseEntity(void* context, const xmlChar* name, int, const xmlChar*, const
     xmlStopParser(ctxt);
 }
 
-// The root element's start: noted (with the attributes that name a schema), and the
-// pass ends there when only the prolog is checked.
-void rootStart(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*, int, const xmlChar**,
+// An element's start: its line noted while validating; the root's start noted (with the
+// attributes that name a schema), and the pass ends there when only the prolog is checked.
+void elementStart(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*, int, const xmlChar**,
                int attributeCount, int, const xmlChar** attributes) {
     Pass& pass = passOf(context);
+    if (pass.schema != nullptr) {
+        if (pass.closing) pass.openLines.pop_back();
+        pass.closing = false;
+        const auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
+        pass.openLines.push_back(ctxt->input ? ctxt->input->line : 0);
+    }
     if (pass.sawRoot) return;
     pass.sawRoot = true;
     if (pass.keepRoot) {
@@ -67,6 +80,24 @@ void rootStart(void* context, const xmlChar* localName, const xmlChar*, const xm
         }
     }
     if (pass.stopAtRoot) xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+}
+
+void elementEnd(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+    Pass& pass = passOf(context);
+    if (pass.closing) pass.openLines.pop_back();
+    pass.closing = true;
+}
+
+// Where a validity error is: validation while parsing has no nodes whose lines it could
+// report, so the line of the element in work is given.
+int elementPosition(void* context, const char** file, unsigned long* line) {
+    const auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
+    if (ctxt == nullptr || ctxt->input == nullptr) return -1;
+    const Pass& pass = passOf(context);
+    if (file) *file = ctxt->input->filename;
+    if (line)
+        *line = static_cast<unsigned long>(pass.openLines.empty() ? ctxt->input->line : pass.openLines.back());
+    return 0;
 }
 
 void noteValidityError(void* collector, xmlErrorPtr error) {
@@ -113,7 +144,8 @@ bool XmlDocumentCheck::run(const std::string& path, Pass& pass) {
     std::memset(&handler, 0, sizeof handler);
     handler.initialized = XML_SAX2_MAGIC;
     handler.entityDecl = refuseEntity;
-    handler.startElementNs = rootStart;
+    handler.startElementNs = elementStart;
+    if (pass.schema != nullptr) handler.endElementNs = elementEnd;
     *ctxt->sax = handler;
     ctxt->_private = &pass;
 
@@ -123,6 +155,7 @@ bool XmlDocumentCheck::run(const std::string& path, Pass& pass) {
         validation.reset(xmlSchemaNewValidCtxt(pass.schema));
         if (validation) {
             xmlSchemaSetValidStructuredErrors(validation.get(), noteValidityError, &validity);
+            xmlSchemaValidateSetLocator(validation.get(), elementPosition, ctxt);
             plug.plug = xmlSchemaSAXPlug(validation.get(), &ctxt->sax, &ctxt->userData);
         }
         if (!plug.plug) {
