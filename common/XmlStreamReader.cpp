@@ -6,6 +6,7 @@
 
 #include "common/Diagnostics.h"
 #include "common/Failure.h"
+#include "common/Interruption.h"
 #include "common/RegularFile.h"
 #include "common/XmlDocumentCheck.h"
 #include "common/XmlErrors.h"
@@ -163,7 +164,8 @@ bool XmlStreamReader::toNextSibling() {
 bool XmlStreamReader::readToEnd() {
     atStart_ = false;
     int result = 1;
-    while (result == 1 && !errorSeen_) result = step(false);
+    // A signal stops the reading: the run is to end, not to learn about the rest.
+    while (result == 1 && !errorSeen_ && interruption() == 0) result = step(false);
     if (result < 0 || errorSeen_) {
         describeFailure();
         return false;

@@ -33,7 +33,8 @@ public:
     [[nodiscard]] bool toNextSibling() override;
     const std::string& documentPath() const override { return path_; }
 
-    // Reads what is left of the document; false when it is not well formed. Throws nothing.
+    // Reads what is left of the document; false when it is not well formed. Throws
+    // nothing; stops early, finding nothing wrong, when a signal asked the run to end.
     [[nodiscard]] bool readToEnd();
     bool failed() const noexcept { return failure_.failed(); }
     // What the parser reported, as a load reports it.
