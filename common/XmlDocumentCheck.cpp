@@ -20,6 +20,9 @@
 struct XmlDocumentCheck::Pass {
     bool stopAtRoot = false;
     bool sawRoot = false;
+    // The errors of the parse, and whether there were any before it stopped at the root.
+    const xmlsupport::ErrorCollector* errors = nullptr;
+    bool faultBeforeStop = false;
     // The root element with its schema instance attributes only (where the schema is
     // named), when asked for.
     bool keepRoot = false;
@@ -57,7 +60,7 @@ void refuseEntity(void* context, const xmlChar* name, int, const xmlChar*, const
 // An element's start: its line noted while validating; the root's start noted (with the
 // attributes that name a schema), and the pass ends there when only the prolog is checked.
 void elementStart(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*, int, const xmlChar**,
-               int attributeCount, int, const xmlChar** attributes) {
+                  int attributeCount, int, const xmlChar** attributes) {
     Pass& pass = passOf(context);
     if (pass.schema != nullptr) {
         if (pass.closing) pass.openLines.pop_back();
@@ -79,7 +82,10 @@ void elementStart(void* context, const xmlChar* localName, const xmlChar*, const
             xmlNewNsProp(pass.root.get(), ns, a[0], value.get());
         }
     }
-    if (pass.stopAtRoot) xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+    if (pass.stopAtRoot) {
+        pass.faultBeforeStop = pass.errors != nullptr && pass.errors->any();
+        xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+    }
 }
 
 void elementEnd(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
@@ -95,8 +101,7 @@ int elementPosition(void* context, const char** file, unsigned long* line) {
     if (ctxt == nullptr || ctxt->input == nullptr) return -1;
     const Pass& pass = passOf(context);
     if (file) *file = ctxt->input->filename;
-    if (line)
-        *line = static_cast<unsigned long>(pass.openLines.empty() ? ctxt->input->line : pass.openLines.back());
+    if (line) *line = static_cast<unsigned long>(pass.openLines.empty() ? ctxt->input->line : pass.openLines.back());
     return 0;
 }
 
@@ -148,6 +153,7 @@ bool XmlDocumentCheck::run(const std::string& path, Pass& pass) {
     if (pass.schema != nullptr) handler.endElementNs = elementEnd;
     *ctxt->sax = handler;
     ctxt->_private = &pass;
+    pass.errors = &errors;
 
     libxml::SchemaValidContext validation;
     SchemaPlug plug;
@@ -175,7 +181,7 @@ bool XmlDocumentCheck::run(const std::string& path, Pass& pass) {
     }
     // A pass that stopped itself at the root has seen all it was to see.
     const bool stopped = pass.stopAtRoot && pass.sawRoot;
-    if (!stopped && (!ctxt->wellFormed || errors.any())) {
+    if (stopped ? pass.faultBeforeStop : (!ctxt->wellFormed || errors.any())) {
         parseError_.errorCode = errors.code() != 0 ? errors.code() : 1;
         parseError_.reason = errors.any() ? errors.message() : "The document could not be parsed";
         xmlsupport::locateInFile(parseError_, path, errors.line(), errors.column());

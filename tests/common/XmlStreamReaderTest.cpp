@@ -186,12 +186,16 @@ TEST(XmlStreamReader, AFaultFailsTheMoveThatMeetsItAsAParseError) {
     EXPECT_FALSE(stream.readToEnd());
     EXPECT_TRUE(stream.failed());
 
-    // An entity declaration is refused before anything is read, as a load refuses it.
-    writeFile(dir / "d.xml", "<!DOCTYPE Root [<!ENTITY e \"x\">]>\n<Root a=\"&e;\"/>");
-    XmlDocument loaded;
-    EXPECT_FALSE(loaded.load(dir / "d.xml"));
-    EXPECT_FALSE(stream.open(dir / "d.xml"));
-    expectSameReport(loaded.parseError(), stream.failure(), "entity");
+    // What fails before the root element's start tag ends fails the opening, with the
+    // report of a load: an entity declaration (refused before anything is read), or a
+    // prefix the root element does not declare.
+    for (const std::string text : {"<!DOCTYPE Root [<!ENTITY e \"x\">]>\n<Root a=\"&e;\"/>", "<p:Root><R/></p:Root>"}) {
+        writeFile(dir / "d.xml", text);
+        XmlDocument loaded;
+        EXPECT_FALSE(loaded.load(dir / "d.xml"));
+        EXPECT_FALSE(stream.open(dir / "d.xml")) << text;
+        expectSameReport(loaded.parseError(), stream.failure(), text);
+    }
 }
 
 }  // namespace
