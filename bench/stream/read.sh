@@ -7,7 +7,9 @@
 #   Toskel on one flat-file document (Lirran's, one invoice of many lines),
 # at about 100 MB and 1 GB of XML (SIZES, in MB). Each round trip must give back the
 # legacy input byte for byte. With a second build directory (say, of the main branch)
-# its programs run on the same documents in the same run, for the ratios of today.
+# its programs run on the same documents in the same run, for the ratios of today, and
+# `xmllint --noout` (a parse into a tree, the yardstick of the older benchmarks) is
+# measured too.
 #
 # usage: bench/stream/read.sh <build-dir> [base-build-dir]   (Release builds)
 set -euo pipefail
@@ -63,7 +65,7 @@ back() {
 program() { case $1 in rows) echo Pallix ;; orders) echo Sember ;; invoice) echo Toskel ;; esac; }
 
 printf '%-8s %7s %8s %11s %9s %9s' program "XML MB" seconds throughput "peak MB" "vs floor"
-[ -n "$BASE" ] && printf ' | %8s %9s %9s' "base s" "base MB" "vs floor"
+[ -n "$BASE" ] && printf ' %9s | %8s %9s %9s %9s' "vs noout" "base s" "base MB" "vs floor" "vs noout"
 printf ' | %s\n' "round trip"
 MISSED=0
 for size in $SIZES; do
@@ -87,13 +89,15 @@ for size in $SIZES; do
     printf '%-8s %7d %8s %11s %9.1f %9s' "$(program $kind)" $((bytes / 1048576)) "$T_new" "$(mbps "$bytes" "$T_new")" \
       "$(awk -v r="$R_new" 'BEGIN { print r / 1024 }')" "$(ratio "$T_new" "$T_floor")"
     if [ -n "$BASE" ]; then
+      measure noout xmllint --noout --huge "$xml"
       back "$BASE/bin" $kind "$xml" "$WORK/back-base"
       PREPARE="rm -f '$WORK/back-base'" measure base "${BACK[@]}"
-      printf ' | %8s %9.1f %9s' "$T_base" "$(awk -v r="$R_base" 'BEGIN { print r / 1024 }')" "$(ratio "$T_base" "$T_floor")"
+      printf ' %9s | %8s %9.1f %9s %9s' "$(ratio "$T_new" "$T_noout")" "$T_base" \
+        "$(awk -v r="$R_base" 'BEGIN { print r / 1024 }')" "$(ratio "$T_base" "$T_floor")" "$(ratio "$T_base" "$T_noout")"
     fi
     printf ' | %s\n' "$trip"
     rm -rf "$WORK/legacy" "$WORK/back" "$WORK/back-base" "$(dirname "$xml")"
   done
-  echo "floor: xmllint --stream --noout over the same document; peak memory target: under 64 MB"
+  echo "floor: xmllint --stream --noout over the same document; noout: xmllint --noout; peak memory target: under 64 MB"
 done
 [ $MISSED -eq 0 ] || { echo "read.sh: a round trip differed or a peak reached 64 MB" >&2; exit 1; }
