@@ -22,9 +22,10 @@ struct DocumentState {
     std::deque<std::string> composedValues;
     std::unordered_map<const _xmlNode*, std::string> qualifiedNames;
 
+    // Runs at every move of a streamed document: an empty table is not swept again.
     void forgetNodes() {
-        composedValues.clear();
-        qualifiedNames.clear();
+        if (!composedValues.empty()) composedValues.clear();
+        if (!qualifiedNames.empty()) qualifiedNames.clear();
     }
 };
 
