@@ -21,7 +21,7 @@ XmlStreamReader::XmlStreamReader() { xmlsupport::initializeLibrary(); }
 XmlStreamReader::~XmlStreamReader() = default;
 
 void XmlStreamReader::close() {
-    reader_.reset();
+    open_ = false;
     file_ = FileDescriptor();
     state_.forgetNodes();
     atStart_ = false;
@@ -53,13 +53,19 @@ bool XmlStreamReader::open(const std::string& path) {
         failure_.reason = why;
         return false;
     }
-    reader_.reset(xmlReaderForFd(file_.get(), path.c_str(), nullptr, xmlsupport::kParseOptions));
+    // One reader serves every document: its parser, buffers and name dictionary are
+    // set up once for all the documents of a run.
+    if (!reader_)
+        reader_.reset(xmlReaderForFd(file_.get(), path.c_str(), nullptr, xmlsupport::kParseOptions));
+    else if (xmlReaderNewFd(reader_.get(), file_.get(), path.c_str(), nullptr, xmlsupport::kParseOptions) != 0)
+        reader_.reset();
     if (!reader_) {
         failure_.errorCode = 1;
         failure_.reason = "Out of memory while reading " + path;
         return false;
     }
     xmlTextReaderSetStructuredErrorHandler(reader_.get(), relayError, this);
+    open_ = true;
     for (;;) {
         const int result = step(false);
         if (result != 1 || errorSeen_) {
@@ -88,7 +94,7 @@ void XmlStreamReader::noteError(const void* raw) {
 }
 
 int XmlStreamReader::step(bool skip) {
-    if (!reader_) return -1;
+    if (!open_) return -1;
     // Nodes passed are freed, and their addresses reused for the nodes to come.
     state_.forgetNodes();
     return skip ? xmlTextReaderNext(reader_.get()) : xmlTextReaderRead(reader_.get());
@@ -116,7 +122,7 @@ bool XmlStreamReader::move(bool skip) {
 }
 
 XmlNode XmlStreamReader::element() const {
-    return reader_ ? XmlNode(xmlTextReaderCurrentNode(reader_.get())) : XmlNode();
+    return open_ ? XmlNode(xmlTextReaderCurrentNode(reader_.get())) : XmlNode();
 }
 
 XmlNode XmlStreamReader::record() {

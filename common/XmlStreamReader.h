@@ -40,7 +40,8 @@ public:
     // What the parser reported, as a load reports it.
     const ParseError& failure() const noexcept { return failure_; }
 
-    // Ends reading; the nodes handed out are gone.
+    // Ends reading the document; the nodes handed out are gone once the next one is
+    // opened.
     void close();
 
     // Called by libxml2 for each error it reports.
@@ -69,4 +70,5 @@ private:
     // content not yet passed) or at its end.
     int depth_ = 0;
     bool atStart_ = false;
+    bool open_ = false;
 };
