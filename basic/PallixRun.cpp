@@ -8,22 +8,21 @@
 #include "common/Failure.h"
 #include "common/Interruption.h"
 #include "common/Paths.h"
-#include "common/XmlDocument.h"
+#include "common/XmlDocumentCheck.h"
+#include "common/XmlStreamReader.h"
 
 namespace {
-
-// The document is kept until the process ends, so that it is released after the
-// closing line is written. Releasing the millions of small nodes of a large document is
-// then the last thing the program does: a large allocation after it would make the
-// allocator sweep all those freed nodes.
-XmlDocument& keptDocument() {
-    static XmlDocument document;
-    return document;
-}
 
 [[noreturn]] void failWriting(const std::string& path, const ByteSink& output) {
     throw Failure("Error in writing output file " + path + ": " + std::strerror(output.error()),
                   pallix_code::kWriteError);
+}
+
+[[noreturn]] void failReading(const char* heading, const ParseError& error, const std::string& path, int code) {
+    Failure failure(heading, code);
+    addParseErrorReport(failure, error);
+    failure.locate(locationIn(path, error.line));
+    throw failure;
 }
 
 }  // namespace
@@ -32,25 +31,20 @@ void PallixRun::convert() {
     // The output is never the input: opening it empties it.
     if (identityOf(settings_.outputPath).sameAs(identityOf(settings_.inputPath)))
         fail("Error - The output file " + settings_.outputPath + " is the input document; it is not written over");
-    XmlDocument& document = keptDocument();
-    document.setValidateOnParse(settings_.validate);
-    if (!document.load(settings_.inputPath)) {
-        Failure failure("Parsing Error", pallix_code::kNotParsed);
-        addParseErrorReport(failure, document.parseError());
-        failure.locate(locationIn(settings_.inputPath, document.parseError().line));
-        throw failure;
+    // The document is read twice, as a stream both times: a first pass checks it, since
+    // the output may be opened (and so emptied) only for a document that is well formed
+    // and, with "-v", valid; the second converts it.
+    {
+        XmlDocumentCheck check;
+        if (!check.check(settings_.inputPath, settings_.validate))
+            failReading("Parsing Error", check.parseError(), settings_.inputPath, pallix_code::kNotParsed);
+        // Whatever the schema rejects, while reading or as a whole, is a validation error.
+        if (settings_.validate && check.validationError().failed())
+            failReading("Validation Error", check.validationError(), settings_.inputPath, pallix_code::kNotValid);
     }
-    if (settings_.validate) {
-        // Loading never fails because of the schema: whatever the schema rejects, while
-        // loading or as a whole, is reported as a validation error.
-        const ParseError error = document.validate();
-        if (error.failed()) {
-            Failure failure("Validation Error", pallix_code::kNotValid);
-            addParseErrorReport(failure, error);
-            failure.locate(locationIn(settings_.inputPath, error.line));
-            throw failure;
-        }
-    }
+    XmlStreamReader document;
+    if (!document.open(settings_.inputPath))
+        failReading("Parsing Error", document.failure(), settings_.inputPath, pallix_code::kNotParsed);
 
     ByteSink output;
     if (!output.create(settings_.outputPath)) {
@@ -59,7 +53,7 @@ void PallixRun::convert() {
         failWithCode(pallix_code::kOutputNotOpened);
     }
     CSVRowWriter writer(output);
-    for (const XmlNode& row : document.elementsByTagName("Row")) {
+    const auto writeRow = [&](const XmlNode& row) {
         try {
             writer.writeRow(row);
         } catch (Failure& failure) {
@@ -69,6 +63,25 @@ void PallixRun::convert() {
         if (!output.ok()) failWriting(settings_.outputPath, output);
         ++rowCount_;
         checkInterruption();
+    };
+    // Every Row element at any depth, in document order: a Row is read whole, with the
+    // Rows it may hold, and the elements around Rows are only walked through.
+    int depth = 0;
+    for (;;) {
+        if (document.element().nameIs("Row")) {
+            const XmlNode row = document.record();
+            writeRow(row);
+            for (const XmlNode& inner : row.elementsByTagName("Row")) writeRow(inner);
+        } else if (document.toFirstChild()) {
+            ++depth;
+            continue;
+        }
+        bool more = document.toNextSibling();
+        while (!more && depth > 0) {
+            --depth;
+            more = document.toNextSibling();
+        }
+        if (!more) break;
     }
     if (!output.close()) failWriting(settings_.outputPath, output);
 }

@@ -1,9 +1,9 @@
 #pragma once
-// One Pallix conversion: loads the Row/Column document (validating it when asked), then
-// opens the CSV output file and writes one line per Row element in document order. The
-// output file is opened only after the document loaded, so an input that fails to load
-// or validate leaves an existing output file untouched; lines written before a later
-// failure stay in the file.
+// One Pallix conversion: checks the Row/Column document (validating it when asked), then
+// opens the CSV output file and writes one line per Row element in document order, the
+// document read as a stream. The output file is opened only after the document passed
+// the check, so an input that is not well formed or not valid leaves an existing output
+// file untouched; lines written before a later failure stay in the file.
 #include <string>
 
 struct PallixSettings {

@@ -30,8 +30,10 @@ ByteSink& ByteSink::operator=(ByteSink&& other) noexcept {
         memory_ = std::exchange(other.memory_, nullptr);
         buffer_ = std::move(other.buffer_);
         name_ = std::move(other.name_);
+        written_ = other.written_;
         error_ = other.error_;
         inUse_ = other.inUse_;
+        regular_ = other.regular_;
     }
     return *this;
 }
@@ -61,6 +63,8 @@ bool ByteSink::create(const std::string& path) {
     name_ = path;
     file_ = std::move(file);
     memory_ = nullptr;
+    written_ = 0;
+    regular_ = regular;
     error_ = 0;
     buffer_.clear();
     buffer_.reserve(kBlockSize);
@@ -70,6 +74,7 @@ bool ByteSink::create(const std::string& path) {
 void ByteSink::writeAll(const char* data, std::size_t size) {
     if (memory_ != nullptr) {
         memory_->append(data, size);
+        written_ += size;
         return;
     }
     if (!file_.isOpen()) {
@@ -85,6 +90,7 @@ void ByteSink::writeAll(const char* data, std::size_t size) {
         }
         data += n;
         size -= static_cast<std::size_t>(n);
+        written_ += static_cast<std::uint64_t>(n);
     }
 }
 
@@ -128,5 +134,23 @@ bool ByteSink::close() {
     const bool written = flush();
     if (file_.isOpen() && !file_.close() && written) error_ = errno;
     memory_ = nullptr;
+    return error_ == 0;
+}
+
+bool ByteSink::cutBack(std::uint64_t position) {
+    if (position >= written_) {
+        // Still in the buffer: nothing of it has reached the file.
+        if (position - written_ < buffer_.size()) buffer_.resize(static_cast<std::size_t>(position - written_));
+        return error_ == 0;
+    }
+    buffer_.clear();
+    if (memory_ != nullptr) {
+        memory_->resize(memory_->size() - static_cast<std::size_t>(written_ - position));
+    } else if (!regular_ || ::ftruncate(file_.get(), static_cast<off_t>(position)) != 0 ||
+               ::lseek(file_.get(), static_cast<off_t>(position), SEEK_SET) < 0) {
+        if (error_ == 0) error_ = regular_ ? errno : ESPIPE;
+        return false;
+    }
+    written_ = position;
     return error_ == 0;
 }

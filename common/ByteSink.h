@@ -9,6 +9,7 @@
 // before a failure stays in the file. A failed write is remembered: ok() turns false,
 // later writes are dropped, and flush() and close() report it.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,14 @@ public:
     // Flushes and closes. False when a write or the close failed.
     [[nodiscard]] bool close();
 
+    // Bytes appended since the sink was created (what the file holds once flushed).
+    std::uint64_t position() const noexcept { return written_ + buffer_.size(); }
+    // Whether what was appended can be taken back (a regular file, or memory).
+    bool canCutBack() const noexcept { return regular_ || memory_ != nullptr; }
+    // Takes back everything appended after `position` (an earlier position()): the file
+    // is cut to it and written on from there. False when that fails (error() says why).
+    [[nodiscard]] bool cutBack(std::uint64_t position);
+
     bool ok() const noexcept { return error_ == 0; }
     // The system's error number of the first failed write.
     int error() const noexcept { return error_; }
@@ -60,6 +69,8 @@ private:
     std::string* memory_ = nullptr;
     std::string buffer_;
     std::string name_;
+    std::uint64_t written_ = 0;  // handed to the file (or memory) so far
     int error_ = 0;
     bool inUse_ = false;
+    bool regular_ = false;
 };

@@ -96,31 +96,38 @@ ParseError failure(const std::string& docPath, std::string reason) {
 
 }  // namespace
 
-ParseError validateAgainstNamedSchema(xmlDocPtr doc, const std::string& docPath, const std::string& baseDir) {
-    xmlNodePtr root = doc ? xmlDocGetRootElement(doc) : nullptr;
-    if (root == nullptr) return failure(docPath, "The document has no root element to validate");
+xmlSchemaPtr schemaNamedBy(xmlNodePtr root, const std::string& docPath, const std::string& baseDir,
+                           std::string& schemaPath, ParseError& result) {
+    if (root == nullptr) {
+        result = failure(docPath, "The document has no root element to validate");
+        return nullptr;
+    }
     std::string why;
     std::string location = schemaLocationOf(root, why);
-    if (location.empty()) return failure(docPath, why.empty() ? "The schema location is empty" : why);
-    std::string schemaPath;
-    if (!resolveSchemaLocation(location, baseDir, schemaPath, why)) return failure(docPath, why);
+    if (location.empty()) {
+        result = failure(docPath, why.empty() ? "The schema location is empty" : why);
+        return nullptr;
+    }
+    if (!resolveSchemaLocation(location, baseDir, schemaPath, why)) {
+        result = failure(docPath, why);
+        return nullptr;
+    }
     CompiledSchema& schema = compiled(schemaPath);
-    if (!schema.schema) return failure(docPath, schema.failure);
+    if (!schema.schema) result = failure(docPath, schema.failure);
+    return schema.schema.get();
+}
 
-    ErrorCollector errors;
-    libxml::SchemaValidContext context(xmlSchemaNewValidCtxt(schema.schema.get()));
-    if (!context) return failure(docPath, "Out of memory while validating");
-    int result = xmlSchemaValidateDoc(context.get(), doc);
-    if (result == 0) return {};
+ParseError validityFailure(int code, const std::string& message, long line, const std::string& docPath,
+                           const std::string& schemaPath) {
     ParseError e;
-    e.errorCode = result > 0 ? result : 1;
-    e.reason = errors.any() ? errors.message() : "The document is not valid against " + schemaPath;
+    e.errorCode = code > 0 ? code : 1;
+    e.reason = !message.empty() ? message : "The document is not valid against " + schemaPath;
     e.url = docPath;
-    if (errors.any() && errors.line() > 0) {
+    if (!message.empty() && line > 0) {
         if (docPath.empty())
-            e.line = errors.line();
+            e.line = line;
         else
-            locateInFile(e, docPath, errors.line(), 0);
+            locateInFile(e, docPath, line, 0);
     }
     return e;
 }
@@ -276,6 +283,21 @@ ParseError validateFileAgainstNamedSchema(int fd, const std::string& url, const 
     if (!schema.schema) return failure("", schema.failure);
 
     return validateStream(fd, url, schema.schema.get(), schemaPath);
+}
+
+ParseError validateAgainstNamedSchema(xmlDocPtr doc, const std::string& docPath, const std::string& baseDir) {
+    ParseError refused;
+    std::string schemaPath;
+    xmlSchemaPtr schema =
+        schemaNamedBy(doc ? xmlDocGetRootElement(doc) : nullptr, docPath, baseDir, schemaPath, refused);
+    if (schema == nullptr) return refused;
+
+    ErrorCollector errors;
+    libxml::SchemaValidContext context(xmlSchemaNewValidCtxt(schema));
+    if (!context) return failure(docPath, "Out of memory while validating");
+    int result = xmlSchemaValidateDoc(context.get(), doc);
+    if (result == 0) return {};
+    return validityFailure(result, errors.any() ? errors.message() : std::string(), errors.line(), docPath, schemaPath);
 }
 
 }  // namespace xmlsupport

@@ -6,6 +6,8 @@
 #include "common/ParseError.h"
 
 struct _xmlDoc;
+struct _xmlNode;
+struct _xmlSchema;
 
 namespace xmlsupport {
 
@@ -21,5 +23,16 @@ ParseError validateAgainstNamedSchema(_xmlDoc* doc, const std::string& docPath, 
 // result carries the fields validateAgainstNamedSchema gives for a document without a
 // path.
 ParseError validateFileAgainstNamedSchema(int fd, const std::string& url, const std::string& baseDir);
+
+// The compiled schema that `root` names, for validating a document while it is read;
+// null, with the failure in `failure` (naming `docPath`), when there is none or it does
+// not compile. `schemaPath` receives the schema file's path.
+_xmlSchema* schemaNamedBy(_xmlNode* root, const std::string& docPath, const std::string& baseDir,
+                          std::string& schemaPath, ParseError& failure);
+
+// The failure a validation reports: the first error's message and line (its source text
+// read from the document file), or a general reason when the schema said nothing.
+ParseError validityFailure(int code, const std::string& message, long line, const std::string& docPath,
+                           const std::string& schemaPath);
 
 }  // namespace xmlsupport

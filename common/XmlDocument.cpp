@@ -19,6 +19,7 @@
 #include "common/RegularFile.h"
 #include "common/SchemaValidation.h"
 #include "common/XmlErrors.h"
+#include "common/XmlParseOptions.h"
 
 struct XmlDocument::Impl {
     // Declared before `doc` so that the document, which uses the parser's name
@@ -32,13 +33,11 @@ struct XmlDocument::Impl {
     ParseError validation;
     // Attribute values that are not held as one text node, and prefixed element names,
     // are put together here, so that handles can still be views.
-    std::deque<std::string> composedValues;
-    std::unordered_map<const _xmlNode*, std::string> qualifiedNames;
+    xmlsupport::DocumentState state;
 
     void forget() {
         doc.reset();
-        composedValues.clear();
-        qualifiedNames.clear();
+        state.forgetNodes();
         haveValidation = false;
     }
 };
@@ -69,13 +68,6 @@ void refuseEntityDeclaration(void* context, const xmlChar* name, int, const xmlC
 // the text is at hand for error positions); larger ones are read through libxml2's own
 // buffer, so that the text does not add to the peak memory of the tree built from it.
 constexpr off_t kLargestReadFile = off_t(64) << 20;
-
-// No network, no DTD loading, no entity substitution from outside; line numbers past
-// 65535 kept for messages. Texts of any length (entity declarations being refused,
-// see above). Short texts are kept inside their node (one allocation less per text
-// node); that is safe because a loaded tree is only read, never changed.
-constexpr int kParseOptions =
-    XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_NOXINCNODE | XML_PARSE_COMPACT | XML_PARSE_HUGE;
 
 }  // namespace
 
@@ -111,8 +103,8 @@ bool parseInto(XmlDocument::Impl& d, const char* data, int size, int fd, std::st
     struct Reset {
         ~Reset() { refusedEntity = nullptr; }
     } reset;
-    libxml::Document doc(data ? xmlCtxtReadMemory(ctxt, data, size, d.path.c_str(), nullptr, kParseOptions)
-                              : xmlCtxtReadFd(ctxt, fd, d.path.c_str(), nullptr, kParseOptions));
+    libxml::Document doc(data ? xmlCtxtReadMemory(ctxt, data, size, d.path.c_str(), nullptr, xmlsupport::kParseOptions)
+                              : xmlCtxtReadFd(ctxt, fd, d.path.c_str(), nullptr, xmlsupport::kParseOptions));
     const auto locate = [&](long line, long column) {
         if (data != nullptr && !text.empty())
             xmlsupport::locateInText(d.parseError, text, line, column);
@@ -138,7 +130,8 @@ bool parseInto(XmlDocument::Impl& d, const char* data, int size, int fd, std::st
         return false;
     }
     d.doc = std::move(doc);
-    d.doc->_private = &d;
+    d.state.path = d.path;
+    d.doc->_private = &d.state;
     if (d.validateOnParse) {
         d.validation = xmlsupport::validateAgainstNamedSchema(d.doc.get(), d.path, directoryOf(d.path));
         d.haveValidation = true;
@@ -231,7 +224,7 @@ const std::string& XmlDocument::path() const { return impl().path; }
 namespace xmlsupport {
 
 namespace {
-XmlDocument::Impl* implOf(xmlDocPtr doc) { return doc ? static_cast<XmlDocument::Impl*>(doc->_private) : nullptr; }
+DocumentState* stateOf(xmlDocPtr doc) { return doc ? static_cast<DocumentState*>(doc->_private) : nullptr; }
 std::string_view measured(const xmlChar* s) {
     return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
 }
@@ -240,7 +233,7 @@ std::string_view measured(const xmlChar* s) {
 std::string_view composeAttributeValue(xmlDocPtr doc, xmlAttrPtr attr) {
     libxml::Chars value(xmlNodeListGetString(doc, attr->children, 1));
     static thread_local std::deque<std::string> orphans;
-    XmlDocument::Impl* d = implOf(doc);
+    DocumentState* d = stateOf(doc);
     auto& storage = d ? d->composedValues : orphans;
     storage.emplace_back(value ? reinterpret_cast<const char*>(value.get()) : "");
     return storage.back();
@@ -249,14 +242,14 @@ std::string_view composeAttributeValue(xmlDocPtr doc, xmlAttrPtr attr) {
 xmlDocPtr rawDocument(const XmlDocument& document) { return document.impl_ ? document.impl_->doc.get() : nullptr; }
 
 std::string documentPathOf(xmlDocPtr doc) {
-    if (XmlDocument::Impl* d = implOf(doc)) return d->path;
+    if (DocumentState* d = stateOf(doc)) return d->path;
     return {};
 }
 
 std::string_view qualifiedElementName(xmlNodePtr element) {
     if (element->ns == nullptr || element->ns->prefix == nullptr) return measured(element->name);
     static thread_local std::unordered_map<const _xmlNode*, std::string> orphans;
-    XmlDocument::Impl* d = implOf(element->doc);
+    DocumentState* d = stateOf(element->doc);
     auto& names = d ? d->qualifiedNames : orphans;
     auto [entry, added] = names.try_emplace(element);
     if (added) entry->second = std::string(measured(element->ns->prefix)) + ":" + std::string(measured(element->name));

@@ -13,18 +13,18 @@ void CSVTargetConverter::startOutput() {
     if (writer_.writesHeader()) writer_.writeHeader(rowDescription());
 }
 
-void CSVTargetConverter::processDocument(const XmlDocument& document) {
+void CSVTargetConverter::walkDocument(XmlElementCursor& document) {
     const DescriptionElement& rowDescription = this->rowDescription();
     const std::string_view rowName = rowDescription.text(Attribute::ElementName);
-    checkRootElement(document);
+    checkRootElement(document.element());
 
-    for (XmlNode node = document.documentElement().firstChild(); node; node = node.nextSibling()) {
-        if (!node.isElement()) continue;
+    for (bool at = enter(document); at; at = next(document)) {
+        const XmlNode node = document.element();
         if (node.name() != rowName) {
             Failure failure("Record or Group Element not in Document Grammar: " + std::string(node.name()));
             failure.locate(node.location());
             throw failure;
         }
-        writeRecordElement(node, rowDescription);
+        writeRecordElement(document.record(), rowDescription);
     }
 }

@@ -11,7 +11,7 @@ public:
     CSVTargetConverter(const std::string& descriptionPath, ByteSink& output);
 
     // The root element check, then one line per row element of the root.
-    void processDocument(const XmlDocument& document) override;
+    void walkDocument(XmlElementCursor& document) override;
     // The header line, when the description asks for one: before the first row of the
     // file, so a run without documents writes it too.
     void startOutput() override;

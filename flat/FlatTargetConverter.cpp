@@ -2,8 +2,3 @@
 
 FlatTargetConverter::FlatTargetConverter(const std::string& descriptionPath, ByteSink& output)
     : TargetConverter(descriptionPath), writer_(fileDescription().tree(), output) {}
-
-void FlatTargetConverter::processDocument(const XmlDocument& document) {
-    checkRootElement(document);
-    processGroup(document.documentElement(), fileDescription().grammar());
-}

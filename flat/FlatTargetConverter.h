@@ -11,8 +11,7 @@ public:
     // Loads the description and creates the flat writer on `output`; a failure is thrown.
     FlatTargetConverter(const std::string& descriptionPath, ByteSink& output);
 
-    // The root element check, then the grammar-directed walk of the document.
-    void processDocument(const XmlDocument& document) override;
+    // Documents are converted by the grammar-directed walk of the base.
 
 protected:
     RecordWriter& recordWriter() noexcept override { return writer_; }

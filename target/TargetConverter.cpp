@@ -1,6 +1,7 @@
 #include "target/TargetConverter.h"
 
 #include "common/Failure.h"
+#include "common/XmlTreeCursor.h"
 
 TargetConverter::TargetConverter(const std::string& descriptionPath) {
     try {
@@ -13,19 +14,30 @@ TargetConverter::TargetConverter(const std::string& descriptionPath) {
 
 TargetConverter::~TargetConverter() = default;
 
-void TargetConverter::convertDocument(const XmlDocument& document) {
-    recordWriter().noteElement(document.documentElement());
+void TargetConverter::processDocument(const XmlDocument& document) {
+    XmlTreeCursor cursor(document.documentElement(), document.path());
+    walkDocument(cursor);
+}
+
+void TargetConverter::walkDocument(XmlElementCursor& document) {
+    checkRootElement(document.element());
+    walkGroup(document, fileDescription_.grammar());
+}
+
+void TargetConverter::convertDocument(XmlElementCursor& document) {
+    recordWriter().noteElement(document.element());
     try {
-        processDocument(document);
+        walkDocument(document);
     } catch (Failure& failure) {
-        const XmlNode element = recordWriter().currentElement();
-        failure.locate(element ? element.location() : locationIn(document.path(), 0));
+        if (!failure.located()) {
+            const XmlNode element = recordWriter().currentElement();
+            failure.locate(element ? element.location() : locationIn(document.documentPath(), 0));
+        }
         throw;
     }
 }
 
-void TargetConverter::checkRootElement(const XmlDocument& document) const {
-    const XmlNode root = document.documentElement();
+void TargetConverter::checkRootElement(XmlNode root) const {
     const std::string_view tag = root.required("document element").name();
     if (tag == fileDescription_.rootElementName()) return;
     std::string line(tag);
@@ -36,6 +48,18 @@ void TargetConverter::checkRootElement(const XmlDocument& document) const {
     throw failure;
 }
 
+bool TargetConverter::enter(XmlElementCursor& elements) {
+    const bool found = elements.toFirstChild();
+    recordWriter().noteElement(elements.element());
+    return found;
+}
+
+bool TargetConverter::next(XmlElementCursor& elements) {
+    const bool found = elements.toNextSibling();
+    recordWriter().noteElement(elements.element());
+    return found;
+}
+
 void TargetConverter::writeRecordElement(XmlNode element, const DescriptionElement& recordDescription) {
     RecordWriter& writer = recordWriter();
     writer.noteElement(element);
@@ -44,22 +68,30 @@ void TargetConverter::writeRecordElement(XmlNode element, const DescriptionEleme
 }
 
 void TargetConverter::processGroup(XmlNode groupElement, const DescriptionElement& groupDescription) {
-    const DescriptionElement* cursor = groupDescription.firstElementChild();
-    required(cursor, "header record description of " + std::string(groupDescription.name()));
-    const XmlNode header = groupElement.firstElementChild();
-    header.required("first child element of " + std::string(groupElement.name()));
-
-    // The first child is the header record, whatever its name.
-    writeRecordElement(header, *cursor);
-
-    writeElements(header.nextElementSibling(), cursor->nextElementSibling(), groupDescription);
+    XmlTreeCursor cursor(groupElement, {});
+    walkGroup(cursor, groupDescription);
 }
 
-void TargetConverter::writeElements(XmlNode first, const DescriptionElement* cursor,
+void TargetConverter::walkGroup(XmlElementCursor& elements, const DescriptionElement& groupDescription) {
+    const DescriptionElement* cursor = groupDescription.firstElementChild();
+    required(cursor, "header record description of " + std::string(groupDescription.name()));
+    // The first child is the header record, whatever its name.
+    if (!enter(elements)) XmlNode().required("first child element of " + std::string(elements.element().name()));
+    writeRecordElement(elements.record(), *cursor);
+
+    writeElements(elements, next(elements), cursor->nextElementSibling(), groupDescription);
+}
+
+void TargetConverter::writeElements(XmlElementCursor& elements, bool atElement, const DescriptionElement* cursor,
                                     const DescriptionElement& groupDescription) {
-    if (cursor == nullptr) return;
+    if (cursor == nullptr) {
+        // Nothing more is described: the rest of the group is passed over.
+        for (bool at = atElement; at; at = next(elements)) {}
+        return;
+    }
     std::string_view expected = cursor->text(Attribute::ElementName);
-    for (XmlNode element = first; element; element = element.nextElementSibling()) {
+    for (bool at = atElement; at; at = next(elements)) {
+        const XmlNode element = elements.element();
         while (!element.nameIs(expected)) {
             cursor = cursor->nextElementSibling();
             if (cursor == nullptr) {
@@ -73,8 +105,8 @@ void TargetConverter::writeElements(XmlNode first, const DescriptionElement* cur
             expected = cursor->text(Attribute::ElementName);
         }
         if (cursor->name() == "GroupDescription")
-            processGroup(element, *cursor);
+            walkGroup(elements, *cursor);
         else
-            writeRecordElement(element, *cursor);
+            writeRecordElement(elements.record(), *cursor);
     }
 }

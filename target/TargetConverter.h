@@ -1,12 +1,15 @@
 #pragma once
 // Base of the XML-to-legacy converters: the File Description Document, the root element
-// check and the grammar-directed walk of an input document (processGroup). A format
-// provides its record writer (recordWriter) and processDocument; a format that writes
-// an envelope around the documents also startOutput and finishOutput.
+// check and the grammar-directed walk of an input document (walkGroup). The walk only
+// moves forward (XmlElementCursor), so a document read as a stream is converted as it is
+// read. A format provides its record writer (recordWriter) and, unless the grammar walk
+// from the root is all it needs, walkDocument; a format that writes an envelope around
+// the documents also startOutput and finishOutput.
 #include <cstdint>
 #include <string>
 
 #include "common/XmlDocument.h"
+#include "common/XmlElementCursor.h"
 #include "description/FileDescription.h"
 #include "target/RecordWriter.h"
 
@@ -16,20 +19,26 @@ public:
     TargetConverter(const TargetConverter&) = delete;
     TargetConverter& operator=(const TargetConverter&) = delete;
 
-    // Converts one loaded input document; a failure is thrown.
-    virtual void processDocument(const XmlDocument& document) = 0;
-    // Writes the records of `groupElement` by the descriptions below `groupDescription`
-    // (the grammar or a GroupDescription): the first child is the header record whatever
-    // its name; later children are matched by name, forward only.
-    virtual void processGroup(XmlNode groupElement, const DescriptionElement& groupDescription);
+    // Converts one loaded input document (walkDocument over its tree); a failure is thrown.
+    virtual void processDocument(const XmlDocument& document);
+    // Converts the document whose root element `document` is at; a failure is thrown. By
+    // default the root element check, then walkGroup over the grammar.
+    virtual void walkDocument(XmlElementCursor& document);
+    // Writes the records of the group element `elements` is at by the descriptions below
+    // `groupDescription` (the grammar or a GroupDescription): the first child is the
+    // header record whatever its name; later children are matched by name, forward only.
+    // The cursor ends at the group's end.
+    void walkGroup(XmlElementCursor& elements, const DescriptionElement& groupDescription);
+    // walkGroup over a loaded tree, from `groupElement`.
+    void processGroup(XmlNode groupElement, const DescriptionElement& groupDescription);
 
     // Around the documents of a run (an interchange's envelope); nothing by default.
     virtual void startOutput() {}
     virtual void finishOutput() {}
 
-    // processDocument, with the place of a failure added to it ("Location - " and the
-    // document path with the line of the element in work).
-    void convertDocument(const XmlDocument& document);
+    // walkDocument, with the place of a failure added to it ("Location - " and the
+    // document path with the line of the element in work) unless it has one.
+    void convertDocument(XmlElementCursor& document);
 
     const FileDescription& fileDescription() const noexcept { return fileDescription_; }
 
@@ -42,13 +51,18 @@ protected:
 
     // The root element check: fails with "<tag> Input Document Root Element Name not same
     // as Grammar Root Element Name of <root name>".
-    void checkRootElement(const XmlDocument& document) const;
-    // The elements from `first` on, matched by name against the descriptions from
-    // `cursor` on (forward only; the same description may match again): groups through
-    // processGroup, records through writeRecordElement. Fails with "<name> Element not in
-    // group grammar for <group's ElementName>" for an element no remaining description
-    // names.
-    void writeElements(XmlNode first, const DescriptionElement* cursor, const DescriptionElement& groupDescription);
+    void checkRootElement(XmlNode root) const;
+    // The elements from the one `elements` is at (when `atElement`) to the end of their
+    // parent, matched by name against the descriptions from `cursor` on (forward only; the
+    // same description may match again): groups through walkGroup, records through
+    // writeRecordElement. Fails with "<name> Element not in group grammar for <group's
+    // ElementName>" for an element no remaining description names.
+    void writeElements(XmlElementCursor& elements, bool atElement, const DescriptionElement* cursor,
+                       const DescriptionElement& groupDescription);
+    // The cursor's moves, noting where it is for the place of a failure: what a document
+    // read as a stream has passed no longer exists.
+    [[nodiscard]] bool enter(XmlElementCursor& elements);
+    [[nodiscard]] bool next(XmlElementCursor& elements);
     // loadRecord and writeRecord for one record element.
     void writeRecordElement(XmlNode element, const DescriptionElement& recordDescription);
 

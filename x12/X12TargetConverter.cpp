@@ -11,14 +11,14 @@ X12TargetConverter::X12TargetConverter(const std::string& descriptionPath, ByteS
     failure.withCode(failure_code::kConstruction);
 }
 
-void X12TargetConverter::processDocument(const XmlDocument& document) {
-    checkRootElement(document);
+void X12TargetConverter::walkDocument(XmlElementCursor& document) {
+    checkRootElement(document.element());
     writer_.writeTransactionSetHeader();
     // Unlike a group, a transaction set has no header record: its first element is
     // matched by name like every other.
     const DescriptionElement& grammar = fileDescription().grammar();
     const DescriptionElement* first = grammar.firstElementChild();
     if (first == nullptr) required(first, "the first description of the grammar");
-    writeElements(document.documentElement().firstElementChild(), first, grammar);
+    writeElements(document, enter(document), first, grammar);
     writer_.writeTransactionSetTrailer();
 }

@@ -15,7 +15,7 @@ public:
 
     // The root element check, then ST, the document's segments (its children matched by
     // name against the grammar, forward only, the first one too), and SE.
-    void processDocument(const XmlDocument& document) override;
+    void walkDocument(XmlElementCursor& document) override;
     void startOutput() override { writer_.startInterchange(); }
     void finishOutput() override { writer_.finishInterchange(); }
 

@@ -86,3 +86,49 @@ TEST(ByteSink, ASecondWriterOfOneFileIsTurnedAwayAndTheFileKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// What was appended after a position is taken back, whether it is still in the buffer
+// or has reached the file; the file then goes on from the position.
+TEST(ByteSink, CutBackTakesBackWhatFollowsAPosition) {
+    TempDir dir;
+    const std::string block(ByteSink::kBlockSize, 'a');
+    ByteSink sink;
+    ASSERT_TRUE(sink.create(dir / "out"));
+    EXPECT_TRUE(sink.canCutBack());
+    sink.append("kept ");
+    const std::uint64_t inBuffer = sink.position();
+    sink.append("dropped");
+    ASSERT_TRUE(sink.cutBack(inBuffer));
+    EXPECT_EQ(sink.position(), inBuffer);
+    sink.append(block);  // the buffer goes to the file
+    const std::uint64_t inFile = sink.position();
+    sink.append(block);
+    sink.append(block);
+    sink.append("dropped too");
+    ASSERT_TRUE(sink.cutBack(inFile));
+    sink.append("end");
+    ASSERT_TRUE(sink.close());
+    EXPECT_EQ(readFile(dir / "out"), "kept " + block + "end");
+
+    std::string memory = "before ";
+    ByteSink inMemory = ByteSink::toMemory(memory);
+    inMemory.append(block);
+    ASSERT_TRUE(inMemory.flush());
+    inMemory.append("x");
+    ASSERT_TRUE(inMemory.cutBack(3));
+    ASSERT_TRUE(inMemory.close());
+    EXPECT_EQ(memory, "before aaa");
+
+    // A device cannot be cut once bytes reached it.
+    ByteSink device;
+    ASSERT_TRUE(device.create("/dev/null"));
+    EXPECT_FALSE(device.canCutBack());
+    device.append(block);
+    device.append(block);
+    EXPECT_FALSE(device.cutBack(0));
+    EXPECT_FALSE(device.ok());
+}
+
+}  // namespace

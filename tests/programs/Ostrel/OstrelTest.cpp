@@ -261,3 +261,48 @@ TEST(OstrelRoundTrip, VastrinThenOstrelGivesTheSameTransactionSets) {
 }
 
 }  // namespace
+
+namespace {
+
+// Documents are read as streams: a document that turns out not well formed (or not
+// valid with "-v") near its end, after many segments and whatever failed before it,
+// leaves none of its segments in the interchange, which keeps the transaction sets of
+// the documents before it and, the run having failed, no trailer; the control file
+// stays as it was.
+TEST(OstrelConversion, NothingOfADocumentThatFailsNearItsEnd) {
+    std::string loops;
+    for (int i = 0; i < 40000; ++i)
+        loops += "<PO1Loop><PO1><PO102>12</PO102><PO103>EA</PO103><PO104>4.75</PO104></PO1></PO1Loop>\n";
+    const auto broken = [](std::string document) {
+        document.replace(document.rfind("</TS850>"), 8, "<Broken></TS850>");
+        return document;
+    };
+    struct Case {
+        std::string label;
+        std::string document;
+        std::vector<std::string> options;
+        std::string errStart;
+    };
+    const std::vector<Case> cases = {
+        {"broken near its end", broken(order("PO-2", loops)), {}, "Parsing Error\n\nReason : \n"},
+        {"an element out of the grammar before the break",
+         broken(order("PO-2", loops + "<XYZ/>" + loops)),
+         {},
+         "Parsing Error\n\nReason : \n"},
+        {"invalid near its end", order("PO-2", loops + "<XYZ/>"), {"-v"}, "Validation Error\n\nReason : \n"},
+    };
+    for (const Case& c : cases) {
+        OstrelRun run({order("PO-1"), c.document});
+        RunResult r = run(c.options);
+        EXPECT_EQ(r.exitCode, 1) << c.label;
+        EXPECT_EQ(r.err.substr(0, c.errStart.size()), c.errStart) << c.label << "\n" << r.err.substr(0, 300);
+        EXPECT_EQ(undated(run.output()), kIsa +
+                                             "000000001*0*T*>~GS*PO*ACME*BUYER*CCYYMMDD*HHMM*1*X*004010~"
+                                             "ST*850*0001~" +
+                                             kOrderSegments + "SE*9*0001~")
+            << c.label;
+        EXPECT_EQ(run.control(), kEmptyControl) << c.label;
+    }
+}
+
+}  // namespace

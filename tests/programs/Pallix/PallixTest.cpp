@@ -291,3 +291,95 @@ TEST(PallixConversion, TheOutputIsNeverTheInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// The document is read as a stream; still a document that is not well formed, or not
+// valid with "-v", leaves an existing output file as it was and creates none, however
+// far into it the fault lies and whatever failed before it; into a pipe it writes no row.
+TEST(PallixConversion, NothingIsWrittenForADocumentThatFailsNearItsEnd) {
+    TempDir dir;
+    const std::string head =
+        "<?xml version=\"1.0\"?>\n<CSVFile xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:noNamespaceSchemaLocation=\"" +
+        testing_support::sourceRoot() + "/schemas/CSVFile.xsd\">\n";
+    // More rows than the output buffer holds.
+    const std::string padding(100, 'v');
+    std::string many;
+    for (int i = 0; i < 20000; ++i) many += "<Row><Column01>row " + std::to_string(i) + padding + "</Column01></Row>\n";
+    struct Case {
+        std::string label;
+        std::string document;
+        std::vector<std::string> options;
+        std::string errStart;
+    };
+    const std::vector<Case> cases = {
+        {"broken near its end",
+         head + many + "<Row><Column01>x</Column01></Row><Broken></CSVFile>\n",
+         {},
+         "Parsing Error\n\nReason : \nOpening and ending tag mismatch: Broken line 20003 and CSVFile\n"},
+        {"a column without content before the break",
+         head + many + "<Row><Column02/></Row>\n" + many + "</Broken>",
+         {},
+         "Parsing Error\n\nReason : \n"},
+        {"invalid near its end",
+         head + many + "<Stray/>\n" + "<Row><Column01>x</Column01></Row></CSVFile>\n",
+         {"-v"},
+         "Validation Error\n\nReason : \n"},
+        {"a column without content before the invalid element",
+         head + "<Row><Column02/></Row>\n" + many + "<Stray/></CSVFile>\n",
+         {"-v"},
+         "Validation Error\n\nReason : \n"},
+    };
+    for (const Case& c : cases) {
+        writeFile(dir / "in.xml", c.document);
+        writeFile(dir / "out.csv", "previous\r\n");
+        std::vector<std::string> args = {dir / "in.xml", dir / "out.csv"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        RunResult r = pallix(args);
+        EXPECT_EQ(r.exitCode, 1) << c.label;
+        EXPECT_EQ(r.out, "") << c.label;
+        EXPECT_EQ(r.err.substr(0, c.errStart.size()), c.errStart) << c.label << "\n" << r.err.substr(0, 300);
+        EXPECT_TRUE(endsWith(r.err, kAbnormal)) << c.label;
+        EXPECT_EQ(readFile(dir / "out.csv"), "previous\r\n") << c.label;
+
+        args[1] = dir / "new.csv";
+        EXPECT_EQ(pallix(args).err, r.err) << c.label;
+        EXPECT_FALSE(std::filesystem::exists(dir / "new.csv")) << c.label;
+
+        args[1] = "/dev/stdout";
+        RunResult piped = pallix(args);
+        EXPECT_EQ(piped.exitCode, 1) << c.label;
+        EXPECT_EQ(piped.out, "") << c.label << ": no row of the failing document";
+    }
+}
+
+// Rows at any depth, Rows inside Rows included, come out in document order when the
+// document is streamed, and the rows before a failing one stay once the document turned
+// out well formed.
+TEST(PallixConversion, StreamedRowsInDocumentOrderAndRowsBeforeAFailure) {
+    TempDir dir;
+    writeFile(dir / "in.xml",
+              "<Row><Column01>outer<Row><Column01>inner</Column01></Row></Column01>"
+              "<Column02>x</Column02></Row>");
+    RunResult nested = pallix({dir / "in.xml", dir / "nested.csv"});
+    EXPECT_EQ(nested.exitCode, 0) << nested.err;
+    EXPECT_EQ(nested.out, "Number of CSV rows written: 2\n");
+    EXPECT_EQ(readFile(dir / "nested.csv"), "\"outer\",\"x\"\r\n\"inner\"\r\n");
+
+    std::string many;
+    std::string expected;
+    for (int i = 0; i < 20000; ++i) {
+        many += "<Row><Column01>row " + std::to_string(i) + "</Column01></Row>\n";
+        expected += "\"row " + std::to_string(i) + "\"\r\n";
+    }
+    writeFile(dir / "in.xml", "<CSVFile>\n" + many + "<Row><Column02/></Row>\n" + many + "</CSVFile>\n");
+    RunResult failed = pallix({dir / "in.xml", dir / "out.csv"});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_EQ(failed.err.rfind("COM Error\nCode = 80004003\n", 0), 0u) << failed.err;
+    EXPECT_NE(failed.err.find("\nLocation - " + (dir / "in.xml") + ", line 20002\n"), std::string::npos) << failed.err;
+    EXPECT_EQ(readFile(dir / "out.csv"), expected);
+}
+
+}  // namespace

@@ -308,3 +308,91 @@ TEST_F(Sember, NamesFromTheInputCannotForgeLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// Documents are read as streams and converted while they are read; still nothing of a
+// document that is not well formed, or not valid with "-v", stays in the output, however
+// far into it the fault lies and whatever failed before it, and the rows of the
+// documents before it stay. Each case runs into a regular file (whose end is cut back)
+// and into a pipe (where every document is checked before it is converted).
+TEST_F(Sember, NothingOfADocumentThatTurnsOutNotWellFormedOrNotValid) {
+    writeFile(dir_ / "Root.xsd", csv_test::instanceSchema());
+    const std::string head =
+        "<?xml version=\"1.0\"?>\n<Root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:noNamespaceSchemaLocation=\"../Root.xsd\">\n";
+    // More rows than the output buffer holds, so that some have reached the file before
+    // the fault is met.
+    std::string many;
+    const std::string padding(100, 'k');
+    for (int i = 0; i < 12000; ++i) many += row("p", "b" + std::to_string(i) + padding, "t") + "\n";
+    const std::string cannotBeWritten = row("a,b", "k", "t") + "\n";
+    struct Case {
+        std::string label;
+        std::string b;  // the second document
+        std::vector<std::string> options;
+        std::string errStart;
+    };
+    const std::vector<Case> cases = {
+        {"broken near its end",
+         head + many + "<Row><Partner>p</Partner></Row><Broken></Root>\n",
+         {},
+         "Parsing Error\n\nReason : \nOpening and ending tag mismatch: Broken line 12003 and Root\n"},
+        {"unfinished", head + many + "<Row><Partner>p</Partn", {}, "Parsing Error\n\nReason : \n"},
+        {"a row that cannot be written before the break",
+         head + many + cannotBeWritten + many + "</Broken>",
+         {},
+         "Parsing Error\n\nReason : \n"},
+        {"invalid near its end",
+         head + many + row("p", "k", "far too long") + "\n" + row("p", "k", "t") + "</Root>\n",
+         {"-v"},
+         "Validation Error\n\nReason : \n"},
+        {"a row that cannot be written before the invalid one",
+         head + cannotBeWritten + many + row("p", "k", "far too long") + "</Root>\n",
+         {"-v"},
+         "Validation Error\n\nReason : \n"},
+        {"invalid, then broken",
+         head + row("p", "k", "far too long") + many + "<Broken></Root>\n",
+         {"-v"},
+         "Parsing Error\n\nReason : \n"},
+    };
+    put("a.xml", head + row("p", "a", "first") + "</Root>\n");
+    for (const Case& c : cases) {
+        put("b.xml", c.b);
+        put("c.xml", head + row("p", "c", "third") + "</Root>\n");
+        RunResult file = run({}, c.options);
+        EXPECT_EQ(file.exitCode, 1) << c.label;
+        EXPECT_EQ(file.err.substr(0, c.errStart.size()), c.errStart) << c.label << "\n" << file.err.substr(0, 300);
+        EXPECT_EQ(locationLines(file.err).size(), 1u) << c.label;
+        EXPECT_EQ(file.out, "Processing document...\n" + in() + "/a.xml\n1 Documents Processed\nAbnormal Termination\n")
+            << c.label;
+        EXPECT_EQ(output(), "p,a,\"first\"\n") << c.label;
+
+        std::vector<std::string> args = {in(), "/dev/stdout", dir_ / "d.xml"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        RunResult piped = testing_support::runProgram(PROGRAM_NAME, args);
+        EXPECT_EQ(piped.exitCode, 1) << c.label;
+        EXPECT_EQ(piped.err, file.err) << c.label;
+        EXPECT_NE(piped.out.find("p,a,\"first\"\n"), std::string::npos) << c.label;
+        EXPECT_EQ(piped.out.find("p,b"), std::string::npos) << c.label << ": a row of the failing document";
+        EXPECT_EQ(piped.out.find("third"), std::string::npos) << c.label;
+    }
+}
+
+// A row that cannot be written fails its document only once the document turned out
+// well formed: then the rows before it stay, as when documents were loaded whole.
+TEST_F(Sember, AFailingRowOfAWellFormedDocumentKeepsTheRowsBeforeIt) {
+    std::string many;
+    for (int i = 0; i < 12000; ++i) many += row("p", std::to_string(i), "t") + "\n";
+    put("a.xml", document(many + row("a,b", "k", "t") + many));
+    RunResult r = run();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.rfind("Error - Value of Partner cannot be written to the CSV file", 0), 0u) << r.err;
+    EXPECT_EQ(locationLines(r.err), std::vector<std::string>{"Location - " + in() + "/a.xml, line 12002"});
+    EXPECT_EQ(r.out, "Processing document...\n" + in() + "/a.xml\n0 Documents Processed\nAbnormal Termination\n");
+    std::string expected;
+    for (int i = 0; i < 12000; ++i) expected += "p," + std::to_string(i) + ",\"t\"\n";
+    EXPECT_EQ(output(), expected);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#pragma once
+// An input document read as a stream (libxml2's xmlTextReader): the forward walk of
+// XmlElementCursor, holding only the elements on the path to the cursor and, for the
+// element read as a record, its content; memory does not depend on the document's size.
+// What the walk is handed is a small tree of the document's own nodes, so XmlNode reads
+// it as it reads a loaded document (names, texts, attributes, lines, locations).
+//
+// A document that turns out not well formed fails the move that meets the fault: a
+// Failure with code 2 and the parse error report is thrown, and failed() stays true.
+// Entity declarations are refused before the walk begins, as a load refuses them.
+#include <string>
+
+#include "common/FileDescriptor.h"
+#include "common/LibXml.h"
+#include "common/LoadedDocumentSupport.h"
+#include "common/ParseError.h"
+#include "common/XmlElementCursor.h"
+
+class XmlStreamReader final : public XmlElementCursor {
+public:
+    XmlStreamReader();
+    ~XmlStreamReader() override;
+    XmlStreamReader(const XmlStreamReader&) = delete;
+    XmlStreamReader& operator=(const XmlStreamReader&) = delete;
+
+    // Opens the document at `path` (a regular file) and moves to its root element. False
+    // when it cannot be read or fails before its root element; failure() tells why.
+    [[nodiscard]] bool open(const std::string& path);
+
+    XmlNode element() const override;
+    XmlNode record() override;
+    [[nodiscard]] bool toFirstChild() override;
+    [[nodiscard]] bool toNextSibling() override;
+    const std::string& documentPath() const override { return path_; }
+
+    // Reads what is left of the document; false when it is not well formed. Throws
+    // nothing; stops early, finding nothing wrong, when a signal asked the run to end.
+    [[nodiscard]] bool readToEnd();
+    bool failed() const noexcept { return failure_.failed(); }
+    // What the parser reported, as a load reports it.
+    const ParseError& failure() const noexcept { return failure_; }
+
+    // Ends reading the document; the nodes handed out are gone once the next one is
+    // opened.
+    void close();
+
+    // Called by libxml2 for each error it reports.
+    void noteError(const void* error);
+
+private:
+    // One step of the reader (Next skips the current element's content); its result,
+    // -1 when the document is not well formed.
+    int step(bool skip);
+    // The same, throwing the parse failure; false at the end of the document.
+    bool move(bool skip);
+    [[noreturn]] void throwFailure();
+    void describeFailure();
+
+    libxml::TextReader reader_;
+    FileDescriptor file_;
+    std::string path_;
+    xmlsupport::DocumentState state_;
+    ParseError failure_;
+    bool errorSeen_ = false;
+    int errorCode_ = 0;
+    std::string errorMessage_;
+    long errorLine_ = 0;
+    long errorColumn_ = 0;
+    // Depth of the element the cursor is at, and whether it is at its start tag (its
+    // content not yet passed) or at its end.
+    int depth_ = 0;
+    bool atStart_ = false;
+    bool open_ = false;
+};
