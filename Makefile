@@ -68,7 +68,7 @@ package: programs
 # Runs the quick start of docs/guide.md against the programs of the build tree and
 # compares what they print with the output shown there.
 guide: programs
-	@bash scripts/check-guide.sh $(BUILD)/bin
+	@bash scripts/check-guide.sh all --bin $(BUILD)/bin
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Runs each converter pair on the bundled examples; the results go to <build>/examples-out/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -13,6 +14,14 @@ step() {
   echo
   echo "== $*"
   "$@"
+}
+
+# Compares the input with what the way back wrote, and says so when they are the same.
+same() {
+  echo
+  echo "== cmp $1 $2"
+  cmp "$1" "$2"
+  echo "identical"
 }
 
 # Row/Column: CSV -> XML (validated against schemas/CSVFile.xsd) -> CSV.
@@ -33,7 +42,7 @@ done
 # One document for the whole file, and the way back gives the input byte for byte.
 step "$bin/Caddow" "$root/examples/csv/order-lines.csv" "$csv/single" "$root/examples/csv/OrderLinesSingle.xml" -v
 step "$bin/Sember" "$csv/single" "$csv/order-lines.csv" "$root/examples/csv/OrderLinesSingle.xml" -v
-step cmp "$root/examples/csv/order-lines.csv" "$csv/order-lines.csv"
+same "$root/examples/csv/order-lines.csv" "$csv/order-lines.csv"
 
 # Flat files: invoices in fixed-length and CR LF terminated records -> one XML document
 # per invoice (nested line-item groups), validated, then back to the flat file.
@@ -45,7 +54,7 @@ for variant in fixed crlf; do
   description="$root/examples/flat/Invoice$( [ $variant = fixed ] && echo Fixed || echo CRLF ).xml"
   step "$bin/Lirran" "$root/examples/flat/invoices-$variant.dat" "$flat/$variant" "$description" -v
   step "$bin/Toskel" "$flat/$variant" "$flat/invoices-$variant.dat" "$description" -v
-  step cmp "$root/examples/flat/invoices-$variant.dat" "$flat/invoices-$variant.dat"
+  same "$root/examples/flat/invoices-$variant.dat" "$flat/invoices-$variant.dat"
 done
 # X12: one interchange of three functional groups (850, 810, 856) with a line break after
 # every segment -> one document per transaction set in a directory per group, each
@@ -80,7 +89,7 @@ if ! diff <(transaction_sets < "$root/examples/x12/sample-4010.x12") \
   echo "Ostrel's interchanges differ from the sample between ST and SE (see $x12/round-trip.diff)" >&2
   exit 1
 fi
-echo "Ostrel wrote the transaction sets of the sample back, segment for segment"
+echo "Ostrel wrote the transaction sets of the sample back, segment for segment: identical"
 
 echo
 echo "All examples converted; results in $out"
