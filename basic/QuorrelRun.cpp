@@ -34,25 +34,37 @@ void QuorrelRun::convert(ByteSource input) {
     }
 
     CSVRowBuilder builder(document, root);
-    std::string_view line;
-    for (;;) {
-        checkInterruption();
-        const std::uint64_t offset = input.offset();
-        const ByteSource::Line result = input.nextLine(line);
-        if (result == ByteSource::Line::End) break;
-        if (result == ByteSource::Line::Error) {
-            checkInterruption();
-            failWithCode(quorrel_code::kReadError);
-        }
-        ++rowCount_;
+    if (input.skipByteOrderMark()) builder.setInputOffset(input.offset());
+    // A failure names the row: its number and the offset of its first byte.
+    auto locatedIn = [&](long row, auto&& step) {
         try {
-            builder.splitLine(line);
-            builder.appendRow();
+            return step();
         } catch (Failure& failure) {
             failure.locate(printableText(settings_.inputPath, settings_.inputPath.size()) + ", record " +
-                           std::to_string(rowCount_) + " at byte offset " + std::to_string(offset));
+                           std::to_string(row) + " at byte offset " + std::to_string(builder.rowOffset()));
             throw;
         }
+    };
+    for (;;) {
+        checkInterruption();
+        std::string_view chunk = input.nextChunk();
+        if (chunk.empty()) {
+            if (input.failed()) {
+                checkInterruption();
+                failWithCode(quorrel_code::kReadError);
+            }
+            break;
+        }
+        while (!chunk.empty()) {
+            if (builder.scan(chunk) != CSVRowBuilder::Scan::RowEnded) continue;
+            ++rowCount_;
+            locatedIn(rowCount_, [&] { builder.appendRow(); });
+        }
+    }
+    // The last row may end with the input instead of a line end.
+    if (locatedIn(rowCount_ + 1, [&] { return builder.finishInput(); })) {
+        ++rowCount_;
+        locatedIn(rowCount_, [&] { builder.appendRow(); });
     }
     input.close();
 

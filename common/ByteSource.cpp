@@ -176,6 +176,22 @@ std::int32_t ByteSource::readTerminated(char* record, std::int32_t capacity, con
     }
 }
 
+bool ByteSource::skipByteOrderMark() {
+    static constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    if (offset() != 0 || peek(kMark.size()) != kMark) return false;
+    pos_ += kMark.size();
+    scanned_ = 0;
+    return true;
+}
+
+std::string_view ByteSource::nextChunk() {
+    if (pos_ == end_ && !refill()) return {};
+    const std::string_view chunk(buffer_.data() + pos_, end_ - pos_);
+    pos_ = end_;
+    scanned_ = 0;
+    return chunk;
+}
+
 ByteSource::Line ByteSource::nextLine(std::string_view& line) {
     for (;;) {
         const char* base = buffer_.data();

@@ -63,6 +63,15 @@ public:
     // The bytes of `record` past the returned length are left as they were.
     [[nodiscard]] std::int32_t readTerminated(char* record, std::int32_t capacity, const char (&terminator)[2]);
 
+    // At the very start of the input, takes a UTF-8 byte-order mark (EF BB BF): it marks
+    // the encoding and is no part of the data. True when there was one.
+    bool skipByteOrderMark();
+
+    // Every byte buffered and not yet handed out (reading a block first when there is
+    // none), all taken at once: a view valid until the next read. Empty at the end of the
+    // input and after a failure (see failed()).
+    [[nodiscard]] std::string_view nextChunk();
+
     enum class Line { Line, End, Error };
     // The next line, as a view valid until the next call. A line ends at a line feed,
     // which is not part of it, and a carriage return directly before that line feed is

@@ -32,10 +32,11 @@ constexpr FailureMeaning kXmlToLegacyFailures[] = {
     {failure_code::kDocumentFailed, nullptr, -1, false},
     {failure_code::kOutputNotOpened, "Failure in opening output file ", 1, false},
     {failure_code::kDirectoryNotListed, "Failure in opening input directory ", 0, true},
-    // Only the interchange writer starts and finishes anything: its own messages then.
+    // Starting and finishing the output (an interchange's envelope, a header line):
+    // their own messages then.
     {failure_code::kInterchange, nullptr, -1, false},
 };
-constexpr std::size_t kXmlToLegacyWithoutInterchange = std::size(kXmlToLegacyFailures) - 1;
+constexpr std::size_t kXmlToLegacyWithoutOutputStart = std::size(kXmlToLegacyFailures) - 1;
 
 constexpr FailureMeaning kLegacyToXmlFailures[] = {
     {failure_code::kInputNotValid, nullptr, -1, false},
@@ -233,9 +234,9 @@ int runProgram(const ProgramTable& table, int argc, char** argv) {
 }
 
 ProgramTable xmlToLegacyProgram(std::string_view name, std::string_view usage, std::string_view description,
-                                ConversionRun run, bool writesInterchange) {
+                                ConversionRun run, bool startsOutput) {
     const std::span<const FailureMeaning> failures(
-        kXmlToLegacyFailures, writesInterchange ? std::size(kXmlToLegacyFailures) : kXmlToLegacyWithoutInterchange);
+        kXmlToLegacyFailures, startsOutput ? std::size(kXmlToLegacyFailures) : kXmlToLegacyWithoutOutputStart);
     return ProgramTable{name,    usage, description, HelpLayout::DescriptionDriven, 3,  6,  "v", "", "", "", 0,
                         nullptr, "",    failures,    Closing::DocumentCount,        "", run};
 }

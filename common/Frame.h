@@ -88,10 +88,10 @@ int runProgram(const ProgramTable& table, int argc, char** argv);
 using ConversionRun = void (*)(const ProgramArguments& arguments, long& count);
 
 // The tables of the description-driven programs: arguments input directory, output
-// file and description (XML to legacy; `writesInterchange` for the program whose
-// interchange start and finish fail with code 9), or input file, output directory and
-// description (legacy to XML), and the option "-v".
+// file and description (XML to legacy; `startsOutput` for the programs whose start and
+// finish of the output, an interchange envelope or a header line, fail with code 9), or input file, output directory
+// and description (legacy to XML), and the option "-v".
 ProgramTable xmlToLegacyProgram(std::string_view name, std::string_view usage, std::string_view description,
-                                ConversionRun run, bool writesInterchange = false);
+                                ConversionRun run, bool startsOutput = false);
 ProgramTable legacyToXmlProgram(std::string_view name, std::string_view usage, std::string_view description,
                                 ConversionRun run);

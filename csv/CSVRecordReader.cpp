@@ -6,6 +6,9 @@
 #include "csv/CSVSettings.h"
 
 namespace {
+using State = CSVRecordReader::State;
+using Action = CSVRecordReader::Action;
+using Step = CSVRecordReader::Step;
 std::int32_t fieldNumberOf(const DescriptionElement& column) {
     return static_cast<std::int32_t>(column.numberOf(Attribute::FieldNumber));
 }
@@ -16,9 +19,64 @@ CSVRecordReader::CSVRecordReader(const DescriptionTree& description) {
     setRecordTerminator(settings.recordTerminator);
     columnDelimiter_ = settings.columnDelimiter;
     textDelimiter_ = settings.textDelimiter;
+    headerRecords_ = settings.headerRecords;
 }
 
 std::string_view CSVRecordReader::getRecordTag() { throw Failure(); }
+
+CSVRecordReader::Step CSVRecordReader::step(State state, bool isColumnDelimiter, bool isTextDelimiter) noexcept {
+    switch (state) {
+        case State::ColumnStart:
+            // The column delimiter is tested first.
+            if (isColumnDelimiter) return {State::ColumnStart, Action::NextColumn};
+            if (isTextDelimiter) return {State::QuotedStart, Action::None};
+            return {State::UnquotedText, Action::AddByte};
+        case State::QuotedStart:
+        case State::QuotedText:
+            if (isTextDelimiter && !isColumnDelimiter) return {State::AfterQuote, Action::None};
+            return {State::QuotedText, Action::AddByte};
+        case State::AfterQuote:
+            if (isColumnDelimiter) return {State::ColumnStart, Action::NextColumn};
+            // A doubled text delimiter inside quoted text is one literal text delimiter.
+            if (isTextDelimiter) return {State::QuotedText, Action::AddByte};
+            return {State::ParseError, Action::None};
+        case State::UnquotedText:
+            if (isColumnDelimiter) return {State::ColumnStart, Action::NextColumn};
+            return {State::UnquotedText, Action::AddByte};
+        case State::ParseError: break;
+    }
+    return {State::ParseError, Action::None};
+}
+
+std::int32_t CSVRecordReader::readRecord() {
+    static_cast<void>(input().skipByteOrderMark());
+    endsInsideQuotes_ = false;
+    std::int32_t length = readRecordVariableLength();
+    if (length < 0) return length;
+    // A terminator inside quoted text belongs to the value: the record goes on with the
+    // next piece until the quote closes. Input that ends first is left for parseRecord,
+    // which reports the open quote.
+    State state = scan(State::ColumnStart, 0, length);
+    while (state == State::QuotedStart || state == State::QuotedText) {
+        const std::int32_t from = recordLength();
+        const std::int32_t result = continueRecordVariableLength();
+        if (result == kEndOfInput) {
+            endsInsideQuotes_ = true;
+            break;
+        }
+        if (result < 0) return result;
+        state = scan(state, from, result);
+        length = result;
+    }
+    return length;
+}
+
+CSVRecordReader::State CSVRecordReader::scan(State state, std::int32_t from, std::int32_t to) const noexcept {
+    const char* data = recordData();
+    for (std::int32_t i = from; i < to && state != State::ParseError; ++i)
+        state = step(state, data[i] == columnDelimiter_, data[i] == textDelimiter_).next;
+    return state;
+}
 
 void CSVRecordReader::parseRecord(const DescriptionElement& rowDescription) {
     columns_ = rowDescription.descendants(FieldList::Columns);
@@ -33,65 +91,28 @@ void CSVRecordReader::parseRecord(const DescriptionElement& rowDescription) {
     const std::int32_t length = recordLength();
     for (std::int32_t i = 0; i < length && state_ != State::ParseError; ++i) {
         const char byte = data[i];
-        const bool isColumnDelimiter = byte == columnDelimiter_;
-        const bool isTextDelimiter = byte == textDelimiter_;
-        switch (state_) {
-            case State::ColumnStart:
-                // The column delimiter is tested first.
-                if (isColumnDelimiter) {
-                    ++columnNumber_;
-                    columnCell_ = nullptr;
-                } else if (isTextDelimiter) {
-                    state_ = State::QuotedStart;
-                } else {
-                    addColumnByte(byte);
-                    state_ = State::UnquotedText;
-                }
-                break;
-            case State::QuotedStart:
-                if (isTextDelimiter && !isColumnDelimiter) {
-                    state_ = State::AfterQuote;
-                } else {
-                    addColumnByte(byte);
-                    state_ = State::QuotedText;
-                }
-                break;
-            case State::AfterQuote:
-                if (isColumnDelimiter) {
-                    ++columnNumber_;
-                    columnCell_ = nullptr;
-                    state_ = State::ColumnStart;
-                } else if (isTextDelimiter) {
-                    // A doubled text delimiter inside quoted text is one literal text delimiter.
-                    addColumnByte(byte);
-                    state_ = State::QuotedText;
-                } else {
-                    state_ = State::ParseError;
-                }
-                break;
-            case State::UnquotedText:
-                if (isColumnDelimiter) {
-                    ++columnNumber_;
-                    columnCell_ = nullptr;
-                    state_ = State::ColumnStart;
-                } else {
-                    addColumnByte(byte);
-                }
-                break;
-            case State::QuotedText:
-                if (isTextDelimiter && !isColumnDelimiter)
-                    state_ = State::AfterQuote;
-                else
-                    addColumnByte(byte);
-                break;
-            case State::ParseError: break;
+        const Step next = step(state_, byte == columnDelimiter_, byte == textDelimiter_);
+        // The cell is created in the state the byte was read in.
+        if (next.action == Action::AddByte) addColumnByte(byte);
+        if (next.action == Action::NextColumn) {
+            ++columnNumber_;
+            columnCell_ = nullptr;
         }
+        state_ = next.next;
     }
-    if (state_ == State::ParseError) {
-        Failure failure("Error in parsing CSV input record : ");
-        failure.err(std::string(data, static_cast<std::size_t>(length)));
-        throw failure;
-    }
+    // Quoted text still open here ran into the end of the input.
+    if (state_ == State::QuotedStart || state_ == State::QuotedText) state_ = State::ParseError;
+    if (state_ == State::ParseError) failParsing();
+}
+
+void CSVRecordReader::checkQuotesClosed() const {
+    if (endsInsideQuotes_) failParsing();
+}
+
+void CSVRecordReader::failParsing() const {
+    Failure failure("Error in parsing CSV input record : ");
+    failure.err(std::string(recordData(), static_cast<std::size_t>(recordLength())));
+    throw failure;
 }
 
 void CSVRecordReader::addColumnByte(char byte) {

@@ -10,6 +10,13 @@
 class CSVRecordReader : public RecordReader {
 public:
     enum class State { ColumnStart, QuotedStart, AfterQuote, UnquotedText, QuotedText, ParseError };
+    // What the scanner does with one byte, and the state it goes to.
+    enum class Action { None, AddByte, NextColumn };
+    struct Step {
+        State next;
+        Action action;
+    };
+    [[nodiscard]] static Step step(State state, bool isColumnDelimiter, bool isTextDelimiter) noexcept;
     static constexpr std::int32_t kFieldSize = static_cast<std::int32_t>(limits::kTextField);
 
     // Reads the CSV settings; a failure is thrown for an unusable value (ComError when
@@ -20,12 +27,17 @@ public:
     [[nodiscard]] std::string_view getRecordTag() override;
     // Splits the current record into cells. Empty columns give no cell. Inside quoted
     // text a doubled text delimiter stands for one text delimiter of the value. Fails
-    // with "Error in parsing CSV input record : " and the record for bad quoting, and
-    // with "<n> Field not in Record Grammar for RowDescription" for a column without a
-    // description.
+    // with "Error in parsing CSV input record : " and the record for bad quoting (quoted
+    // text still open at the end of the input included), and with "<n> Field not in
+    // Record Grammar for RowDescription" for a column without a description.
     void parseRecord(const DescriptionElement& rowDescription) override;
-    // The next terminated record.
-    [[nodiscard]] std::int32_t readRecord() override { return readRecordVariableLength(); }
+    // The next record: a terminated piece of the input, continued over every terminator
+    // that lies inside quoted text (the terminator then is part of the value). A UTF-8
+    // byte-order mark at the start of the input is skipped.
+    [[nodiscard]] std::int32_t readRecord() override;
+    // Fails as parseRecord does when the current record's quoted text is still open (it
+    // ran into the end of the input), for a record that is read but not split.
+    void checkQuotesClosed() const;
 
     // The content of the first cell of column `number` (valid until the cells change);
     // fails when the record has no such cell or the value has kFieldSize bytes or more.
@@ -33,14 +45,21 @@ public:
 
     char columnDelimiter() const noexcept { return columnDelimiter_; }
     char textDelimiter() const noexcept { return textDelimiter_; }
+    // Records of header lines at the start of the input, which hold no data.
+    long headerRecords() const noexcept { return headerRecords_; }
     State state() const noexcept { return state_; }
 
 private:
+    // The state after the record bytes [from, to), scanned from `state`.
+    [[nodiscard]] State scan(State state, std::int32_t from, std::int32_t to) const noexcept;
+    [[noreturn]] void failParsing() const;
     // One byte of column text: the first byte of a column creates its cell.
     void addColumnByte(char byte);
 
     char columnDelimiter_ = ',';
     char textDelimiter_ = '"';
+    long headerRecords_ = 0;
+    bool endsInsideQuotes_ = false;
     std::span<const DescriptionElement* const> columns_;
     std::int32_t descriptionIndex_ = -1;
     std::int32_t columnNumber_ = 1;

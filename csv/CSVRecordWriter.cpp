@@ -1,5 +1,6 @@
 #include "csv/CSVRecordWriter.h"
 
+#include "common/CodePage.h"
 #include "common/Failure.h"
 #include "common/PrintableText.h"
 #include "csv/CSVSettings.h"
@@ -10,9 +11,9 @@ std::string elementNameOf(const DataCell& cell) {
     return std::string(cell.fieldDescription().text(Attribute::ElementName));
 }
 
-[[noreturn]] void failValue(const DataCell& cell, std::string_view problem, std::string_view value) {
-    fail("Error - Value of " + elementNameOf(cell) + " cannot be written to the CSV file (" + std::string(problem) +
-         "): " + printableText(value, 200));
+[[noreturn]] void failValue(const DescriptionElement& description, std::string_view problem, std::string_view value) {
+    fail("Error - Value of " + std::string(description.text(Attribute::ElementName)) +
+         " cannot be written to the CSV file (" + std::string(problem) + "): " + printableText(value, 200));
 }
 
 }  // namespace
@@ -22,6 +23,7 @@ CSVRecordWriter::CSVRecordWriter(const DescriptionTree& description, ByteSink& o
     setRecordTerminator(settings.recordTerminator);
     columnDelimiter_ = settings.columnDelimiter;
     textDelimiter_ = settings.textDelimiter;
+    headerRecords_ = settings.headerRecords;
     line_.reserve(RecordHandler::kRecordSize);
 }
 
@@ -33,7 +35,6 @@ bool CSVRecordWriter::holdsTerminator(std::string_view value) const noexcept {
 
 void CSVRecordWriter::writeRecord(const DescriptionElement&) {
     line_.clear();
-    const char* terminator = recordTerminator();
     std::int32_t lastColumn = 1;
     std::int32_t lastWritten = 0;  // no column written yet
     for (std::int32_t i = 0; i <= lastCell(); ++i) {
@@ -44,36 +45,70 @@ void CSVRecordWriter::writeRecord(const DescriptionElement&) {
                  " does not follow column " + std::to_string(lastWritten) +
                  " written before it (a repeated field element, or column descriptions not in ascending FieldNumber "
                  "order)");
-        if (column > lastColumn) {
-            line_.append(static_cast<std::size_t>(column - lastColumn), columnDelimiter_);
-            lastColumn = column;
-        }
         cell.convertFromXML();
-        const std::string_view value(cell.content(), static_cast<std::size_t>(cell.length()));
-        if (holdsTerminator(value)) failValue(cell, "it holds the record terminator", value);
-        if (!cell.fieldDescription().isFalse(Attribute::DelimitText)) {
-            line_.push_back(textDelimiter_);
-            for (char c : value) {
-                if (c == textDelimiter_) line_.push_back(c);
-                line_.push_back(c);
-            }
-            line_.push_back(textDelimiter_);
-        } else {
-            if (value.find(columnDelimiter_) != std::string_view::npos)
-                failValue(cell, "DelimitText is false and it holds the column delimiter", value);
-            if (!value.empty() && value.front() == textDelimiter_)
-                failValue(cell, "DelimitText is false and it begins with the text delimiter", value);
-            // Read back, a last value ending in the first byte of a two-byte terminator
-            // would lose that byte along with the terminator.
-            if (i == lastCell() && terminator[1] != 0 && !value.empty() && value.back() == terminator[0])
-                failValue(cell,
-                          "DelimitText is false and it ends the record with the first byte of the record terminator",
-                          value);
-            line_.append(value);
-        }
+        appendValue(column, lastColumn, std::string_view(cell.content(), static_cast<std::size_t>(cell.length())),
+                    cell.fieldDescription(), i == lastCell());
         lastWritten = column;
     }
     clearCells();
+    endLine();
+}
+
+void CSVRecordWriter::writeHeader(const DescriptionElement& rowDescription) {
+    line_.clear();
+    const auto columns = rowDescription.descendants(FieldList::Columns);
+    std::int32_t lastColumn = 1;
+    std::int32_t lastWritten = 0;
+    std::string name;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const DescriptionElement& description = *columns[i];
+        const auto column = static_cast<std::int32_t>(description.number(Attribute::FieldNumber));
+        if (column <= lastWritten) continue;  // a later description of a column has no effect on its values either
+        const std::string_view utf8 = description.has(Attribute::ColumnName) ? description.text(Attribute::ColumnName)
+                                                                             : description.text(Attribute::ElementName);
+        name.clear();
+        if (!CodePage::appendLocal(utf8, name))
+            fail("Error - Column name " + std::string(utf8) + " has no form in the code page " + CodePage::name());
+        appendValue(column, lastColumn, name, description, i + 1 == columns.size());
+        lastWritten = column;
+    }
+    endLine();
+}
+
+void CSVRecordWriter::appendValue(std::int32_t column, std::int32_t& lastColumn, std::string_view value,
+                                  const DescriptionElement& description, bool lastInRecord) {
+    if (column > lastColumn) {
+        line_.append(static_cast<std::size_t>(column - lastColumn), columnDelimiter_);
+        lastColumn = column;
+    }
+    if (!description.isFalse(Attribute::DelimitText)) {
+        // Inside text delimiters everything reads back as written, record terminators
+        // included; only the text delimiter itself is doubled.
+        line_.push_back(textDelimiter_);
+        for (char c : value) {
+            if (c == textDelimiter_) line_.push_back(c);
+            line_.push_back(c);
+        }
+        line_.push_back(textDelimiter_);
+        return;
+    }
+    const char* terminator = recordTerminator();
+    if (holdsTerminator(value))
+        failValue(description, "DelimitText is false and it holds the record terminator", value);
+    if (value.find(columnDelimiter_) != std::string_view::npos)
+        failValue(description, "DelimitText is false and it holds the column delimiter", value);
+    if (!value.empty() && value.front() == textDelimiter_)
+        failValue(description, "DelimitText is false and it begins with the text delimiter", value);
+    // Read back, a last value ending in the first byte of a two-byte terminator would
+    // lose that byte along with the terminator.
+    if (lastInRecord && terminator[1] != 0 && !value.empty() && value.back() == terminator[0])
+        failValue(description,
+                  "DelimitText is false and it ends the record with the first byte of the record terminator", value);
+    line_.append(value);
+}
+
+void CSVRecordWriter::endLine() {
+    const char* terminator = recordTerminator();
     line_.push_back(terminator[0]);
     if (terminator[1] != 0) line_.push_back(terminator[1]);
     writeOut(line_);

@@ -1,6 +1,7 @@
 #include "csv/CSVSettings.h"
 
 #include "common/Failure.h"
+#include "common/Numbers.h"
 #include "description/RecordHandler.h"
 
 namespace {
@@ -16,6 +17,16 @@ std::string_view requiredValue(const DescriptionTree& description, std::string_v
     line += value;
     line += "\"";
     fail(std::move(line));
+}
+
+// A number of records: one to nine decimal digits and nothing else.
+long headerRecordsOf(const DescriptionElement* element) {
+    if (element == nullptr) return 0;
+    const std::string_view text = element->text(Attribute::Value);
+    const bool usable =
+        !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string_view::npos;
+    if (!usable) fail("Error - HeaderRecords value is not a number of records: \"" + std::string(text) + "\"");
+    return decimalValue(text);
 }
 
 }  // namespace
@@ -37,5 +48,6 @@ CSVSettings CSVSettings::read(const DescriptionTree& description) {
     settings.recordTerminator.assign(terminator);
     settings.columnDelimiter = RecordHandler::characterFromText(column);
     settings.textDelimiter = RecordHandler::characterFromText(text);
+    settings.headerRecords = headerRecordsOf(description.first("HeaderRecords"));
     return settings;
 }

@@ -71,7 +71,17 @@ void CSVSourceConverter::run(ByteSource input, const std::string& name) {
 
 void CSVSourceConverter::convert(const DescriptionElement& row) {
     writeOutLine("Creating document...");
-    std::int32_t length = reader_.readRecordVariableLength();
+    std::int32_t length = reader_.readRecord();
+    // Header lines name the columns; they hold no data and are not checked.
+    for (long skipped = 0; skipped < reader_.headerRecords() && length >= 0; ++skipped) {
+        try {
+            reader_.checkQuotesClosed();
+        } catch (Failure& failure) {
+            reader_.locate(failure);
+            throw;
+        }
+        length = reader_.readRecord();
+    }
     while (length >= 0) {
         bool partnerChanged = false;
         bool documentChanged = false;
@@ -97,7 +107,7 @@ void CSVSourceConverter::convert(const DescriptionElement& row) {
             reader_.locate(failure);
             throw;
         }
-        length = reader_.readRecordVariableLength();
+        length = reader_.readRecord();
     }
     // Only the end of the input is a normal end; a failed read or an over-long record
     // ends the run without saving the open document.

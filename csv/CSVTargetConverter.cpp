@@ -5,9 +5,16 @@
 CSVTargetConverter::CSVTargetConverter(const std::string& descriptionPath, ByteSink& output)
     : TargetConverter(descriptionPath), writer_(fileDescription().tree(), output) {}
 
+const DescriptionElement& CSVTargetConverter::rowDescription() const {
+    return required(fileDescription().grammar().firstDescendant("RowDescription"), "RowDescription");
+}
+
+void CSVTargetConverter::startOutput() {
+    if (writer_.writesHeader()) writer_.writeHeader(rowDescription());
+}
+
 void CSVTargetConverter::processDocument(const XmlDocument& document) {
-    const DescriptionElement& rowDescription =
-        required(fileDescription().grammar().firstDescendant("RowDescription"), "RowDescription");
+    const DescriptionElement& rowDescription = this->rowDescription();
     const std::string_view rowName = rowDescription.text(Attribute::ElementName);
     checkRootElement(document);
 

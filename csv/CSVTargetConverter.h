@@ -12,10 +12,15 @@ public:
 
     // The root element check, then one line per row element of the root.
     void processDocument(const XmlDocument& document) override;
+    // The header line, when the description asks for one: before the first row of the
+    // file, so a run without documents writes it too.
+    void startOutput() override;
 
 protected:
     RecordWriter& recordWriter() noexcept override { return writer_; }
 
 private:
+    const DescriptionElement& rowDescription() const;
+
     CSVRecordWriter writer_;
 };

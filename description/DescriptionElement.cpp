@@ -8,8 +8,9 @@
 
 std::string_view attributeName(Attribute attribute) noexcept {
     static constexpr std::array<std::string_view, kAttributeCount> kNames = {
-        "ElementName", "TagValue",  "DataType",      "FieldNumber", "SubFieldNumber", "Offset", "Length",
-        "MinLength",   "MaxLength", "FillCharacter", "Truncatable", "DelimitText",    "value",  "RecordTerminator",
+        "ElementName", "TagValue",    "DataType",  "FieldNumber",      "SubFieldNumber",
+        "Offset",      "Length",      "MinLength", "MaxLength",        "FillCharacter",
+        "Truncatable", "DelimitText", "value",     "RecordTerminator", "ColumnName",
     };
     return kNames[static_cast<std::size_t>(attribute)];
 }

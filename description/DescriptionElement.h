@@ -38,8 +38,9 @@ enum class Attribute : std::uint8_t {
     DelimitText,
     Value,
     RecordTerminator,
+    ColumnName,
 };
-inline constexpr std::size_t kAttributeCount = 14;
+inline constexpr std::size_t kAttributeCount = 15;
 // The attribute's name in the document ("ElementName", ..., "value").
 std::string_view attributeName(Attribute attribute) noexcept;
 

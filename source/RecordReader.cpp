@@ -95,6 +95,28 @@ std::int32_t RecordReader::readRecordVariableLength() {
     return result;
 }
 
+std::int32_t RecordReader::continueRecordVariableLength() {
+    const char* terminator = terminatorBytes();
+    const std::int32_t terminatorLength = terminator[1] != 0 ? 2 : 1;
+    const std::int32_t length = recordLength();
+    // The buffer past the record is zero, as every read leaves it.
+    const std::int32_t start = length + terminatorLength;
+    if (start >= kRecordSize) {
+        usedExtent_ = kRecordSize;
+        return input_.peekByte() == kEndOfInput ? kEndOfInput : kRecordTooLong;
+    }
+    const std::int32_t result = input_.readTerminated(record() + start, kRecordSize - start, terminatorBytes());
+    if (result == kEndOfInput) return kEndOfInput;
+    if (result < 0) {
+        usedExtent_ = kRecordSize;
+        return result;
+    }
+    std::memcpy(record() + length, terminator, static_cast<std::size_t>(terminatorLength));
+    setRecordLength(start + result);
+    usedExtent_ = start + result;
+    return start + result;
+}
+
 Failure RecordReader::readFailure(std::int32_t status) const {
     Failure failure;
     if (status == kRecordTooLong) {

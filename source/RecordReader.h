@@ -54,6 +54,11 @@ public:
     // kStreamFailed, kRecordTooLong. Bytes of the buffer past the length are zero
     // afterwards.
     [[nodiscard]] std::int32_t readRecordVariableLength();
+    // Continues the current record over its terminator (one that lies inside quoted text,
+    // say): the terminator's bytes and the next terminated piece are appended to it, under
+    // the same limit. Returns the new length, kEndOfInput when nothing follows (the record
+    // stays as it was), kStreamFailed or kRecordTooLong.
+    [[nodiscard]] std::int32_t continueRecordVariableLength();
     // The failure a read that gave kStreamFailed or kRecordTooLong stands for: for a
     // record too long the message "Error - Buffer overflow in
     // RecordReader::readRecordVariableLength", for a failed read "Error - Failure in

@@ -35,8 +35,6 @@ constexpr const SegmentKind& kindOf(ControlSegment segment) noexcept {
 // Where the fixed widths of the interchange header put its element separators.
 constexpr std::size_t kHeaderSeparators[] = {3, 6, 17, 20, 31, 34, 50, 53, 69, 76, 81, 83, 89, 99, 101, 103};
 
-constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
-
 [[noreturn]] void failInsufficient(std::size_t required, std::size_t found, std::string_view name,
                                    std::string_view text) {
     Failure failure("Error - insufficient elements in control segment: ");
@@ -51,11 +49,7 @@ constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 std::int32_t X12EnvelopeReader::readInterchangeHeader() {
     splitDelimiter_ = 0;
     // A byte-order mark is no part of the interchange: the header follows it.
-    if (input().offset() == 0 &&
-        input().peek(sizeof kByteOrderMark) == std::string_view(reinterpret_cast<const char*>(kByteOrderMark), 3)) {
-        char mark[sizeof kByteOrderMark];
-        static_cast<void>(input().read(mark, sizeof mark));
-    }
+    static_cast<void>(input().skipByteOrderMark());
     // The header is the first segment of its interchange, whose numbering starts here.
     restartNumbering();
     startRecord();

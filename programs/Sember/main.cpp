@@ -26,5 +26,5 @@ void run(const ProgramArguments& arguments, long& documents) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runProgram(xmlToLegacyProgram("Sember", kUsage, kDescription, run), argc, argv);
+    return runProgram(xmlToLegacyProgram("Sember", kUsage, kDescription, run, true), argc, argv);
 }

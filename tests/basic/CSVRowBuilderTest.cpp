@@ -1,12 +1,15 @@
-// splitLine and appendRow of the CSV-to-Row/Column builder.
+// scan and appendRow of the CSV-to-Row/Column builder.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "basic/CSVRowBuilder.h"
+#include "common/ByteSource.h"
 #include "common/ComError.h"
+#include "common/Failure.h"
 #include "common/OutputDocument.h"
 
 namespace {
@@ -20,10 +23,39 @@ std::string caseName(const testing::TestParamInfo<Case>& info) {
     return name;
 }
 
+// Every column that has text, by number.
+using Columns = std::map<std::size_t, std::string>;
+
+Columns columnsOf(const CSVRowBuilder& builder) {
+    Columns columns;
+    for (std::size_t n = 1; n <= builder.lastColumn() + 2; ++n)
+        if (auto text = builder.columnText(n)) columns[n] = std::string(*text);
+    return columns;
+}
+
+// Block sizes that put the chunk boundaries everywhere, and the size files are read in.
+const std::size_t kBlockSizes[] = {1, 2, 3, 16, ByteSource::kBlockSize};
+
+// The rows the builder takes from `input`, read in blocks of `blockSize` bytes.
+std::vector<Columns> rowsOf(const std::string& input, std::size_t blockSize = ByteSource::kBlockSize) {
+    OutputDocument document;
+    CSVRowBuilder builder(document, document.appendElement(OutputDocument::kDocumentNode, "CSVFile"));
+    ByteSource source = ByteSource::fromMemory(input, blockSize);
+    std::vector<Columns> rows;
+    for (std::string_view chunk = source.nextChunk(); !chunk.empty(); chunk = source.nextChunk())
+        while (!chunk.empty())
+            if (builder.scan(chunk) == CSVRowBuilder::Scan::RowEnded) {
+                rows.push_back(columnsOf(builder));
+                builder.appendRow();
+            }
+    if (builder.finishInput()) rows.push_back(columnsOf(builder));
+    return rows;
+}
+
 struct SplitCase {
     const char* name;
     std::string line;
-    std::map<std::size_t, std::string> columns;  // every column that has text
+    Columns columns;
     std::size_t lastColumn;
 };
 
@@ -42,64 +74,103 @@ const SplitCase kCases[] = {
     {"four quotes give one quote", "\"\"\"\"", {{1, "\""}}, 1},
     {"doubled quote inside quotes", "\"a\"\"b\",x", {{1, "a\"b"}, {2, "x"}}, 2},
     {"doubled quote at the start of a quoted field", "\"\"\"a\"", {{1, "\"a"}}, 1},
-    {"quotes in the middle of an unquoted field", "ab\"c,d\"e", {{1, "abc,de"}}, 1},
-    {"open quote runs to the end of the line", "a,\"b,c,d", {{1, "a"}, {2, "b,c,d"}}, 2},
-    {"blanks are kept", "  a  , \" b \" ,\t", {{1, "  a  "}, {2, "  b  "}, {3, "\t"}}, 3},
+    {"quotes in the middle of an unquoted field are kept", "ab\"c,d\"e", {{1, "ab\"c"}, {2, "d\"e"}}, 2},
+    {"a bare quote in a measure", "A,12\" pipe,37.8\"N", {{1, "A"}, {2, "12\" pipe"}, {3, "37.8\"N"}}, 3},
+    {"text after the closing quote is appended", "\"ab\"c\"d,e", {{1, "abc\"d"}, {2, "e"}}, 2},
+    {"a quote after a blank is data", "  a  , \" b \" ,\t", {{1, "  a  "}, {2, " \" b \" "}, {3, "\t"}}, 3},
     {"blank-only field has text", "a, ,c", {{1, "a"}, {2, " "}, {3, "c"}}, 3},
-    {"carriage return inside is ordinary", "a\rb,c\r", {{1, "a\rb"}, {2, "c\r"}}, 2},
 };
 
 class SplitLine : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitLine, FillsTheColumnTable) {
     const SplitCase& c = GetParam();
-    OutputDocument document;
-    CSVRowBuilder builder(document, document.appendElement(OutputDocument::kDocumentNode, "CSVFile"));
-    builder.splitLine(c.line);
-    EXPECT_EQ(builder.lastColumn(), c.lastColumn);
-    for (std::size_t n = 1; n <= c.lastColumn + 2; ++n) {
-        auto expected = c.columns.find(n);
-        auto actual = builder.columnText(n);
-        if (expected == c.columns.end()) {
-            EXPECT_FALSE(actual.has_value()) << "column " << n << " holds '" << *actual << "'";
-        } else {
-            ASSERT_TRUE(actual.has_value()) << "column " << n;
-            EXPECT_EQ(*actual, expected->second) << "column " << n;
-        }
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        const auto rows = rowsOf(c.line + end);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0], c.columns);
+        EXPECT_EQ(rows[0].empty() ? 0 : rows[0].rbegin()->first, c.lastColumn);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplitLine, testing::ValuesIn(kCases), caseName<SplitCase>);
 
-TEST(SplitLineColumns, MoreThan99FieldsAreAllKept) {
+TEST(ScanRows, QuotedValuesSpanLinesAndEveryLineEndEndsARowOutsideQuotes) {
+    using Rows = std::vector<Columns>;
+    const std::pair<std::string, Rows> cases[] = {
+        {"\"Once upon\na time\",5,6\n7,8\n",
+         Rows{{{1, "Once upon\na time"}, {2, "5"}, {3, "6"}}, {{1, "7"}, {2, "8"}}}},
+        // The line end inside quotes stays as it is in the file.
+        {"\"a\r\nb\",c\r\nd\r\n", Rows{{{1, "a\r\nb"}, {2, "c"}}, {{1, "d"}}}},
+        {"\"a\rb\"\r", Rows{{{1, "a\rb"}}}},
+        {"a,b\rc,d\r", Rows{{{1, "a"}, {2, "b"}}, {{1, "c"}, {2, "d"}}}},
+        {"a\r\n\r\nb", Rows{{{1, "a"}}, {}, {{1, "b"}}}},
+        {"a\rb\nc\r\n", Rows{{{1, "a"}}, {{1, "b"}}, {{1, "c"}}}},
+        {"\n\n", Rows{{}, {}}},
+        {"", Rows{}},
+        {"last", Rows{{{1, "last"}}}},
+        {"\"closed at the end\"", Rows{{{1, "closed at the end"}}}},
+    };
+    for (std::size_t blockSize : kBlockSizes)
+        for (const auto& [input, expected] : cases) EXPECT_EQ(rowsOf(input, blockSize), expected) << input;
+}
+
+TEST(ScanRows, InputThatEndsInsideQuotesFails) {
+    for (const std::string input : {"a,\"b\nc", "\"", "x\n\"\"\"\n"}) {
+        try {
+            static_cast<void>(rowsOf(input, 2));
+            ADD_FAILURE() << "no failure for " << input;
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.errorText(), "Error - The input ends inside a quoted value\n");
+        }
+    }
+}
+
+TEST(ScanRows, RowOffsetsCountTheBytesBeforeTheRow) {
     OutputDocument document;
     CSVRowBuilder builder(document, document.appendElement(OutputDocument::kDocumentNode, "CSVFile"));
+    builder.setInputOffset(3);
+    std::string_view chunk = "a\r\n\"b\nc\"\rd";
+    std::vector<std::uint64_t> offsets;
+    while (!chunk.empty())
+        if (builder.scan(chunk) == CSVRowBuilder::Scan::RowEnded) {
+            offsets.push_back(builder.rowOffset());
+            builder.appendRow();
+        }
+    ASSERT_TRUE(builder.finishInput());
+    offsets.push_back(builder.rowOffset());
+    EXPECT_EQ(offsets, (std::vector<std::uint64_t>{3, 6, 12}));
+}
+
+TEST(SplitLineColumns, MoreThan99FieldsAreAllKept) {
     std::string line;
     for (int i = 1; i <= 250; ++i) {
         if (i > 1) line += ',';
         line += 'f';
         line += std::to_string(i);
     }
-    builder.splitLine(line);
-    EXPECT_EQ(builder.lastColumn(), 250u);
-    EXPECT_EQ(builder.columnText(99), "f99");
-    EXPECT_EQ(builder.columnText(100), "f100");
-    EXPECT_EQ(builder.columnText(250), "f250");
+    const auto rows = rowsOf(line);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].size(), 250u);
+    EXPECT_EQ(rows[0].at(99), "f99");
+    EXPECT_EQ(rows[0].at(100), "f100");
+    EXPECT_EQ(rows[0].at(250), "f250");
 }
 
 TEST(SplitLineColumns, NothingCarriesOverToTheNextLine) {
     OutputDocument document;
     CSVRowBuilder builder(document, document.appendElement(OutputDocument::kDocumentNode, "CSVFile"));
-    builder.splitLine("a,b,c,d");
+    std::string_view chunk = "a,b,c,d\n,x\np,q,r\ns\n";
+    ASSERT_EQ(builder.scan(chunk), CSVRowBuilder::Scan::RowEnded);
     builder.appendRow();
-    builder.splitLine(",x");
+    ASSERT_EQ(builder.scan(chunk), CSVRowBuilder::Scan::RowEnded);
     EXPECT_EQ(builder.lastColumn(), 2u);
     EXPECT_FALSE(builder.columnText(1).has_value());
     EXPECT_EQ(builder.columnText(2), "x");
     EXPECT_FALSE(builder.columnText(3).has_value());
-    // A line split but never appended does not leak into the next one either.
-    builder.splitLine("p,q,r");
-    builder.splitLine("s");
+    // A row scanned but never appended does not leak into the next one either.
+    ASSERT_EQ(builder.scan(chunk), CSVRowBuilder::Scan::RowEnded);
+    ASSERT_EQ(builder.scan(chunk), CSVRowBuilder::Scan::RowEnded);
     EXPECT_EQ(builder.lastColumn(), 1u);
     EXPECT_FALSE(builder.columnText(2).has_value());
 }
@@ -124,10 +195,9 @@ TEST(AppendRow, WritesColumnsWithTextInOrderAndEmptyRowsForEmptyLines) {
     OutputDocument document;
     OutputDocument::NodeId root = document.appendElement(OutputDocument::kDocumentNode, "CSVFile");
     CSVRowBuilder builder(document, root);
-    for (const char* line : {"a,,\"c<&>\"", "", ",,,,,,,,n9,n10", "\"\",\"\""}) {
-        builder.splitLine(line);
-        builder.appendRow();
-    }
+    std::string_view chunk = "a,,\"c<&>\"\n\n,,,,,,,,n9,n10\n\"\",\"\"\n";
+    while (!chunk.empty())
+        if (builder.scan(chunk) == CSVRowBuilder::Scan::RowEnded) builder.appendRow();
     EXPECT_EQ(bodyOf(document),
               "<CSVFile><Row><Column01>a</Column01><Column03>c&lt;&amp;&gt;</Column03></Row><Row/>"
               "<Row><Column09>n9</Column09><Column10>n10</Column10></Row><Row/></CSVFile>");
@@ -136,7 +206,8 @@ TEST(AppendRow, WritesColumnsWithTextInOrderAndEmptyRowsForEmptyLines) {
 TEST(AppendRow, TextXmlCannotCarryIsAComError) {
     OutputDocument document;
     CSVRowBuilder builder(document, document.appendElement(OutputDocument::kDocumentNode, "CSVFile"));
-    builder.splitLine(std::string("a,b\x01", 4));
+    std::string_view chunk("a,b\x01\n", 5);
+    ASSERT_EQ(builder.scan(chunk), CSVRowBuilder::Scan::RowEnded);
     EXPECT_THROW(builder.appendRow(), ComError);
 }
 

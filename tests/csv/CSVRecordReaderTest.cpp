@@ -86,7 +86,6 @@ TEST(CSVRecordReader, SplitsRecordsIntoCellsByColumn) {
     };
     const std::vector<Case> cases = {
         {"a,\"b,c\",,d", {{1, "a"}, {2, "b,c"}, {4, "d"}}},
-        {"a,\"bc", {{1, "a"}, {2, "bc"}}},          // quoted text never closed
         {"x\"y", {{1, "x\"y"}}},                    // text delimiter inside unquoted text
         {"a,\"b\"\"c\"", {{1, "a"}, {2, "b\"c"}}},  // doubled text delimiter
         {"\"\"\"x\"\"\",y", {{1, "\"x\""}, {2, "y"}}},
@@ -109,7 +108,8 @@ TEST(CSVRecordReader, SplitsRecordsIntoCellsByColumn) {
 
 TEST(CSVRecordReader, BadQuotingIsAParseErrorShowingTheRecord) {
     Splitter splitter(descriptionText(columnsFor({1, 2, 3})));
-    for (std::string record : {"\"b\"x", "a,\"b\" ,c", "\"a\"\"b\"c"}) {
+    // Quoted text still open at the end of the input is bad quoting too.
+    for (std::string record : {"\"b\"x", "a,\"b\" ,c", "\"a\"\"b\"c", "a,\"bc"}) {
         std::int32_t status = 0;
         std::string err;
         splitter.split(record + "\n", status, err);

@@ -1,6 +1,6 @@
-// The Row/Column line splitter on arbitrary lines, and the CSV writer on the document it
-// built. Up to the first line that fails (as the converter stops there), what the writer
-// makes of the rows splits again into exactly the columns the lines gave.
+// The Row/Column row scanner on arbitrary input, and the CSV writer on the document it
+// built. Up to the first row that fails (as the converter stops there), what the writer
+// makes of the rows scans again into exactly the columns the input gave.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -21,7 +21,7 @@ namespace {
 
 using Columns = std::vector<std::optional<std::string>>;
 
-// The columns of the line just split, 1 to lastColumn, as columnText gives them.
+// The columns of the row just scanned, 1 to lastColumn, as columnText gives them.
 Columns columnsOf(const CSVRowBuilder& builder) {
     Columns columns;
     for (std::size_t n = 1; n <= builder.lastColumn(); ++n) {
@@ -34,6 +34,21 @@ Columns columnsOf(const CSVRowBuilder& builder) {
     return columns;
 }
 
+// Scans `input` in chunks; `onRow` gets every row and returns false to stop. False when
+// the input ended inside quotes.
+template <class OnRow>
+bool scanRows(CSVRowBuilder& builder, ByteSource& input, OnRow onRow) {
+    for (std::string_view chunk = input.nextChunk(); !chunk.empty(); chunk = input.nextChunk())
+        while (!chunk.empty())
+            if (builder.scan(chunk) == CSVRowBuilder::Scan::RowEnded && !onRow()) return true;
+    try {
+        if (builder.finishInput()) onRow();
+    } catch (const Failure&) {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -44,18 +59,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<Columns> rows;
     bool complete = true;
     ByteSource input = ByteSource::fromMemory(std::string(reinterpret_cast<const char*>(data), size), 5);
-    std::string_view line;
-    while (input.nextLine(line) == ByteSource::Line::Line) {
-        builder.splitLine(line);
+    const bool closed = scanRows(builder, input, [&] {
         Columns columns = columnsOf(builder);
         try {
             builder.appendRow();
         } catch (const Failure&) {
             complete = false;
-            break;
+            return false;
         }
         rows.push_back(std::move(columns));
-    }
+        return true;
+    });
+    complete = complete && closed;
 
     XmlDocument rowsDocument;
     rowsDocument.setValidateOnParse(false);
@@ -84,12 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CSVRowBuilder reader(again, againRoot);
     ByteSource output = ByteSource::fromMemory(csv);
     std::size_t count = 0;
-    while (output.nextLine(line) == ByteSource::Line::Line) {
+    FUZZ_CHECK(scanRows(reader, output, [&] {
         FUZZ_CHECK(count < rows.size());
-        reader.splitLine(line);
         FUZZ_CHECK(columnsOf(reader) == rows[count]);
         ++count;
-    }
+        return true;
+    }));
     FUZZ_CHECK(count == rows.size());
     return 0;
 }

@@ -93,6 +93,53 @@ TEST_F(Caddow, CarriageReturnLineFeedRecords) {
     EXPECT_NE(doc.find("<Text>e</Text></Row></Root>"), std::string::npos) << doc;
 }
 
+TEST_F(Caddow, QuotedValuesSpanRecordsWithTheTerminatorInTheValue) {
+    // A byte-order mark is no part of the first value.
+    RunResult r = run("\xEF\xBB\xBFp,A,\"Once upon\na time\"\np,B,\"two\n\nbreaks, \"\"quoted\"\"\"\np,C,c\n", {});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(outFile("Root.xml"),
+              std::string(kHeader) +
+                  "\n<Root><Row><Partner>p</Partner><Key>A</Key><Text>Once upon\na time</Text></Row>"
+                  "<Row><Partner>p</Partner><Key>B</Key><Text>two\n\nbreaks, \"quoted\"</Text></Row>"
+                  "<Row><Partner>p</Partner><Key>C</Key><Text>c</Text></Row></Root>\n");
+    RunResult crlf = run("p,A,\"x\r\ny\"\r\np,B,\"z\"\r\n", {.terminator = "W"});
+    EXPECT_EQ(crlf.exitCode, 0) << crlf.err;
+    EXPECT_NE(outFile("Root.xml").find("<Text>x&#13;\ny</Text></Row><Row><Partner>p</Partner><Key>B</Key>"),
+              std::string::npos);
+    // A record spanning lines is one record: the next one is numbered and placed after it.
+    RunResult located = run("p,A,\"one\ntwo\"\nq,B,x,extra\n", {});
+    EXPECT_EQ(located.exitCode, 1);
+    EXPECT_EQ(locationLines(located.err),
+              std::vector<std::string>{"Location - " + (dir_ / "in.csv") + ", record 2 at byte offset 14"});
+}
+
+TEST_F(Caddow, InputEndingInsideQuotesIsAParseError) {
+    RunResult r = run("p,A,ok\np,B,\"open\nand on", {});
+    EXPECT_EQ(r.exitCode, 1);
+    // The line end is shown escaped, so the record stays on one line of the report.
+    EXPECT_EQ(withoutLocation(r.err), "Error in parsing CSV input record : \np,B,\"open\\x0Aand on\n");
+    EXPECT_EQ(locationLines(r.err),
+              std::vector<std::string>{"Location - " + (dir_ / "in.csv") + ", record 2 at byte offset 7"});
+    EXPECT_TRUE(outFiles().empty());
+    // Quoted text over more than a record's room is too long, as one long line is.
+    RunResult tooLong = run("p,A,\"" + std::string(9000, 'x') + "\n" + std::string(9000, 'y') + "\"\n", {});
+    EXPECT_EQ(tooLong.exitCode, 1);
+    EXPECT_EQ(withoutLocation(tooLong.err), "Error - Buffer overflow in RecordReader::readRecordVariableLength\n");
+}
+
+TEST_F(Caddow, HeaderRecordsAreSkipped) {
+    RunResult r = run("Partner,Key,Text\n\"a second\nheader line\",,\np,A,x\n", {.headerRecords = "2"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(outFile("Root.xml"),
+              std::string(kHeader) + "\n<Root><Row><Partner>p</Partner><Key>A</Key><Text>x</Text></Row></Root>\n");
+    RunResult onlyHeader = run("Partner,Key,Text\n", {.documentBreak = 2, .headerRecords = "1"});
+    EXPECT_EQ(onlyHeader.exitCode, 0) << onlyHeader.err;
+    EXPECT_EQ(onlyHeader.out, "Creating document...\n0 Documents Processed\nNormal completion\n");
+    RunResult openHeader = run("\"Partner,Key,Text\n", {.headerRecords = "1"});
+    EXPECT_EQ(openHeader.exitCode, 1);
+    EXPECT_EQ(withoutLocation(openHeader.err), "Error in parsing CSV input record : \n\"Partner,Key,Text\n");
+}
+
 TEST_F(Caddow, PartnerDirectoriesInterleavedKeepOneNumbering) {
     RunResult r = run("P1,A,x\nP1,B,x\nP2,C,x\nP1,D,x\n", {.documentBreak = 2, .partnerBreak = 1});
     EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -265,6 +265,20 @@ TEST(PallixRoundTrip, QuorrelThenPallixGivesEveryFieldBack) {
 
 namespace {
 
+TEST(PallixRoundTrip, LineEndsInsideValuesGoBackOutAsTheyCameIn) {
+    TempDir dir;
+    RunOptions options;
+    options.setEnv["TAVSCHEMAS"] = testing_support::sourceRoot() + "/schemas/";
+    const std::string csv = "\"Once upon\na time\",\"x\r\ny\",\"a\rb\"\r\n\"\"\"\r\n\"\r\n";
+    writeFile(dir / "in.csv", csv);
+    RunResult q = runProgram("Quorrel", {dir / "in.csv", dir / "mid.xml"}, options);
+    ASSERT_EQ(q.exitCode, 0) << q.err;
+    RunResult p = runProgram(PROGRAM_NAME, {dir / "mid.xml", dir / "back.csv"}, options);
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(p.out, "Number of CSV rows written: 2\n");
+    EXPECT_EQ(readFile(dir / "back.csv"), csv);
+}
+
 TEST(PallixConversion, TheOutputIsNeverTheInput) {
     TempDir dir;
     const std::string document = "<CSVFile><Row><Column01>a</Column01></Row></CSVFile>";

@@ -170,6 +170,34 @@ TEST(QuorrelConversion, SampleGivesTheExpectedDocumentWithLfAndCrLfLines) {
               std::string::npos);
 }
 
+TEST(QuorrelConversion, SpreadsheetFilesKeepTheirValues) {
+    // A byte-order mark, quoted values over line ends, lines ended by a carriage return
+    // alone, and quotes inside unquoted values, as spreadsheets and older systems write.
+    TempDir dir;
+    writeFile(dir / "in.csv",
+              "\xEF\xBB\xBF"
+              "A,12\" pipe\r\"Once upon\na time\",5,6\r\n\"x\r\ny\"\r37.8\"N");
+    RunResult r = quorrel({dir / "in.csv", dir / "out.xml", "-o"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Number of CSV rows read: 4\n");
+    EXPECT_EQ(readFile(dir / "out.xml"),
+              kDeclaration +
+                  "<CSVFile><Row><Column01>A</Column01><Column02>12\" pipe</Column02></Row>"
+                  "<Row><Column01>Once upon\na time</Column01><Column02>5</Column02><Column03>6</Column03></Row>"
+                  "<Row><Column01>x&#13;\ny</Column01></Row><Row><Column01>37.8\"N</Column01></Row></CSVFile>\n");
+}
+
+TEST(QuorrelConversion, InputEndingInsideQuotesFailsWithoutOutput) {
+    TempDir dir;
+    writeFile(dir / "in.csv", "id,text\r\n1,\"open\r\n2,more\r\n");
+    RunResult r = quorrel({dir / "in.csv", dir / "out.xml", "-o"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Error - The input ends inside a quoted value\nLocation - " + (dir / "in.csv") +
+                         ", record 2 at byte offset 9\nAbnormal Termination\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.xml"));
+}
+
 TEST(QuorrelConversion, SchemaOptionsSetTheLocation) {
     TempDir dir;
     writeFile(dir / "in.csv", "a\n");

@@ -93,8 +93,9 @@ TEST_F(Sember, ValuesThatCannotBeReadBackFailTheDocument) {
         {row("\"a", "k", "t"),
          "Error - Value of Partner cannot be written to the CSV file (DelimitText is false and it begins with the "
          "text delimiter): \"a\n"},
-        {row("p", "k", "two&#10;lines"),
-         "Error - Value of Text cannot be written to the CSV file (it holds the record terminator): two\\x0Alines\n"},
+        {row("p", "two&#10;lines", "t"),
+         "Error - Value of Key cannot be written to the CSV file (DelimitText is false and it holds the record "
+         "terminator): two\\x0Alines\n"},
         {"<Row><Partner>p</Partner><Key>1</Key><Key>2</Key></Row>",
          "Error - Column 2 of Key does not follow column 2 written before it (a repeated field element, or column "
          "descriptions not in ascending FieldNumber order)\n"},
@@ -109,6 +110,43 @@ TEST_F(Sember, ValuesThatCannotBeReadBackFailTheDocument) {
         EXPECT_EQ(output(), "p,ok,\"first\"\n") << c.err;
         EXPECT_NE(r.out.find("1 Documents Processed\nAbnormal Termination\n"), std::string::npos) << r.out;
     }
+}
+
+TEST_F(Sember, QuotedValuesKeepTheRecordTerminator) {
+    put("a.xml", document(row("p", "k", "two&#10;lines") + row("p", "k", "x&#13;&#10;y")));
+    RunResult r = run({.terminator = "W"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(output(), "p,k,\"two\nlines\"\r\np,k,\"x\r\ny\"\r\n");
+}
+
+TEST_F(Sember, OneHeaderLineOfColumnNamesComesFirst) {
+    DescriptionOptions options;
+    options.headerRecords = "1";
+    options.columns =
+        "<ColumnDescription FieldNumber=\"1\" ElementName=\"Partner\" ColumnName=\"Trading partner\" DataType=\"AN\" "
+        "DelimitText=\"false\"/>"
+        "<ColumnDescription FieldNumber=\"3\" ElementName=\"Text\" ColumnName=\"Say &quot;hi&quot;, then\" "
+        "DataType=\"AN\" "
+        "DelimitText=\"true\"/>"
+        "<ColumnDescription FieldNumber=\"4\" ElementName=\"Key\" DataType=\"AN\" DelimitText=\"false\"/>";
+    RunResult none = run(options);
+    EXPECT_EQ(none.exitCode, 0) << none.err;
+    EXPECT_EQ(output(), "Trading partner,,\"Say \"\"hi\"\", then\",Key\n");
+    put("a.xml", document("<Row><Partner>p</Partner><Text>t</Text></Row><Row><Key>k</Key></Row>"));
+    put("b.xml", document("<Row><Partner>q</Partner></Row>"));
+    RunResult two = run(options);
+    EXPECT_EQ(two.exitCode, 0) << two.err;
+    EXPECT_EQ(output(), "Trading partner,,\"Say \"\"hi\"\", then\",Key\np,,\"t\"\n,,,k\nq\n");
+    // A name is held to the rules of its column's values.
+    options.columns =
+        "<ColumnDescription FieldNumber=\"1\" ElementName=\"Partner\" ColumnName=\"a,b\" DataType=\"AN\" "
+        "DelimitText=\"false\"/>";
+    RunResult bad = run(options);
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_EQ(
+        bad.err,
+        "Error - Value of Partner cannot be written to the CSV file (DelimitText is false and it holds the column "
+        "delimiter): a,b\n");
 }
 
 TEST_F(Sember, AnUnquotedLastValueEndingInTheTerminatorsFirstByteFails) {
