@@ -1,5 +1,4 @@
 #!/usr/bin/env bash
-# SPDX-License-Identifier: Apache-2.0
 # Runs each converter pair on the bundled examples; the results go to <build>/examples-out/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
