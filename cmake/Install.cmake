@@ -50,10 +50,11 @@ set(CPACK_PACKAGE_NAME tavconv)
 set(CPACK_PACKAGE_VENDOR "the tavconv authors")
 set(CPACK_PACKAGE_CONTACT "the tavconv authors <tavconv@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "converters between XML documents and CSV, flat files and X12 EDI")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Eight command-line converters that move business data between XML documents and legacy\n"
     "formats: CSV (Caddow, Sember, Quorrel, Pallix), flat files (Lirran, Toskel) and X12\n"
-    "interchanges (Vastrin, Ostrel), each driven by a File Description Document.")
+    "interchanges (Vastrin, Ostrel); the CSV, flat-file and X12 converters are driven by a\n"
+    "File Description Document that describes the legacy layout and the XML documents.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
