@@ -58,7 +58,7 @@ bench: programs
 
 # DESTDIR, when set, is put in front of every installed path (staged installs).
 install: programs
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
 package: programs
 	@bash scripts/setup.sh --package

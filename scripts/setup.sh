@@ -17,7 +17,7 @@ if [ "${SKIP_SETUP:-0}" = 1 ]; then
   exit 0
 fi
 
-packages=(cmake g++ make pkg-config libxml2-dev libxml2-utils scdoc diffutils findutils gawk)
+packages=(cmake g++ make pkg-config libxml2-dev libxml2-utils scdoc diffutils findutils)
 for option in "$@"; do
   case "$option" in
     --tests) packages+=(googletest libgtest-dev libgmock-dev) ;;
