@@ -1,5 +1,6 @@
 #include "csv/CSVRecordReader.h"
 
+#include <cstring>
 #include <string>
 
 #include "common/Failure.h"
@@ -73,8 +74,21 @@ std::int32_t CSVRecordReader::readRecord() {
 
 CSVRecordReader::State CSVRecordReader::scan(State state, std::int32_t from, std::int32_t to) const noexcept {
     const char* data = recordData();
-    for (std::int32_t i = from; i < to && state != State::ParseError; ++i)
-        state = step(state, data[i] == columnDelimiter_, data[i] == textDelimiter_).next;
+    const char* p = data + from;
+    const char* const end = data + to;
+    const bool sameDelimiters = columnDelimiter_ == textDelimiter_;
+    // Inside a column only one byte can change the state: the column delimiter in
+    // unquoted text, the text delimiter in quoted text. The scan jumps to it.
+    while (p < end && state != State::ParseError) {
+        if (!sameDelimiters && (state == State::UnquotedText || state == State::QuotedText)) {
+            const char wanted = state == State::UnquotedText ? columnDelimiter_ : textDelimiter_;
+            const void* hit = std::memchr(p, wanted, static_cast<std::size_t>(end - p));
+            if (hit == nullptr) break;
+            p = static_cast<const char*>(hit);
+        }
+        state = step(state, *p == columnDelimiter_, *p == textDelimiter_).next;
+        ++p;
+    }
     return state;
 }
 
