@@ -32,6 +32,9 @@ void QuorrelRun::convert(ByteSource input) {
                                CodePage::name());
         document.setSchemaInstanceAttribute(root, "noNamespaceSchemaLocation", location);
     }
+    // Rows go to the temporary file of the save as they are made; the output path gets
+    // the document only once it is complete (and valid, with -v).
+    document.streamTo(settings_.outputPath);
 
     CSVRowBuilder builder(document, root);
     if (input.skipByteOrderMark()) builder.setInputOffset(input.offset());

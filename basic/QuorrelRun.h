@@ -1,8 +1,9 @@
 #pragma once
-// One Quorrel conversion: reads the CSV file line by line, builds the Row/Column
-// document in memory, validates it when asked and saves it. Nothing is written to the
-// output path before the final save (itself a temporary file and a rename), so a run
-// that fails leaves no output file behind.
+// One Quorrel conversion: reads the CSV file line by line and writes the Row/Column
+// document, row by row, to the temporary file of its save; validates that file when
+// asked and gives it the output path. Nothing is written under the output path before
+// the document is complete, so a run that fails leaves no output file behind (and an
+// existing one as it was).
 #include <string>
 
 #include "common/ByteSource.h"

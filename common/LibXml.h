@@ -3,6 +3,7 @@
 // library's own function when its owner goes.
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlreader.h>
 #include <libxml/xmlschemas.h>
 
 #include <memory>
@@ -16,6 +17,7 @@ struct Free {
     void operator()(xmlSchemaParserCtxt* p) const noexcept { xmlSchemaFreeParserCtxt(p); }
     void operator()(xmlSchemaValidCtxt* p) const noexcept { xmlSchemaFreeValidCtxt(p); }
     void operator()(xmlChar* p) const noexcept { xmlFree(p); }
+    void operator()(xmlTextReader* p) const noexcept { xmlFreeTextReader(p); }
 };
 
 using Document = std::unique_ptr<xmlDoc, Free>;
@@ -24,5 +26,6 @@ using Schema = std::unique_ptr<xmlSchema, Free>;
 using SchemaParserContext = std::unique_ptr<xmlSchemaParserCtxt, Free>;
 using SchemaValidContext = std::unique_ptr<xmlSchemaValidCtxt, Free>;
 using Chars = std::unique_ptr<xmlChar, Free>;
+using TextReader = std::unique_ptr<xmlTextReader, Free>;
 
 }  // namespace libxml

@@ -1,20 +1,13 @@
 #include "common/OutputDocument.h"
 
-#include <fcntl.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "common/ByteSink.h"
 #include "common/CodePage.h"
-#include "common/FileDescriptor.h"
 #include "common/LibXml.h"
 #include "common/PrintableText.h"
 #include "common/SchemaValidation.h"
@@ -25,24 +18,20 @@ namespace {
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-enum class Kind : std::uint8_t { Document, Element, Text };
-
-struct Node {
-    std::uint32_t firstChild = kNone;
-    std::uint32_t lastChild = kNone;
-    std::uint32_t nextSibling = kNone;
-    std::uint32_t firstAttribute = kNone;
-    std::size_t offset = 0;  // name (elements) or text, in the string pool
-    std::uint32_t size = 0;
-    Kind kind = Kind::Element;
+// An element of the open path; its name is held in the path's name text.
+struct OpenElement {
+    std::uint32_t id;
+    std::size_t nameOffset;
+    std::size_t nameSize;
+    bool started;  // its start tag is written: it has a child
 };
 
-struct Attribute {
+// An attribute of the deepest open element while its start tag is due.
+struct PendingAttribute {
     std::size_t nameOffset;
-    std::uint32_t nameSize;
+    std::size_t nameSize;
     std::size_t valueOffset;
-    std::uint32_t valueSize;
-    std::uint32_t next;
+    std::size_t valueSize;
 };
 
 bool isNameStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80; }
@@ -73,85 +62,91 @@ std::size_t firstForbiddenCharacter(std::string_view utf8) {
 }  // namespace
 
 struct OutputDocument::Impl {
-    std::vector<Node> nodes;
-    std::vector<Attribute> attributes;
-    std::string pool;
+    std::vector<OpenElement> open;  // root first
+    std::string names;              // the names of the open path, in its order
+    std::vector<PendingAttribute> attributes;
+    std::string attributeText;
+    std::string out;      // finished bytes not yet in the file: all of them in memory
+    std::string scratch;  // code-page text converted for appendLocalText
+    // The names of all elements by id, while the document is held in memory whole anyway;
+    // a streamed document keeps those of its open path only.
+    std::vector<std::pair<std::size_t, std::size_t>> heldNames;
+    std::string heldNameText;
+    std::unique_ptr<SaveFile> file;
+    std::uint32_t nextId = 1;
+    NodeId root = kDocumentNode;
     bool declaration = false;
+    bool written = false;        // bytes went to the file
+    bool finished = false;       // a streamed document whose end is written
     std::string savedDirectory;  // where the document was last saved
 
     Impl() {
-        nodes.reserve(1024);
-        Node doc;
-        doc.kind = Kind::Document;
-        nodes.push_back(doc);
+        open.reserve(64);
+        attributes.reserve(8);
     }
 
-    std::string_view str(std::size_t offset, std::uint32_t size) const {
-        return std::string_view(pool).substr(offset, size);
+    std::string_view nameOf(const OpenElement& e) const {
+        return std::string_view(names).substr(e.nameOffset, e.nameSize);
     }
 
-    std::uint32_t store(std::string_view s) {
-        if (s.size() > 0xFFFFFFF0u) throw ComError(status::kOutOfMemory, kXmlLayerSource, "A text is too large");
-        pool.append(s);
-        return static_cast<std::uint32_t>(s.size());
+    std::size_t indexOf(NodeId id) const {
+        for (std::size_t i = open.size(); i-- > 0;)
+            if (open[i].id == id) return i;
+        return kNotOpen;
+    }
+    static constexpr std::size_t kNotOpen = static_cast<std::size_t>(-1);
+
+    void checkNotFinished() const {
+        if (finished)
+            throw ComError(status::kFail, kXmlLayerSource, "The document is complete; nothing can be added to it");
     }
 
-    Node& element(NodeId id, const char* operation) {
-        if (id >= nodes.size() || nodes[id].kind != Kind::Element)
-            throw ComError(status::kInvalidPointer, kXmlLayerSource,
-                           std::string(operation) + " called on a node that is not an element of this document");
-        return nodes[id];
+    // The open element `id`, for an operation on it.
+    std::size_t element(NodeId id, const char* operation) const {
+        checkNotFinished();
+        const std::size_t index = indexOf(id);
+        if (index != kNotOpen) return index;
+        if (id != kDocumentNode && id < nextId)
+            throw ComError(status::kFail, kXmlLayerSource,
+                           std::string(operation) +
+                               " called on an element that is complete: a later sibling or one of its "
+                               "ancestors' has been appended");
+        throw ComError(status::kInvalidPointer, kXmlLayerSource,
+                       std::string(operation) + " called on a node that is not an element of this document");
     }
 
-    void link(NodeId parent, NodeId child) {
-        Node& p = nodes[parent];
-        if (p.lastChild == kNone)
-            p.firstChild = child;
-        else
-            nodes[p.lastChild].nextSibling = child;
-        p.lastChild = child;
+    // The pending attribute `name` of the element at `index`, or kNotOpen.
+    std::size_t findAttribute(std::size_t index, std::string_view name) const {
+        if (index + 1 != open.size() || open[index].started) return kNotOpen;
+        for (std::size_t a = 0; a < attributes.size(); ++a)
+            if (std::string_view(attributeText).substr(attributes[a].nameOffset, attributes[a].nameSize) == name)
+                return a;
+        return kNotOpen;
     }
 
-    NodeId newNode(Kind kind, std::size_t offset, std::uint32_t size) {
-        if (nodes.size() >= kNone - 1) throw ComError(status::kOutOfMemory, kXmlLayerSource, "Too many nodes");
-        Node n;
-        n.kind = kind;
-        n.offset = offset;
-        n.size = size;
-        nodes.push_back(n);
-        return static_cast<NodeId>(nodes.size() - 1);
-    }
-
-    Attribute* findAttribute(NodeId id, std::string_view name) {
-        for (std::uint32_t a = nodes[id].firstAttribute; a != kNone; a = attributes[a].next)
-            if (str(attributes[a].nameOffset, attributes[a].nameSize) == name) return &attributes[a];
-        return nullptr;
-    }
-
-    void putAttribute(NodeId id, std::string_view name, std::string_view value) {
+    void putAttribute(std::size_t index, std::string_view name, std::string_view value) {
+        const std::string_view element = nameOf(open[index]);
         if (firstForbiddenCharacter(value) != std::string_view::npos || !utf8::isValid(value))
             throw ComError(status::kInvalidArgument, kXmlLayerSource,
-                           "The value of attribute " + std::string(name) + " on element <" +
-                               std::string(str(nodes[id].offset, nodes[id].size)) +
+                           "The value of attribute " + std::string(name) + " on element <" + std::string(element) +
                                "> holds characters that XML cannot carry: " + printableText(value));
-        if (Attribute* existing = findAttribute(id, name)) {
-            existing->valueOffset = pool.size();
-            existing->valueSize = store(value);
-            return;
+        if (index + 1 != open.size() || open[index].started)
+            throw ComError(status::kFail, kXmlLayerSource,
+                           "The attribute " + std::string(name) + " of element <" + std::string(element) +
+                               "> comes after the element's content; attributes are set before it");
+        std::size_t existing = findAttribute(index, name);
+        if (existing == kNotOpen) {
+            // Attributes keep the order in which they were set.
+            attributes.push_back({attributeText.size(), name.size(), 0, 0});
+            attributeText.append(name);
+            existing = attributes.size() - 1;
         }
-        Attribute a{pool.size(), 0, 0, 0, kNone};
-        a.nameSize = store(name);
-        a.valueOffset = pool.size();
-        a.valueSize = store(value);
-        // Attributes keep the order in which they were set.
-        attributes.push_back(a);
-        auto index = static_cast<std::uint32_t>(attributes.size() - 1);
-        std::uint32_t* slot = &nodes[id].firstAttribute;
-        while (*slot != kNone) slot = &attributes[*slot].next;
-        *slot = index;
+        attributes[existing].valueOffset = attributeText.size();
+        attributes[existing].valueSize = value.size();
+        attributeText.append(value);
     }
 
-    static void escape(ByteSink& out, std::string_view text, bool inAttribute) {
+    static void escape(std::string& target, std::string_view text, bool inAttribute) {
         std::size_t start = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
             const char* replacement = nullptr;
@@ -174,54 +169,88 @@ struct OutputDocument::Impl {
                 default: break;
             }
             if (replacement) {
-                out.append(text.substr(start, i - start));
-                out.append(replacement);
+                target.append(text.substr(start, i - start));
+                target.append(replacement);
                 start = i + 1;
             }
         }
-        out.append(text.substr(start));
+        target.append(text.substr(start));
     }
 
-    void write(ByteSink& out) const {
-        if (declaration) out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-        // Iterative walk: the stack holds the elements whose end tag is due.
-        std::vector<std::uint32_t> open;
-        std::uint32_t current = nodes[0].firstChild;
-        while (current != kNone) {
-            const Node& n = nodes[current];
-            if (n.kind == Kind::Text) {
-                escape(out, str(n.offset, n.size), false);
-            } else {
-                out.push('<');
-                out.append(str(n.offset, n.size));
-                for (std::uint32_t a = n.firstAttribute; a != kNone; a = attributes[a].next) {
-                    out.push(' ');
-                    out.append(str(attributes[a].nameOffset, attributes[a].nameSize));
-                    out.append("=\"");
-                    escape(out, str(attributes[a].valueOffset, attributes[a].valueSize), true);
-                    out.push('"');
-                }
-                if (n.firstChild == kNone) {
-                    out.append("/>");
-                } else {
-                    out.push('>');
-                    open.push_back(current);
-                    current = n.firstChild;
-                    continue;
-                }
-            }
-            // Next node: the sibling, or close elements until one has a sibling.
-            current = n.nextSibling;
-            while (current == kNone && !open.empty()) {
-                const Node& closing = nodes[open.back()];
-                out.append("</");
-                out.append(str(closing.offset, closing.size));
-                out.push('>');
-                current = closing.nextSibling;
-                open.pop_back();
-            }
+    void writeStartTag(std::string& target, const OpenElement& e, bool empty) const {
+        target.push_back('<');
+        target.append(nameOf(e));
+        for (const PendingAttribute& a : attributes) {
+            target.push_back(' ');
+            target.append(std::string_view(attributeText).substr(a.nameOffset, a.nameSize));
+            target.append("=\"");
+            escape(target, std::string_view(attributeText).substr(a.valueOffset, a.valueSize), true);
+            target.push_back('"');
         }
-        if (nodes[0].firstChild != kNone) out.push('\n');
+        target.append(empty ? "/>" : ">");
+    }
+
+    void writeEndTag(std::string& target, const OpenElement& e) const {
+        target.append("</");
+        target.append(nameOf(e));
+        target.push_back('>');
+    }
+
+    // What completes the document from here: the end of every open element.
+    void writeEnd(std::string& target) const {
+        for (std::size_t i = open.size(); i-- > 0;) {
+            if (open[i].started)
+                writeEndTag(target, open[i]);
+            else
+                writeStartTag(target, open[i], true);
+        }
+        if (root != kDocumentNode) target.push_back('\n');
+    }
+
+    void closeLast() {
+        const OpenElement& e = open.back();
+        if (e.started) {
+            writeEndTag(out, e);
+        } else {
+            writeStartTag(out, e, true);
+            attributes.clear();
+            attributeText.clear();
+        }
+        names.resize(e.nameOffset);
+        open.pop_back();
+    }
+
+    // Makes the element at `index` the deepest open one, with its start tag written:
+    // it is about to get a child.
+    void enter(std::size_t index) {
+        while (open.size() > index + 1) closeLast();
+        OpenElement& e = open[index];
+        if (e.started) return;
+        writeStartTag(out, e, false);
+        attributes.clear();
+        attributeText.clear();
+        e.started = true;
+    }
+
+    // Finished bytes go to the file in large blocks.
+    void spill() {
+        if (file && out.size() >= ByteSink::kBlockSize) flushOut();
+    }
+    void flushOut() {
+        file->write(out);
+        written = written || !out.empty();
+        out.clear();
+    }
+
+    void finish() {
+        if (finished) return;
+        writeEnd(out);
+        open.clear();
+        names.clear();
+        attributes.clear();
+        attributeText.clear();
+        finished = true;
+        flushOut();
     }
 };
 
@@ -230,103 +259,139 @@ OutputDocument::~OutputDocument() = default;
 OutputDocument::OutputDocument(OutputDocument&&) noexcept = default;
 OutputDocument& OutputDocument::operator=(OutputDocument&&) noexcept = default;
 
-void OutputDocument::appendDeclaration() { impl_->declaration = true; }
+void OutputDocument::streamTo(const std::string& path, Links links) {
+    Impl& d = *impl_;
+    if (d.file) {
+        if (d.file->path() == path) return;
+        throw ComError(status::kFail, kXmlLayerSource,
+                       "Cannot save to " + path + ": the document is written for " + d.file->path());
+    }
+    d.file = std::make_unique<SaveFile>(path, links);
+    d.heldNames = {};
+    d.heldNameText = {};
+    d.spill();
+}
+
+bool OutputDocument::streaming() const noexcept { return impl_->file != nullptr; }
+
+void OutputDocument::appendDeclaration() {
+    Impl& d = *impl_;
+    if (d.declaration) return;
+    if (d.written) throw ComError(status::kFail, kXmlLayerSource, "The XML declaration comes before everything else");
+    d.declaration = true;
+    d.out.insert(0, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+}
 
 OutputDocument::NodeId OutputDocument::appendElement(NodeId parent, std::string_view name) {
     Impl& d = *impl_;
-    if (parent != kDocumentNode) d.element(parent, "appendChild");
+    const std::size_t index = parent != kDocumentNode ? d.element(parent, "appendChild") : Impl::kNotOpen;
+    d.checkNotFinished();
     if (!isXmlName(name))
         throw ComError(status::kInvalidArgument, kXmlLayerSource,
                        "The element name '" + printableText(name) + "' is not a valid XML name");
-    if (parent == kDocumentNode && d.nodes[0].firstChild != kNone)
+    if (parent == kDocumentNode && d.root != kDocumentNode)
         throw ComError(status::kFail, kXmlLayerSource,
                        "The document already has a root element; <" + std::string(name) + "> cannot be added");
-    std::size_t offset = d.pool.size();
-    std::uint32_t size = d.store(name);
-    NodeId id = d.newNode(Kind::Element, offset, size);
-    d.link(parent, id);
+    if (d.nextId >= kNone - 1) throw ComError(status::kOutOfMemory, kXmlLayerSource, "Too many nodes");
+    if (index != Impl::kNotOpen) d.enter(index);
+    const NodeId id = d.nextId++;
+    d.open.push_back({id, d.names.size(), name.size(), false});
+    d.names.append(name);
+    if (!d.file) {
+        if (d.heldNames.empty()) d.heldNames.emplace_back(0, 0);
+        d.heldNames.emplace_back(d.heldNameText.size(), name.size());
+        d.heldNameText.append(name);
+    }
+    if (parent == kDocumentNode) d.root = id;
+    d.spill();
     return id;
 }
 
 void OutputDocument::appendText(NodeId element, std::string_view utf8) {
     Impl& d = *impl_;
-    d.element(element, "appendChild");
-    std::size_t bad = firstForbiddenCharacter(utf8);
-    if (bad != std::string_view::npos || !utf8::isValid(utf8))
+    const std::size_t index = d.element(element, "appendChild");
+    if (firstForbiddenCharacter(utf8) != std::string_view::npos || !utf8::isValid(utf8))
         throw ComError(status::kInvalidArgument, kXmlLayerSource,
-                       "The text of element <" + std::string(elementName(element)) +
+                       "The text of element <" + std::string(d.nameOf(d.open[index])) +
                            "> holds characters that XML cannot carry: " + printableText(utf8));
-    std::size_t offset = d.pool.size();
-    std::uint32_t size = d.store(utf8);
-    d.link(element, d.newNode(Kind::Text, offset, size));
+    d.enter(index);
+    Impl::escape(d.out, utf8, false);
+    d.spill();
 }
 
 void OutputDocument::appendLocalText(NodeId element, std::string_view local) {
     Impl& d = *impl_;
-    d.element(element, "appendChild");
-    std::size_t offset = d.pool.size();
-    if (!CodePage::appendUtf8(local, d.pool)) {
-        d.pool.resize(offset);
+    const std::size_t index = d.element(element, "appendChild");
+    d.scratch.clear();
+    if (!CodePage::appendUtf8(local, d.scratch))
         throw ComError(status::kNoUnicodeTranslation, kXmlLayerSource,
-                       "The value '" + printableText(local) + "' of element <" + std::string(elementName(element)) +
+                       "The value '" + printableText(local) + "' of element <" + std::string(d.nameOf(d.open[index])) +
                            "> is not valid text in the code page " + CodePage::name());
-    }
-    std::string_view added = std::string_view(d.pool).substr(offset);
-    if (firstForbiddenCharacter(added) != std::string_view::npos) {
-        std::string shown = printableText(added);
-        d.pool.resize(offset);
+    if (firstForbiddenCharacter(d.scratch) != std::string_view::npos)
         throw ComError(status::kInvalidArgument, kXmlLayerSource,
-                       "The value '" + shown + "' of element <" + std::string(elementName(element)) +
-                           "> holds characters that XML cannot carry");
-    }
-    auto size = static_cast<std::uint32_t>(added.size());
-    d.link(element, d.newNode(Kind::Text, offset, size));
+                       "The value '" + printableText(d.scratch) + "' of element <" +
+                           std::string(d.nameOf(d.open[index])) + "> holds characters that XML cannot carry");
+    d.enter(index);
+    Impl::escape(d.out, d.scratch, false);
+    d.spill();
 }
 
 void OutputDocument::setAttribute(NodeId element, std::string_view name, std::string_view utf8Value) {
-    impl_->element(element, "setAttribute");
+    const std::size_t index = impl_->element(element, "setAttribute");
     if (!isXmlName(name))
         throw ComError(status::kInvalidArgument, kXmlLayerSource,
                        "The attribute name '" + printableText(name) + "' is not a valid XML name");
-    impl_->putAttribute(element, name, utf8Value);
+    impl_->putAttribute(index, name, utf8Value);
 }
 
 void OutputDocument::setSchemaInstanceAttribute(NodeId element, std::string_view localName,
                                                 std::string_view utf8Value) {
-    impl_->element(element, "setAttributeNode");
-    if (!impl_->findAttribute(element, "xmlns:xsi"))
-        impl_->putAttribute(element, "xmlns:xsi", xmlsupport::kSchemaInstanceNamespace);
-    impl_->putAttribute(element, "xsi:" + std::string(localName), utf8Value);
+    const std::size_t index = impl_->element(element, "setAttributeNode");
+    if (impl_->findAttribute(index, "xmlns:xsi") == Impl::kNotOpen)
+        impl_->putAttribute(index, "xmlns:xsi", xmlsupport::kSchemaInstanceNamespace);
+    impl_->putAttribute(index, "xsi:" + std::string(localName), utf8Value);
 }
 
 std::string_view OutputDocument::elementName(NodeId element) const {
-    if (element >= impl_->nodes.size() || impl_->nodes[element].kind != Kind::Element) return {};
-    const Node& n = impl_->nodes[element];
-    return impl_->str(n.offset, n.size);
+    const Impl& d = *impl_;
+    if (element == kDocumentNode) return {};
+    if (const std::size_t index = d.indexOf(element); index != Impl::kNotOpen) return d.nameOf(d.open[index]);
+    if (element < d.heldNames.size())
+        return std::string_view(d.heldNameText).substr(d.heldNames[element].first, d.heldNames[element].second);
+    return {};
 }
 
-OutputDocument::NodeId OutputDocument::documentElement() const {
-    std::uint32_t first = impl_->nodes[0].firstChild;
-    return first == kNone ? kDocumentNode : first;
-}
+OutputDocument::NodeId OutputDocument::documentElement() const { return impl_->root; }
 
 std::string OutputDocument::serialize() const {
-    std::string out;
-    out.reserve(impl_->pool.size() + impl_->nodes.size() * 8);
-    ByteSink sink = ByteSink::toMemory(out);
-    impl_->write(sink);
-    static_cast<void>(sink.close());
-    return out;
+    const Impl& d = *impl_;
+    if (d.file)
+        throw ComError(status::kFail, kXmlLayerSource,
+                       "The document is written to " + d.file->path() + " as it is built; it is not held in memory");
+    std::string text = d.out;
+    d.writeEnd(text);
+    return text;
 }
 
-ParseError OutputDocument::validate() const {
+ParseError OutputDocument::validate() {
     return validate(impl_->savedDirectory.empty() ? std::string(".") : impl_->savedDirectory);
 }
 
-ParseError OutputDocument::validate(const std::string& baseDirectory) const {
+ParseError OutputDocument::validate(const std::string& baseDirectory) {
     xmlsupport::initializeLibrary();
-    std::string text = serialize();
     ParseError result;
+    const std::string base = baseDirectory.empty() ? std::string(".") : baseDirectory;
+    if (Impl& d = *impl_; d.file) {
+        d.finish();
+        if (!d.file->ok()) return result;
+        if (!d.file->rewind()) {
+            result.errorCode = 1;
+            result.reason = "The document is saved already and no longer at hand for validation";
+            return result;
+        }
+        return xmlsupport::validateFileAgainstNamedSchema(d.file->descriptor(), d.file->path(), base);
+    }
+    std::string text = serialize();
     if (text.size() > static_cast<std::size_t>(INT32_MAX)) {
         result.errorCode = 1;
         result.reason = "The document is too large to validate";
@@ -340,131 +405,30 @@ ParseError OutputDocument::validate(const std::string& baseDirectory) const {
         result.reason = errors.any() ? errors.message() : "The document could not be read back for validation";
         return result;
     }
-    return xmlsupport::validateAgainstNamedSchema(doc.get(), "",
-                                                  baseDirectory.empty() ? std::string(".") : baseDirectory);
+    return xmlsupport::validateAgainstNamedSchema(doc.get(), "", base);
 }
-
-namespace {
-// New files get the permissions a plain create with 0644 would give them.
-mode_t newFileMode() {
-    // The mask is read once: the programs never change it, and reading it means setting it.
-    static const mode_t mode = [] {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return static_cast<mode_t>(0644 & ~mask);
-    }();
-    return mode;
-}
-
-// Writes a new file as an unnamed one in `directory` and gives it its name only when it
-// is complete; one directory entry is made instead of a temporary one and a rename.
-// Unsupported (no O_TMPFILE on the file system) when false with `error` 0.
-bool saveUnnamedThenLink(const OutputDocument::Impl& document, const std::string& directory, const std::string& target,
-                         int& error) {
-    error = 0;
-    FileDescriptor file(::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
-    if (!file.isOpen()) {
-        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return false;
-        error = errno;
-        return false;
-    }
-    const int descriptor = file.get();
-    ByteSink sink(std::move(file));
-    document.write(sink);
-    if (!sink.flush()) {
-        error = sink.error();
-        return false;
-    }
-    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-        // No /proc, or a file of that name appeared meanwhile: the caller falls back.
-        if (errno == ENOENT || errno == EEXIST) return false;
-        error = errno;
-        return false;
-    }
-    if (!sink.close()) {
-        error = sink.error();
-        ::unlink(target.c_str());
-        return false;
-    }
-    return true;
-}
-}  // namespace
 
 bool OutputDocument::trySave(const std::string& path, ComError* error, Links links) {
-    auto fail = [&](HRESULT code, const std::string& why) {
-        if (error) *error = ComError(code, kXmlLayerSource, why);
-        return false;
-    };
-    std::filesystem::path target(path);
-    std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    // Through a symbolic link the file it points to is replaced, not the link, unless
-    // the link is to be replaced itself.
-    std::error_code linkError;
-    std::filesystem::path written = target;
-    struct stat entry {};
-    const bool entryExists = ::lstat(path.c_str(), &entry) == 0;
-    const bool isLink = entryExists && S_ISLNK(entry.st_mode);
-    if (isLink && links == Links::Follow) {
-        std::filesystem::path resolved = std::filesystem::canonical(target, linkError);
-        if (!linkError) written = resolved;
-    }
-    std::filesystem::path writtenDir = written.has_parent_path() ? written.parent_path() : std::filesystem::path(".");
-    std::string leaf = written.filename().string();
-    if (leaf.empty()) return fail(status::kInvalidArgument, "Cannot save to " + path + ": no file name");
-    // A device or a pipe (/dev/null, /dev/stdout) is written in place: a rename would
-    // replace the special file itself with a regular one.
-    struct stat existing = entry;
-    const bool exists =
-        links == Links::Replace || !isLink ? entryExists && !isLink : ::stat(path.c_str(), &existing) == 0;
-    const bool inPlace = exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode);
-    if (!exists && !inPlace) {
-        int unnamedError = 0;
-        if (saveUnnamedThenLink(*impl_, writtenDir.string(), written.string(), unnamedError)) {
-            impl_->savedDirectory = dir.string();
-            return true;
+    Impl& d = *impl_;
+    if (d.file) {
+        if (d.file->path() != path) {
+            if (error)
+                *error = ComError(status::kInvalidArgument, kXmlLayerSource,
+                                  "Cannot save to " + path + ": the document is written for " + d.file->path());
+            return false;
         }
-        if (unnamedError != 0)
-            return fail(unnamedError == ENOENT   ? status::kPathNotFound
-                        : unnamedError == EACCES ? status::kAccessDenied
-                                                 : status::kWriteFault,
-                        "Cannot save to " + path + ": " + std::strerror(unnamedError));
-    }
-    // The temporary name begins with a dot, so the directory loops skip it.
-    std::string temp = inPlace ? path : (writtenDir / ("." + leaf + ".XXXXXX")).string();
-    FileDescriptor file(inPlace ? ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC) : ::mkstemp(temp.data()));
-    if (!file.isOpen()) {
-        const int e = errno;
-        return fail(e == ENOENT   ? status::kPathNotFound
-                    : e == EACCES ? status::kAccessDenied
-                                  : status::kFail,
-                    "Cannot save to " + path + ": " + std::strerror(e));
-    }
-    if (!inPlace) {
-        // The file that replaces an existing one keeps its permissions.
-        const mode_t mode = exists && S_ISREG(existing.st_mode) ? existing.st_mode & 07777 : newFileMode();
-        static_cast<void>(::fchmod(file.get(), mode));
-    }
-    ByteSink sink(std::move(file));
-    impl_->write(sink);
-    const bool ok = sink.close();
-    const int writeError = sink.error();
-    if (inPlace) {
-        if (!ok) return fail(status::kWriteFault, "Cannot save to " + path + ": " + std::strerror(writeError));
-        impl_->savedDirectory = dir.string();
+        d.finish();
+        if (!d.file->commit(error)) return false;
+        d.savedDirectory = d.file->directory();
         return true;
     }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return fail(status::kWriteFault, "Cannot save to " + path + ": " + std::strerror(writeError));
-    }
-    if (::rename(temp.c_str(), written.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(temp.c_str());
-        return fail(e == EACCES ? status::kAccessDenied : status::kFail,
-                    "Cannot save to " + path + ": " + std::strerror(e));
-    }
-    impl_->savedDirectory = dir.string();
+    SaveFile file(path, links);
+    file.write(d.out);
+    std::string end;
+    d.writeEnd(end);
+    file.write(end);
+    if (!file.commit(error)) return false;
+    d.savedDirectory = file.directory();
     return true;
 }
 

@@ -15,4 +15,11 @@ inline constexpr const char* kSchemaInstanceNamespace = "http://www.w3.org/2001/
 // location is resolved.
 ParseError validateAgainstNamedSchema(_xmlDoc* doc, const std::string& docPath, const std::string& baseDir);
 
+// The same for the document in the open file `fd`, read from its start as a stream (one
+// pass for the root element's schema location, one that validates), so that a document
+// of any size is validated in little memory. `url` names the document to the parser; the
+// result carries the fields validateAgainstNamedSchema gives for a document without a
+// path.
+ParseError validateFileAgainstNamedSchema(int fd, const std::string& url, const std::string& baseDir);
+
 }  // namespace xmlsupport

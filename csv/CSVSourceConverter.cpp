@@ -49,6 +49,7 @@ OutputDocument& CSVSourceConverter::startDocument() {
     root_ = document.appendElement(OutputDocument::kDocumentNode, fileDescription().rootElementName());
     addSchemaLocation(document, root_);
     nextOutputFileName(documentBreakColumn_ != 0);
+    startSaving(document, outputPath());
     writeOutLine(printableLine(outputPath()));
     return document;
 }

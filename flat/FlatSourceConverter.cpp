@@ -60,6 +60,7 @@ void FlatSourceConverter::convert() {
         if (partnerBreak_.present) checkPartnerBreak();
         OutputDocument& document = createOutputDocument();
         nextOutputFileName(true);
+        startSaving(document, outputPath());
         writeOutLine(printableLine(outputPath()));
         buildGroup(document, OutputDocument::kDocumentNode, fileDescription().grammar(), recordStatus);
         if (endsTheRun(recordStatus)) throw reader_.readFailure(recordStatus);

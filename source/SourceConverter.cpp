@@ -51,6 +51,10 @@ OutputDocument& SourceConverter::createOutputDocument() {
     return *currentDocument_;
 }
 
+void SourceConverter::startSaving(OutputDocument& document, const std::string& outputPath) const {
+    document.streamTo(outputPath, OutputDocument::Links::Replace);
+}
+
 void SourceConverter::addSchemaLocation(OutputDocument& document, OutputDocument::NodeId root) const {
     if (schemaLocation_.empty()) return;
     document.setSchemaInstanceAttribute(root, "noNamespaceSchemaLocation", schemaLocation_);

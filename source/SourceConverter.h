@@ -5,7 +5,7 @@
 //
 // A format provides its record reader (recordReader) and its run. Failures are thrown;
 // the current document of a run that fails is released without being saved, so files
-// saved before stay and the unfinished document is lost.
+// saved before stay and the unfinished document is lost with its temporary file.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -58,6 +58,11 @@ protected:
 
     // A new current document holding the XML declaration (the previous one released).
     OutputDocument& createOutputDocument();
+    // From here on `document` is written, as it is built, to the temporary file of its
+    // save to `outputPath` (see OutputDocument::streamTo); saveDocument gives it the name.
+    // The names of documents come from the data: a symbolic link planted there is
+    // replaced, never followed.
+    void startSaving(OutputDocument& document, const std::string& outputPath) const;
     OutputDocument* currentDocument() noexcept { return currentDocument_.get(); }
     // xsi:noNamespaceSchemaLocation on `root`, when a schema location is set.
     void addSchemaLocation(OutputDocument& document, OutputDocument::NodeId root) const;
@@ -77,7 +82,8 @@ protected:
     // Whether a save validates: as "-v" asks, or never (acknowledgments).
     enum class Validation { AsRequested, Never };
     // Validates (with "-v", unless `validation` says never) and saves `document` to
-    // `outputPath`.
+    // `outputPath`: completes the save begun by startSaving, or writes a document built
+    // in memory.
     void saveDocument(OutputDocument& document, const std::string& outputPath,
                       Validation validation = Validation::AsRequested);
     // Saves the current document, if any, to the output path and releases it.

@@ -165,6 +165,7 @@ void X12SourceConverter::saveInterchangeAcknowledgment() {
     const std::string path = acknowledgmentDirectory_ + "TA1-" + std::string(values[0]) + ".xml";
     atSegment(reader_, [&] { claimOutput(path); });
     OutputDocument document;
+    startSaving(document, path);
     document.appendDeclaration();
     const OutputDocument::NodeId root = document.appendElement(OutputDocument::kDocumentNode, "TA1");
     for (std::size_t i = 0; i < kElements; ++i) {
@@ -271,6 +272,7 @@ void X12SourceConverter::convertTransactionSet() {
     });
     writeOutLine("    Saving to: " + printableLine(outputPath));
     atSegment(reader_, [&] { claimOutput(outputPath); });
+    startSaving(document, outputPath);
 
     readSegment("No segments after ST", true);
     const DescriptionElement* candidate =
@@ -314,6 +316,7 @@ void X12SourceConverter::writeAcknowledgment() {
              " characters: " + printableText(path, 200));
     claimOutput(path);
     OutputDocument document;
+    startSaving(document, path);
     document.appendDeclaration();
     const OutputDocument::NodeId root = document.appendElement(OutputDocument::kDocumentNode, "TS997");
     const auto add = [&](OutputDocument::NodeId parent, std::string_view name, std::string_view value) {

@@ -2,8 +2,16 @@
 // way a run can fail.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CsvDescriptions.h"
@@ -337,6 +345,118 @@ TEST_F(Caddow, AZeroByteInsideAValueFailsItsRecord) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "Error - Value of Text holds a zero byte, which XML cannot carry: t\\x00o\nLocation - " +
                          (dir_ / "in.csv") + ", record 2 at byte offset 8\n");
+}
+
+// Records enough for a document of a few megabytes: its first bytes reach the temporary
+// file of its save long before it is complete.
+std::string manyRecords(const std::string& key, int count) {
+    std::string records;
+    for (int i = 0; i < count; ++i) records += "p," + key + ",row " + std::to_string(i) + "\n";
+    return records;
+}
+
+// Every entry below the output directory, dot files included.
+std::vector<std::string> entriesBelow(const fs::path& root) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        names.push_back(fs::relative(entry.path(), root).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A document that fails near its end, after most of it was written: the documents saved
+// before stay, and the failing one leaves neither a file nor a temporary one; a file of
+// its name from before stays as it was.
+TEST_F(Caddow, ADocumentThatFailsNearItsEndLeavesNothing) {
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "replacing a file" : "a new file");
+        fs::remove_all(dir_.path() / "out");
+        fs::create_directory(dir_.path() / "out");
+        if (existing) writeFile(dir_.path() / "out/Root002.xml", "previous");
+        RunResult r = run("p,A,first\n" + manyRecords("B", 60000) + "p,B,x,extra\n", {.documentBreak = 2});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(withoutLocation(r.err), "4 Field not in Record Grammar for RowDescription\n");
+        const std::vector<std::string> expected =
+            existing ? std::vector<std::string>{"Root001.xml", "Root002.xml"} : std::vector<std::string>{"Root001.xml"};
+        EXPECT_EQ(entriesBelow(dir_.path() / "out"), expected);
+        if (existing) {
+            EXPECT_EQ(outFile("Root002.xml"), "previous");
+        }
+        EXPECT_EQ(
+            outFile("Root001.xml"),
+            std::string(kHeader) + "\n<Root><Row><Partner>p</Partner><Key>A</Key><Text>first</Text></Row></Root>\n");
+    }
+}
+
+// The same for a run ended by a signal while the document is being written.
+TEST_F(Caddow, AnInterruptedRunLeavesNothingOfTheDocumentInProgress) {
+    writeFile(dir_ / "d.xml", csv_test::descriptionText({.documentBreak = 2}));
+    const std::string fifo = dir_ / "in.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string records = "p,A,first\n" + manyRecords("B", 60000);
+    std::atomic<bool> finished{false};
+    // Writes the records and holds the pipe open, so that the run waits for more until
+    // the signal comes; gives up when the run never opens it.
+    std::thread writer([&] {
+        int fd = -1;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (fd < 0 && !finished && std::chrono::steady_clock::now() < until) {
+            fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (fd < 0) return;
+        ::fcntl(fd, F_SETFL, 0);
+        std::size_t at = 0;
+        while (at < records.size()) {
+            const ssize_t n = ::write(fd, records.data() + at, records.size() - at);
+            if (n <= 0) break;
+            at += static_cast<std::size_t>(n);
+        }
+        writeFile(dir_ / "written", "all");
+        while (!finished) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ::close(fd);
+    });
+    testing_support::RunOptions options;
+    options.signal = SIGTERM;
+    options.signalWhenFile = dir_ / "written";
+    options.signalAtBytes = 1;
+    options.timeoutSeconds = 60;
+    RunResult r = testing_support::runProgram(PROGRAM_NAME, {fifo, out(), dir_ / "d.xml"}, options);
+    finished = true;
+    writer.join();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(withoutLocation(r.err), "Error - Interrupted by SIGTERM: the run ends after the last complete record\n")
+        << r.err;
+    EXPECT_EQ(entriesBelow(dir_.path() / "out"), std::vector<std::string>{"Root001.xml"});
+}
+
+// With -v the streamed document is validated before it gets its name: one invalid near
+// its end is not saved (the documents before it are), and a valid one is saved as the
+// same run without -v saves it.
+TEST_F(Caddow, ValidationOfALargeStreamedDocument) {
+    writeFile(dir_ / "Root.xsd", csv_test::instanceSchema());
+    std::string valid = "p,A,first\n";
+    for (int i = 0; i < 100000; ++i) valid += "p,B,ok\n";
+    const DescriptionOptions options{.documentBreak = 2, .schemaLocation = "../Root.xsd"};
+
+    RunResult bad = run(valid + "p,B,much too long\np,B,ok\n", options, {"-v"});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_EQ(bad.err.rfind("Validation Error of " + out() + "/Root002.xml\n\nReason : \n", 0), 0u) << bad.err;
+    EXPECT_NE(bad.err.find("The value has a length of '13'"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("\nLine             = 2\n"), std::string::npos) << bad.err;
+    EXPECT_EQ(entriesBelow(dir_.path() / "out"), std::vector<std::string>{"Root001.xml"});
+
+    fs::remove_all(dir_.path() / "out");
+    fs::create_directory(dir_.path() / "out");
+    RunResult plain = run(valid, options);
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    const std::string expected = outFile("Root002.xml");
+    fs::remove_all(dir_.path() / "out");
+    fs::create_directory(dir_.path() / "out");
+    RunResult validated = run(valid, options, {"-v"});
+    EXPECT_EQ(validated.exitCode, 0) << validated.err;
+    EXPECT_EQ(outFile("Root002.xml"), expected);
+    EXPECT_EQ(entriesBelow(dir_.path() / "out"), (std::vector<std::string>{"Root001.xml", "Root002.xml"}));
 }
 
 }  // namespace

@@ -333,4 +333,31 @@ TEST(QuorrelConversion, TheOutputIsNeverTheInput) {
     EXPECT_EQ(readFile(dir / "in.csv"), "a,b\n");
 }
 
+// A file that fails near its end, after megabytes of its document were written: nothing
+// under the output path and no temporary file beside it; a file there before stays.
+TEST(QuorrelConversion, AFailureNearTheEndLeavesNoOutputAndNoTemporaryFile) {
+    std::string csv;
+    for (int i = 0; i < 100000; ++i) csv += std::to_string(i) + ",some text,\"a, b\"\n";
+    csv += "bad\x01\n";
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "replacing a file" : "a new file");
+        TempDir dir;
+        writeFile(dir / "in.csv", csv);
+        if (existing) writeFile(dir / "out.xml", "previous");
+        RunResult r = quorrel({dir / "in.csv", dir / "out.xml", "-o"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err.rfind("COM Error\n", 0), 0u) << r.err;
+        std::vector<std::string> entries;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            entries.push_back(e.path().filename().string());
+        std::sort(entries.begin(), entries.end());
+        const std::vector<std::string> expected =
+            existing ? std::vector<std::string>{"in.csv", "out.xml"} : std::vector<std::string>{"in.csv"};
+        EXPECT_EQ(entries, expected);
+        if (existing) {
+            EXPECT_EQ(readFile(dir / "out.xml"), "previous");
+        }
+    }
+}
+
 }  // namespace
