@@ -21,8 +21,8 @@ namespace {
 
 constexpr std::string_view kHelpOption = "  -h   Display this message and exit with no action\n\n";
 constexpr std::string_view kCopyright =
-    "Copyright (c) 2026 the authors of this converter tool set. All rights reserved.\n"
-    "Written by the converter tool set team.\n";
+    "Copyright 2026 the tavconv authors. Licensed under the Apache License, Version 2.0.\n"
+    "Written by the tavconv authors.\n";
 constexpr std::string_view kEnvironmentFailure = "Failed to initialize COM environment";
 
 constexpr FailureMeaning kXmlToLegacyFailures[] = {

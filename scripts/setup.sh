@@ -1,19 +1,39 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need.
+# Installs the Debian packages the build, the tests, the examples and the benchmarks need.
 # As root it installs what is missing with apt-get; otherwise it names what to install.
-# With --fuzz it also installs clang and its sanitizer and libFuzzer runtimes (make fuzz);
-# with --bench what the benchmarks need besides the build.
+# SKIP_SETUP=1 skips it all (machines without apt, or where everything is in place).
+#
+#   (no option)  the programs, their manual pages and the examples
+#   --tests      also googletest
+#   --fuzz       also clang and its sanitizer and libFuzzer runtimes (make fuzz)
+#   --bench      also what the benchmarks call: GNU time, python3, node and npm (for the
+#                X12 benchmark's peer, installed by npm into a temporary directory of the
+#                benchmark, never globally)
+#   --package    also dpkg-dev (the package's library dependencies, make package)
+#   --ci         also what the CI's checks of the installed package call: man-db, GNU parallel
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libxml2-dev libxml2-utils googletest libgtest-dev libgmock-dev time)
-if [ "${1:-}" = "--fuzz" ]; then
-  packages+=(clang libclang-rt-14-dev)
+if [ "${SKIP_SETUP:-0}" = 1 ]; then
+  exit 0
 fi
-# With --bench also node and npm, for the X12 benchmark's peer (installed by npm into a
-# temporary directory of the benchmark, never globally).
-if [ "${1:-}" = "--bench" ] && ! command -v npm >/dev/null; then
-  packages+=(nodejs npm)
-fi
+
+packages=(cmake g++ make pkg-config libxml2-dev libxml2-utils scdoc diffutils findutils)
+for option in "$@"; do
+  case "$option" in
+    --tests) packages+=(googletest libgtest-dev libgmock-dev) ;;
+    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    --bench)
+      packages+=(time python3)
+      command -v npm >/dev/null || packages+=(nodejs npm)
+      ;;
+    --package) packages+=(dpkg-dev) ;;
+    --ci) packages+=(dpkg-dev man-db parallel python3) ;;
+    *)
+      echo "setup.sh: unknown option $option" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -34,5 +54,6 @@ if [ "$(id -u)" -eq 0 ]; then
 else
   echo "Missing packages: ${missing[*]}" >&2
   echo "Install them with: sudo apt-get install ${missing[*]}" >&2
+  echo "(or set SKIP_SETUP=1 when they are in place under other names)" >&2
   exit 1
 fi

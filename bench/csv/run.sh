@@ -6,8 +6,8 @@ BUILD=$(cd "${1:?usage: run.sh <build-dir> [megabytes]}" && pwd)
 MB=${2:-100}
 HERE=$(cd "$(dirname "$0")" && pwd)
 EXAMPLES=$(cd "$HERE/../../examples/csv" && pwd)
-WORK=${BENCH_WORK:-${TMPDIR:-/tmp}/csv-bench}
-mkdir -p "$WORK"
+source "$HERE/../measure.sh"
+bench_work csv
 
 # Description variants: a document break on the order number without partner
 # directories (so that Sember can read Caddow's output directory), and no break.
@@ -18,10 +18,8 @@ sed -e 's|xsi:noNamespaceSchemaLocation="../../schemas/FileDescription.xsd"|xsi:
     "$EXAMPLES/OrderLinesSingle.xml" > "$WORK/single.xml"
 
 for size in "$MB" 10; do
-  [ -f "$WORK/orders-$size.csv" ] || python3 "$HERE/generate.py" "$WORK/orders-$size.csv" "$size"
+  python3 "$HERE/generate.py" "$WORK/orders-$size.csv" "$size"
 done
-
-source "$HERE/../measure.sh"
 
 run_caddow() {  # name input description output-directory
   PREPARE="rm -rf '$4' && mkdir -p '$4'" measure "$1" "$BUILD/bin/Caddow" "$2" "$4" "$3"
@@ -38,11 +36,11 @@ DOCS=$(ls "$WORK/out-many" | wc -l)
 measure xmllint bash -c "xmllint --noout '$WORK'/out-many/*.xml"
 
 
-echo "CSV input: $((BYTES / 1048576)) MB; Caddow output: $DOCS documents, $((XML_BYTES / 1048576)) MB of XML"
-printf '%-34s %8s %14s %12s %s\n' run seconds throughput "peak RSS" "vs xmllint --noout"
-printf '%-34s %8s %14s %9s KB %s\n' "Caddow, $DOCS documents" "$T_caddow_many" "$(mbps "$BYTES" "$T_caddow_many")" "$R_caddow_many" "$(ratio "$T_caddow_many" "$T_xmllint")"
-printf '%-34s %8s %14s %9s KB\n' "Caddow, same on 10 MB" "$T_caddow_many_small" "$(mbps "$(stat -c %s "$WORK/orders-10.csv")" "$T_caddow_many_small")" "$R_caddow_many_small"
-printf '%-34s %8s %14s %9s KB %s\n' "Caddow, one document" "$T_caddow_single" "$(mbps "$BYTES" "$T_caddow_single")" "$R_caddow_single" "$(ratio "$T_caddow_single" "$T_xmllint")"
-printf '%-34s %8s %14s %9s KB %s\n' "Sember over the $DOCS documents" "$T_sember" "$(mbps "$XML_BYTES" "$T_sember")" "$R_sember" "$(ratio "$T_sember" "$T_xmllint")"
-printf '%-34s %8s %14s %9s KB\n' "xmllint --noout, same documents" "$T_xmllint" "$(mbps "$XML_BYTES" "$T_xmllint")" "$R_xmllint"
+echo "CSV input: $((BYTES / 1048576)) MB; Caddow output: $DOCS documents, $((XML_BYTES / 1048576)) MB of XML; floor: xmllint --noout"
+table_header
+table_row "Caddow, $DOCS documents" "$T_caddow_many" "$BYTES" "$R_caddow_many" "$(ratio "$T_caddow_many" "$T_xmllint")"
+table_row "Caddow, same on 10 MB" "$T_caddow_many_small" "$(stat -c %s "$WORK/orders-10.csv")" "$R_caddow_many_small"
+table_row "Caddow, one document" "$T_caddow_single" "$BYTES" "$R_caddow_single" "$(ratio "$T_caddow_single" "$T_xmllint")"
+table_row "Sember over the $DOCS documents" "$T_sember" "$XML_BYTES" "$R_sember" "$(ratio "$T_sember" "$T_xmllint")"
+table_row "xmllint --noout, same documents" "$T_xmllint" "$XML_BYTES" "$R_xmllint" "floor"
 if cmp -s "$INPUT" "$WORK/back.csv"; then echo "Sember's output is identical to the CSV input"; else echo "Sember's output differs from the CSV input"; fi

@@ -9,27 +9,26 @@ ORDERS=${2:-32000}
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
 EXAMPLES="$ROOT/examples/x12"
-WORK=${BENCH_WORK:-${TMPDIR:-/tmp}/x12-bench}
-mkdir -p "$WORK"
+source "$HERE/../measure.sh"
+bench_work x12
 
 command -v npm >/dev/null && command -v node >/dev/null || bash "$ROOT/scripts/setup.sh" --bench
 
 INPUT="$WORK/orders-$ORDERS.x12"
-[ -f "$INPUT" ] || python3 "$HERE/generate.py" "$INPUT" "$ORDERS"
+python3 "$HERE/generate.py" "$INPUT" "$ORDERS"
 # The example description, with its own schema found from the work directory.
 mkdir -p "$WORK/desc"
 sed -e 's|xsi:noNamespaceSchemaLocation="../../schemas/FileDescription.xsd"|xsi:noNamespaceSchemaLocation="'"$ROOT"'/schemas/FileDescription.xsd"|' \
   "$EXAMPLES/QUELLBROOK-PO-850-004010.xml" > "$WORK/desc/QUELLBROOK-PO-850-004010.xml"
 
-# node-x12, pinned, in a directory of its own (nothing is installed globally).
-NODE_DIR="$WORK/node-x12"
+# node-x12, pinned, in a directory of its own in the build tree (nothing is installed
+# globally, and it is kept from run to run: it is a tool, not an input).
+NODE_DIR="$BUILD/bench-tools/node-x12"
 if [ ! -f "$NODE_DIR/node_modules/node-x12/package.json" ]; then
   mkdir -p "$NODE_DIR"
   (cd "$NODE_DIR" && npm init -y >/dev/null && npm install --no-audit --no-fund --silent node-x12@1.7.1)
 fi
 cp "$HERE/parse-node-x12.js" "$NODE_DIR/"
-
-source "$HERE/../measure.sh"
 
 run_vastrin() {  # name input
   PREPARE="rm -rf '$WORK/out-$1' && mkdir -p '$WORK/out-$1'" measure "$1" "$BUILD/bin/Vastrin" "$2" "$WORK/out-$1" "$WORK/desc/"
@@ -37,7 +36,7 @@ run_vastrin() {  # name input
 
 # A tenth of the orders as well: the peak memory must not grow with the interchange.
 SMALL_INPUT="$WORK/orders-$((ORDERS / 10)).x12"
-[ -f "$SMALL_INPUT" ] || python3 "$HERE/generate.py" "$SMALL_INPUT" "$((ORDERS / 10))"
+python3 "$HERE/generate.py" "$SMALL_INPUT" "$((ORDERS / 10))"
 run_vastrin vastrin "$INPUT"
 run_vastrin vastrin_small "$SMALL_INPUT"
 DOCS=$(find "$WORK/out-vastrin" -name '*.xml' | wc -l)
@@ -62,14 +61,14 @@ fi
 BYTES=$(stat -c %s "$INPUT")
 
 
-echo "X12 input: $((BYTES / 1048576)) MB, $ORDERS purchase orders; Vastrin output: $DOCS documents, $((XML_BYTES / 1048576)) MB of XML"
+echo "X12 input: $((BYTES / 1048576)) MB, $ORDERS purchase orders; Vastrin output: $DOCS documents, $((XML_BYTES / 1048576)) MB of XML; floor: xmllint --noout"
 echo "node-x12: $(cat "$WORK/node_x12.stdout")"
-printf '%-40s %8s %14s %12s %s\n' run seconds "MB/s" "peak RSS" "time vs xmllint --noout"
-printf '%-40s %8s %14s %9s KB %s\n' "Vastrin" "$T_vastrin" "$(mbps "$BYTES" "$T_vastrin")" "$R_vastrin" "$(ratio "$T_vastrin" "$T_xmllint")"
-printf '%-40s %8s %14s %9s KB\n' "Vastrin, a tenth of the orders" "$T_vastrin_small" "$(mbps "$(stat -c %s "$SMALL_INPUT")" "$T_vastrin_small")" "$R_vastrin_small"
-printf '%-40s %8s %14s %9s KB\n' "xmllint --noout over Vastrin's output" "$T_xmllint" "$(mbps "$BYTES" "$T_xmllint")" "$R_xmllint"
-printf '%-40s %8s %14s %9s KB\n' "node-x12 1.7.1 parse" "$T_node_x12" "$(mbps "$BYTES" "$T_node_x12")" "$R_node_x12"
-printf '%-40s %8s %14s %9s KB %s\n' "Ostrel over Vastrin's documents" "$T_ostrel" "$(mbps "$XML_BYTES" "$T_ostrel")" "$R_ostrel" "$(ratio "$T_ostrel" "$T_xmllint")"
-printf '%-40s %8s %14s %9s KB\n' "Ostrel, a tenth of the documents" "$T_ostrel_small" "-" "$R_ostrel_small"
+table_header
+table_row "Vastrin" "$T_vastrin" "$BYTES" "$R_vastrin" "$(ratio "$T_vastrin" "$T_xmllint")"
+table_row "Vastrin, a tenth of the orders" "$T_vastrin_small" "$(stat -c %s "$SMALL_INPUT")" "$R_vastrin_small"
+table_row "xmllint --noout over Vastrin's output" "$T_xmllint" "$XML_BYTES" "$R_xmllint" "floor"
+table_row "node-x12 1.7.1 parse" "$T_node_x12" "$BYTES" "$R_node_x12" "$(ratio "$T_node_x12" "$T_xmllint")"
+table_row "Ostrel over Vastrin's documents" "$T_ostrel" "$XML_BYTES" "$R_ostrel" "$(ratio "$T_ostrel" "$T_xmllint")"
+table_row "Ostrel, a tenth of the documents" "$T_ostrel_small" "-" "$R_ostrel_small"
 echo "Vastrin's throughput is $(ratio "$T_node_x12" "$T_vastrin") that of node-x12"
 echo "$SAME"

@@ -59,6 +59,9 @@ struct SplitCase {
     std::size_t lastColumn;
 };
 
+// Test listings show the case's name, not a dump of its bytes.
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+
 const SplitCase kCases[] = {
     {"plain", "a,b,c", {{1, "a"}, {2, "b"}, {3, "c"}}, 3},
     {"empty line", "", {}, 0},

@@ -42,6 +42,9 @@ struct RowCase {
     const char* line;  // without the CR LF
 };
 
+// Test listings show the case's name, not a dump of its bytes.
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
+
 const RowCase kRows[] = {
     {"empty row", "", ""},
     {"one column", "<Column01>a</Column01>", "\"a\""},

@@ -17,6 +17,9 @@ struct Program {
     const char* descriptionStart;
 };
 
+// Test listings show the program's name, not a dump of its bytes.
+void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
+
 const Program kPrograms[] = {
     {"Ostrel", "Usage: Ostrel InputDirectory OutputFile.x12  FileDescriptionDocument.xml options \nor Ostrel -h\n",
      true, "\nConverts one or more input XML documents in the input\ndirectory to an X12 EDI interchange\n"},
