@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The two entry points of the project:
 #   make examples   installs what is missing, builds, and runs the converters on examples/
 #   make test       installs what is missing, builds, and runs every test through CTest

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Turns the bytes of a CSV file into Row elements of the Row/Column document: scan
 // takes the bytes of one row into the column table, appendRow writes the Row with one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One Pallix conversion: checks the Row/Column document (validating it when asked), then
 // opens the CSV output file and writes one line per Row element in document order, the

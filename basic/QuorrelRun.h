@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One Quorrel conversion: reads the CSV file line by line and writes the Row/Column
 // document, row by row, to the temporary file of its save; validates that file when

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # What the benchmark scripts share; source it after setting WORK (the directory of the
 # timing files).
 #

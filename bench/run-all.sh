@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Runs every benchmark under bench/ against a Release build.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

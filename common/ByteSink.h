@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The bytes of one output file (or of a text in memory), written through one large
 // buffer: one write call per block. Each piece appended is written whole: when it does

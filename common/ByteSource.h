@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The bytes of one input file (or of a text in memory), read through one large buffer:
 // one read call per block, never one per byte. Terminated records are cut out of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The process code page: the character set of the locale. Legacy bytes are text in
 // this code page; the XML layer holds UTF-8. In the C/POSIX locale the code page is

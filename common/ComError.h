@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The error raised by every failing call of the XML layer, in the shape of a COM
 // error: a status code plus an optional source and description. It is a Failure whose

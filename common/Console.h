@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Every message is one line: the text, a line end, then a flush of that stream,
 // so standard output and standard error interleave in program order.

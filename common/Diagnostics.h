@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The texts of the reports every part of the system uses. They go into a Failure,
 // which the frame prints on standard error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The one error carrier of the system. A failure is thrown where it is detected, with
 // the message lines the user is to see (each for standard output or standard error)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // An open file descriptor, closed when its owner goes. Move-only.
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The one frame all eight programs run in. Each program describes itself in a table:
 // its texts, its argument rules and what its failure codes mean. The frame checks the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // SIGINT and SIGTERM end a run between two records, not in the middle of one: the
 // handler only notes the signal, and the conversions look at the note where a record is

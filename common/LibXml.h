@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Owning pointers for the libxml2 objects the XML layer holds: each is freed by the
 // library's own function when its owner goes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The fixed sizes that the programs' texts and buffers are held in. Code and messages
 // both take them from here.

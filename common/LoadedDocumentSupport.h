@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What node handles need from the loaded document they belong to (internal to the
 // XML layer).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A document built append-only and in document order, then validated and saved as
 // UTF-8. Only the open path is kept: the elements from the root down to the one last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Result of a load or a validation: errorCode 0 means no error.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Paths as the programs build them: by appending to directory arguments.
 #include <string>

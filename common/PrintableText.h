@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A value as it may appear inside a one-line message.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Documents, descriptions and schemas are read only from regular files: a directory, a
 // FIFO, a device or a socket is refused with a reason, and opening never waits for a

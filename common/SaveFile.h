@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The temporary file of one save: opened for a target path before the content is known,
 // written to as the content is made, and given the target's name only by commit(). A save

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Validation of a libxml2 document against the schema named on its root element.
 // Each schema file is compiled once per process and kept for later documents.

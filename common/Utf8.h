@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // UTF-8 at the byte level: the one place that knows how a character is encoded. The
 // XML layer holds UTF-8; descriptions count their limits in characters.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A loaded XML document. Loading never depends on the schema: with validate-on-parse
 // set, a successful load is followed at once by validation, whose result validate()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One pass over a document file that keeps nothing of it: whether it is well formed
 // and, when asked, valid against the schema its root element names. The parse is the one

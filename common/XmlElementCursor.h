@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A walk over the elements of an input document that only moves forward, as the
 // converters of input documents walk them: into an element's children, on to the next

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Collection of libxml2's errors during one operation, and the library's setup
 // (silent error handlers, no network, local files only).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A cheap, non-owning handle to a node of a loaded XML document. It stays valid as
 // long as the document it belongs to (an XmlDocument) is alive and not reloaded.

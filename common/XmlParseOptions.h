@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The parser options of every input document, loaded, checked or streamed.
 #include <libxml/parser.h>

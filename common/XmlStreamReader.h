@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // An input document read as a stream (libxml2's xmlTextReader): the forward walk of
 // XmlElementCursor, holding only the elements on the path to the cursor and, for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The forward walk of XmlElementCursor over a loaded tree, from one of its elements.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Splits one CSV record into typed cells by the ColumnDescription elements of the row
 // description: a six-state scanner over the record bytes.

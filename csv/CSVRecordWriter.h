@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Joins the cells of one record into a CSV line and writes it in one piece.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings of the CSV syntax, shared by the reading and the writing side:
 // RecordTerminator, ColumnDelimiter and TextDelimiter, each the `value` of the first

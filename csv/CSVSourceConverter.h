@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Caddow's converter: every CSV record becomes one record element below the root of the
 // current document; a change in the document-break column starts a new document, and a

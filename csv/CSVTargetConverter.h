@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Sember's converter: every row element of a document becomes one CSV line.
 #include <string>

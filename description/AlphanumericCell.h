@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Character data (DataType AN, X12-AN, X12-ID): carried unchanged, fitted to the width
 // of the legacy field on the way out, stripped of padding on the way in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Picks the cell class for a DataType code, and holds one cell of any class in place.
 #include <array>

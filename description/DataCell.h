@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The typed value of one field while it passes between its XML text and its legacy
 // bytes. The attributes a conversion needs come from the compiled field description;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Dates written month/day/year (DataType DMMsDDsYYYY, the "s" standing for "/").
 #include "description/DataCell.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Dates held as eight digits YYYYMMDD (DataType DYYYYMMDD). Characters are moved by
 // position; digits and calendar values are not checked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Decimal numbers with an explicit point (DataType R).
 #include "description/DataCell.h"

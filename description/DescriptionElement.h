@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One element of a File Description Document, compiled when the document is loaded:
 // its name, the attributes the programs read (as text, with their numbers, their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The compiled elements of one File Description Document, with an index of the
 // elements by name. Made once when the document is loaded and never changed; loading

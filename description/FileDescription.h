@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One loaded, validated and compiled File Description Document: its elements (the
 // grammar and the settings) as a DescriptionTree, the grammar element and the root

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Numbers with implied decimal places (DataType N, N0, N2, ...): the legacy field holds
 // the digits without a point; the number after the "N" of the DataType is the count of

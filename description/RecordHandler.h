@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One record in conversion: at most 100 cells, the legacy record buffer and the record
 // terminator. The common part of RecordReader (legacy to XML) and RecordWriter (XML to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Decimal numbers of X12 (DataType X12-R): the minus sign, the point and the exponent
 // letter do not count towards the field length; padding is with zeros; the XML

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Implied-decimal numbers of X12 (DataType X12-N, X12-N0, X12-N2, ...): a leading minus
 // sign does not count towards the field length, padding is with zeros.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // X12 times (DataType X12-TM): HHMM, HHMMSS, or HHMMSS followed by decimal-second digits.
 #include "description/DataCell.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The position of one field of a flat record (FieldDescription FieldNumber, Offset,
 // Length), read from its compiled description and checked against what the record

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The physical layout of a flat file as its File Description Document gives it:
 // fixed-length records (RecordFormat/Fixed Length) or records ended by a terminator

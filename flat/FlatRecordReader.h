@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The record reader of the flat-file-to-XML program: reads fixed-length or terminated
 // records, extracts their tags and turns their fields into cells.

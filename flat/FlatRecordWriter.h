@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The record writer of the XML-to-flat-file program: places the cells of one record at
 // their positions, fills absent fields, stamps the record's tag and writes the record

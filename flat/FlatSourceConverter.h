@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The converter of the flat-file-to-XML program: cuts the flat file into documents,
 // each beginning with a header record that carries the grammar's TagValue, builds each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "flat/FlatTargetConverter.h"
 
 FlatTargetConverter::FlatTargetConverter(const std::string& descriptionPath, ByteSink& output)

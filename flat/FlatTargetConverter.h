@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The converter of the XML-to-flat-file program: every input document is one group
 // described by the Grammar element, written record by record by the flat writer.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Runs the public CSV suites through the CSV programs and sorts every run by what came out.
 
 Usage:

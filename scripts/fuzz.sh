@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the libFuzzer targets of tests/fuzz with clang (the whole project under the
 # fuzzer's coverage, AddressSanitizer and UndefinedBehaviorSanitizer) in build-fuzz,
 # gathers a seed corpus per target from the test fixtures and examples, and runs the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Runs each converter pair on the bundled examples; the results go to <build>/examples-out/.
 #
 #   scripts/run-examples.sh [<build>]       the programs of a build tree, this checkout's examples

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs the Debian packages the build, the tests, the examples and the benchmarks need.
 # As root it installs what is missing with apt-get; otherwise it names what to install.
 # SKIP_SETUP=1 skips it all (machines without apt, or where everything is in place).

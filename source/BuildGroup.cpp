@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The grammar-directed building of groups from tagged records: the records of one
 // document arrive as a flat sequence and are placed into nested group elements by
 // matching their tags, forward only, against the TagValue of the descriptions.

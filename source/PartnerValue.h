@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Partner values come from the data and name directories below the output directory.
 // A value is usable only when it names exactly one entry of that directory: no

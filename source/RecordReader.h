@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The legacy-to-XML side of record handling: reads the records of the input one at a
 // time, splits the current one into cells (the format's business), converts the cells

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Base of the legacy-to-XML converters: the File Description Document, the output
 // directory and schema location, the current output document and its file name,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The document loop of the XML-to-legacy programs: every document of the input
 // directory is loaded, optionally validated, checked against the grammar and written

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The XML-to-legacy side of record handling: loads the field elements of one input
 // record element into cells, and (the format's business) writes the cells as one

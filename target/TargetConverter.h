@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Base of the XML-to-legacy converters: the File Description Document, the root element
 // check and the grammar-directed walk of an input document (walkGroup). The walk only

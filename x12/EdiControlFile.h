@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The control numbers of the interchanges written: EDIControl.xml in the directory named
 // by TAVHOME holds, per trading partner (the interchange receiver ID), the last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "x12/X12EnvelopeReader.h"
 
 #include <cstring>

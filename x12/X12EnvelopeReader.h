@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The segment reader that also reads the envelope of an interchange: the interchange
 // header (from which the delimiters come), and the header and trailer segments of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The segment writer that also writes the envelope of the one interchange of a run: ISA
 // and GS before the first transaction set, ST and SE around each, GE and IEA after the

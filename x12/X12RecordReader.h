@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The record reader of X12 interchanges: its records are segments, ended by the segment
 // terminator and split into elements (and composite components) by the element and

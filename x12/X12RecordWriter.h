@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The record writer of X12 interchanges: one segment per record element, its elements
 // joined by the element separator (empty positions between values kept, trailing ones

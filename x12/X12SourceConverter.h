@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Converts X12 interchanges into one XML document per transaction set, and writes a 997
 // acknowledgment document for every functional group that is not itself one of

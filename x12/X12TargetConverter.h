@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The converter of the XML-to-X12 program: one interchange per run, one functional group
 // in it, and one transaction set per input document, whose record elements become

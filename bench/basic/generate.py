@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes a large CSV file for the Quorrel/Pallix benchmark.
 
 usage: generate.py OUTPUT [MEGABYTES]   (default 100)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Benchmark of the basic converters: Quorrel on a generated ~100 MB CSV file, Pallix
 # on Quorrel's output, and `xmllint --noout` on that same XML as the floor.
 # Reports wall time, throughput (MB/s of the program's input) and peak memory

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes a large order-lines CSV in the layout of examples/csv/OrderLines.xml.
 
 usage: generate.py OUTPUT.csv MEGABYTES [LINES_PER_ORDER]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Throughput and peak memory of Caddow and Sember on a large order-lines CSV.
 # usage: bench/csv/run.sh <build-dir> [megabytes]   (a Release build)
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writes a flat file of invoices in the layout of examples/flat/InvoiceFixed.xml
 // (fixed records of 80 bytes) or examples/flat/InvoiceCRLF.xml (records ended by
 // CR LF), with deterministic pseudo-random content.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Throughput and peak memory of Lirran and Toskel on a large flat file in the layout
 # of examples/flat, against `xmllint --noout` over the same XML documents.
 #

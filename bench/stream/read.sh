@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Peak memory and time of the programs that read XML documents, on one large document
 # each, beside `xmllint --stream --noout` over the same document (the floor: a streaming
 # parse that does nothing else):

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes a CSV file in the form Pallix writes: every value in double quotes (quotes
 inside doubled), empty fields empty, the last field never empty, CR LF line ends. So a
 Quorrel-Pallix round trip gives the file back byte for byte.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Peak memory and time of the programs that write one large XML document while they
 # read: Quorrel on a Row/Column CSV, Caddow on an order-lines CSV without a document
 # break, and Lirran on a flat file that is one invoice. Each runs beside

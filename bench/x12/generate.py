@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes a large valid X12 4010 interchange of purchase orders (850) for the example
 description examples/x12/QUELLBROOK-PO-850-004010.xml.
 

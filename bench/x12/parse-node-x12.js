@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Parses an interchange with node-x12 into its object model (strict mode, as a
 // converter would use it) and prints what it found, so that the run can be checked.
 const fs = require('fs');

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Throughput and peak memory of Vastrin on a large interchange of purchase orders, side
 # by side with its floor (xmllint --noout reading back every document Vastrin wrote) and
 # with node-x12 1.7.1 parsing the same interchange into its object model.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Caddow: CSV file to XML documents, driven by a File Description Document.
 #include "common/Frame.h"
 #include "csv/CSVSourceConverter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Lirran: flat file to XML documents, driven by a File Description Document.
 #include "common/Frame.h"
 #include "flat/FlatSourceConverter.h"

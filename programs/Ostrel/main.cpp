@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Ostrel: XML documents to one X12 interchange, driven by a File Description Document,
 // with the control numbers kept in $TAVHOME/EDIControl.xml.
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Pallix: Row/Column XML document to CSV file.
 #include "basic/PallixRun.h"
 #include "common/Frame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sember: XML documents to a CSV file, driven by a File Description Document.
 #include <memory>
 

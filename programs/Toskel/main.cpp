@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Toskel: XML documents to a flat file, driven by a File Description Document.
 #include <memory>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Vastrin: X12 interchange to XML documents, one per transaction set, with a 997
 // acknowledgment document per functional group.
 #include "common/Frame.h"

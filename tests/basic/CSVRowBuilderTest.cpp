@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // scan and appendRow of the CSV-to-Row/Column builder.
 #include <gtest/gtest.h>
 

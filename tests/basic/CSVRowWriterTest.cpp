@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // writeRow of the Row/Column-to-CSV writer.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The buffered output under the writers: large pieces, write errors, creating the file.
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Line splitting of the byte source (the CSV input of the Row/Column converter).
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Documents, descriptions and schemas come only from regular files, read with read():
 // nothing waits on a FIFO, nothing is mapped that could vanish under the reader.
 #include <fcntl.h>

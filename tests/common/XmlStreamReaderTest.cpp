@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Documents read as streams: the walk of the stream reader against the walk over a loaded
 // tree, its faults, and the checking pass whose reports must be those of a load.
 #include <gtest/gtest.h>

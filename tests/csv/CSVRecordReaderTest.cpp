@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Splitting CSV records into cells: the scanner states, quoting, empty columns and
 // the column descriptions.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text cells: padding and truncation on the way out, blank removal on the way in.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Selection of the cell class by DataType code.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Field descriptions for cell tests and a runner for tables of conversion cases.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Storage, padding, trimming, number normalisation and XML output of the cell base.
 #include <gtest/gtest.h>
 

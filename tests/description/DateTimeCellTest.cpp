@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Date and time cells: characters moved by position between XML and legacy forms.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Decimal number cells with an explicit point, plain and with the X12 length rule.
 #include <gtest/gtest.h>
 

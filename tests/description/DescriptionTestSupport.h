@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Small description documents for the FileDescription, RecordHandler and schema tests,
 // and a runner that turns a thrown failure into the text it would have printed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Implied-decimal number cells, plain and with the X12 length rule.
 #include <gtest/gtest.h>
 

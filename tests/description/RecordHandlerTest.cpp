@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The record's cells and terminator: cell creation by DataType, the cell limit, and
 // the terminator and delimiter codes. Loading records from XML and writing them to
 // XML belong to RecordWriter and RecordReader and are tested with them.

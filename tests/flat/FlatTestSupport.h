@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Small flat-file descriptions for the reader and writer tests, compiled from memory.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A description loaded again in place of another: the readers and writers convert by
 // the description loaded last, whatever they converted before.
 #include <gtest/gtest.h>

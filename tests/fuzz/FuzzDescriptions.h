@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the targets on the description layer use: descriptions compiled from memory and
 // the invariants of every cell.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What every fuzz target uses: a check that aborts, so that libFuzzer keeps the input
 // that broke it, and the check of a built document.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every cell class in both directions. The first bytes of the input make the field
 // description (data type, Length, MinLength, MaxLength, FillCharacter, Truncatable), the
 // rest is the content: convertFromXML and fitToField on one cell, convertToXML on a fresh

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The CSV record scanner on arbitrary input: every record read, split into cells against
 // three fixed descriptions (different terminators and delimiters, a few columns or more
 // columns than a record may have cells), converted and appended to a document.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The EDI control file on arbitrary contents: loaded, a partner and a group selected,
 // saved. Whatever loads and selects, saves into a file that loads again and holds the
 // numbers handed out.

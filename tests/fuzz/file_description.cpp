@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loading a File Description Document from arbitrary bytes, then walking the compiled
 // grammar. The bytes are written to a file in a temporary directory that also holds
 // "FileDescription.xsd", the project's schema, so that a document naming that location

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The flat record reader on arbitrary input, with a fixed-length and a terminated
 // description: every record read, its tag taken, the fields of the record description
 // of that tag extracted and parsed into cells, converted and appended to a document.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Row/Column row scanner on arbitrary input, and the CSV writer on the document it
 // built. Up to the first row that fails (as the converter stops there), what the writer
 // makes of the rows scans again into exactly the columns the input gave.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The X12 envelope reader on arbitrary input: the interchange header read (a byte-order
 // mark passed over), then every segment split by the control segment operation its tag
 // names, as a run of the converter would; after each, the stored values hold no

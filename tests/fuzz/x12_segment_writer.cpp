@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The X12 segment writer on arbitrary record documents: every child of the input's root
 // element loaded against the segment description of its name and written as a segment.
 // Whatever is written reads back as the same number of segments, each with its tag and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The X12 segment reader on arbitrary input: every segment read (line ends after the
 // terminators passed over), its tag taken, the segment description of that tag walked
 // element by element and component by component into cells, converted and appended to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The grammar-directed group builder, driven by a scripted record reader: each record
 // is a tag and a value; parsing puts the value into one text cell, so the built
 // document shows which record landed where.

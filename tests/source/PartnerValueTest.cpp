@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Partner values name directories below the output directory.
 #include <gtest/gtest.h>
 

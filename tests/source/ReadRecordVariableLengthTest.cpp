@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Cutting terminated records out of the input: the block-wise reader must give
 // exactly what reading byte by byte gives, at every block boundary.
 #include <gtest/gtest.h>

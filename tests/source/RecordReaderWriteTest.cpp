@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Appending the cells of one record to an output document: one child per non-empty
 // cell in cell order, and the cells gone afterwards whatever happened.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A description text loaded from memory without validation and compiled, for the tests
 // of the readers and writers; the document stays, for tests that also read elements of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What running a unit under test came to: whether it threw a Failure (a ComError
 // included), the standard error lines the failure carries (what the frame would print,

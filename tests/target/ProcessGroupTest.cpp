@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The grammar-directed walk of an input document: the header by position, then the
 // other children matched by name, forward only, nested groups depth first.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loading one input record element into cells: field elements matched to the field
 // descriptions by name, forward only, and the text of an element in the code page.
 #include <gtest/gtest.h>

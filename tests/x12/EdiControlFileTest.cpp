@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The EDI control file: where it is, partners and groups found or added, the nine-digit
 // limit, and saving that replaces the file as a whole.
 #include <gtest/gtest.h>

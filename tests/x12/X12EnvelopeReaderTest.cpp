@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The envelope reader: the interchange header and its delimiters, the splitting of
 // control segments (empty elements collapse), their limits, and the progress reports.
 #include <gtest/gtest.h>

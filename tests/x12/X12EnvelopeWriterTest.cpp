@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The envelope writer on descriptions that the schema of descriptions would refuse:
 // values that do not fit the fixed interchange header, or that hold a delimiter.
 #include <gtest/gtest.h>

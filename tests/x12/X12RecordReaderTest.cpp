@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The segment reader: segments cut at the terminator with the line ends after it passed
 // over, tags, the walk over elements and components against the descriptions, and the
 // record elements with their composites.

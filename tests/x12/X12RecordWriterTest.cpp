@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The segment writer: delimiters from the description, elements and components at their
 // positions (gaps kept, trailing ones left out), composites, repeated elements, and
 // values that would break a segment.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Caddow end to end: documents and partner directories from CSV records, and every
 // way a run can fail.
 #include <gtest/gtest.h>

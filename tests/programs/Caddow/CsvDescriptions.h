@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // CSV File Description Documents for the end-to-end tests of Caddow and Sember,
 // written into the test's directory with the project schema referenced absolutely.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Lirran end to end: flat files cut into documents, partner directories, the errors
 // that end a run, on the Orders description of the fixtures (line-feed records).
 #include <gtest/gtest.h>

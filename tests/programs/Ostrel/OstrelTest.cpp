@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Ostrel end to end: the interchange around the documents, the control numbers and their
 // file, failures that leave the control file alone, concurrent runs on one control file,
 // and the way back from Vastrin's documents to the segments they came from.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Pallix end to end: Row/Column XML document to CSV file.
 #include <gtest/gtest.h>
 

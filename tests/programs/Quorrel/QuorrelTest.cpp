@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Quorrel end to end: CSV file to Row/Column XML document.
 #include <gtest/gtest.h>
 

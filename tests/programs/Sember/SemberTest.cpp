@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sember end to end: rows of every document of a directory into one CSV file, in
 // name order, and the ways a document can fail.
 #include <gtest/gtest.h>

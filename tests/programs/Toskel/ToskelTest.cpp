@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Toskel end to end, on the Orders description of the Lirran fixtures: records in
 // document order with their tags, fill characters, the record formats, the cell
 // length rules, the errors, and the way back through Lirran.

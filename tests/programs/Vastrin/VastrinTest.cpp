@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Vastrin end to end: interchanges with loops, composites, several groups and several
 // interchanges, line breaks, acknowledgments, validation, envelope warnings, and the
 // errors that end a run, on the small purchase-order description of the fixtures.

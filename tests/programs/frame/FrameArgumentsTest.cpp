@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Argument rules, help and usage texts shared by the six description-driven programs.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The frame driven by a table of its own: what it prints for each kind of failure, and
 // the closing lines of each kind of program.
 #include <gtest/gtest.h>
