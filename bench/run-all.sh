@@ -9,3 +9,8 @@ for script in "$root"/bench/*/run.sh; do
   echo "== $(basename "$(dirname "$script")")"
   bash "$script" "$build"
 done
+# One large document each way, at 100 MB and 1 GB.
+echo "== stream (writing)"
+bash "$root/bench/stream/write.sh" "$build"
+echo "== stream (reading)"
+bash "$root/bench/stream/read.sh" "$build"

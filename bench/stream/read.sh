@@ -65,9 +65,8 @@ back() {
 }
 program() { case $1 in rows) echo Pallix ;; orders) echo Sember ;; invoice) echo Toskel ;; esac; }
 
-printf '%-8s %7s %8s %11s %9s %9s' program "XML MB" seconds throughput "peak MB" "vs floor"
-[ -n "$BASE" ] && printf ' %9s | %8s %9s %9s %9s' "vs noout" "base s" "base MB" "vs floor" "vs noout"
-printf ' | %s\n' "round trip"
+echo "floor: xmllint --stream --noout over the same document; MB/s of the XML read"
+table_header
 MISSED=0
 for size in $SIZES; do
   for kind in rows orders invoice; do
@@ -87,18 +86,22 @@ for size in $SIZES; do
     PREPARE="rm -f '$WORK/back'" measure new "${BACK[@]}"
     if cmp -s "$WORK/legacy" "$WORK/back"; then trip="byte for byte"; else trip="DIFFERS"; MISSED=1; fi
     awk -v r="$R_new" 'BEGIN { exit !(r >= 64 * 1024) }' && MISSED=1
-    printf '%-8s %7d %8s %11s %9.1f %9s' "$(program $kind)" $((bytes / 1048576)) "$T_new" "$(mbps "$bytes" "$T_new")" \
-      "$(awk -v r="$R_new" 'BEGIN { print r / 1024 }')" "$(ratio "$T_new" "$T_floor")"
+    memory="peak under 64 MB: met"
+    awk -v r="$R_new" 'BEGIN { exit !(r >= 64 * 1024) }' && memory="peak under 64 MB: MISSED"
+    noout=""
     if [ -n "$BASE" ]; then
       measure noout xmllint --noout --huge "$xml"
+      noout=", $(ratio "$T_new" "$T_noout") of --noout ($T_noout s)"
+    fi
+    table_row "$(program $kind), $((bytes / 1048576)) MB XML" "$T_new" "$bytes" "$R_new" \
+      "$(ratio "$T_new" "$T_floor") of the floor ($T_floor s)$noout; round trip $trip; $memory"
+    if [ -n "$BASE" ]; then
       back "$BASE/bin" $kind "$xml" "$WORK/back-base"
       PREPARE="rm -f '$WORK/back-base'" measure base "${BACK[@]}"
-      printf ' %9s | %8s %9.1f %9s %9s' "$(ratio "$T_new" "$T_noout")" "$T_base" \
-        "$(awk -v r="$R_base" 'BEGIN { print r / 1024 }')" "$(ratio "$T_base" "$T_floor")" "$(ratio "$T_base" "$T_noout")"
+      table_row "  base build" "$T_base" "$bytes" "$R_base" \
+        "$(ratio "$T_base" "$T_floor") of the floor, $(ratio "$T_base" "$T_noout") of --noout"
     fi
-    printf ' | %s\n' "$trip"
     rm -rf "$WORK/legacy" "$WORK/back" "$WORK/back-base" "$(dirname "$xml")"
   done
-  echo "floor: xmllint --stream --noout over the same document; noout: xmllint --noout; peak memory target: under 64 MB"
 done
 [ $MISSED -eq 0 ] || { echo "read.sh: a round trip differed or a peak reached 64 MB" >&2; exit 1; }

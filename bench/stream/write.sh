@@ -46,7 +46,6 @@ sed -e 's|xsi:noNamespaceSchemaLocation="../../schemas/FileDescription.xsd"|xsi:
 FLAT_DESCRIPTION="$ROOT/examples/flat/InvoiceFixed.xml"
 c++ -O2 -std=c++20 -o "$WORK/generate-flat" "$ROOT/bench/flat/generate.cpp"
 
-mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 size_mb() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.0f", b / 1048576 }'; }
 
 # run_one KEY LABEL INPUT XML-FILE-GLOB COMMAND...: the program, then the floor over what
@@ -65,7 +64,7 @@ run_one() {
     eval "tree=\$T_${key}_tree"
     tree_ratio=$(ratio "$(eval echo "\$T_$key")" "$tree")
   fi
-  local other_line=""
+  local other_row=()
   if [ -n "$OTHER" ] && [ "$size" -le "$OTHER_UP_TO" ]; then
     mv "$xml" "$WORK/ours.xml"
     local other_command=("$@")
@@ -73,26 +72,26 @@ run_one() {
     PREPARE="rm -rf '$WORK/out' && mkdir '$WORK/out'" measure "${key}_other" "${other_command[@]}"
     local same="documents identical"
     cmp -s "$WORK/ours.xml" "$(ls $glob)" || same="DOCUMENTS DIFFER"
-    other_line=$(printf '   other build: %8s s %8s MB  %s of the floor, %s of xmllint --noout; %s' \
-      "$(eval echo "\$T_${key}_other")" "$(mb "$(eval echo "\$R_${key}_other")")" \
-      "$(ratio "$(eval echo "\$T_${key}_other")" "$(eval echo "\$T_${key}_floor")")" \
-      "$( [ "$tree" = "-" ] && echo "-" || ratio "$(eval echo "\$T_${key}_other")" "$tree")" "$same")
+    local other_tree="-"
+    [ "$tree" = "-" ] || other_tree=$(ratio "$(eval echo "\$T_${key}_other")" "$tree")
+    other_row=("  other build" "$(eval echo "\$T_${key}_other")" "$(stat -c %s "$input")" "$(eval echo "\$R_${key}_other")"
+      "$(ratio "$(eval echo "\$T_${key}_other")" "$(eval echo "\$T_${key}_floor")") of the floor, $other_tree of --noout; $same")
     rm -f "$WORK/ours.xml"
   fi
-  printf '%-30s %5s MB in %6s MB XML %8s s %8s MB  %7s of the floor (%s s), %7s of xmllint --noout (%s s)\n' \
-    "$label" "$(size_mb "$input")" "$(size_mb "$xml")" "$(eval echo "\$T_$key")" "$(mb "$(eval echo "\$R_$key")")" \
-    "$(ratio "$(eval echo "\$T_$key")" "$(eval echo "\$T_${key}_floor")")" "$(eval echo "\$T_${key}_floor")" \
-    "$tree_ratio" "$tree"
-  [ -z "$other_line" ] || echo "$other_line"
-  local peak_mb
-  peak_mb=$(eval echo "\$R_$key")
-  if [ "$peak_mb" -lt $((64 * 1024)) ]; then echo "   peak memory under 64 MB: met"; else echo "   peak memory under 64 MB: MISSED"; fi
+  local peak_kb memory="peak under 64 MB: met"
+  peak_kb=$(eval echo "\$R_$key")
+  [ "$peak_kb" -lt $((64 * 1024)) ] || memory="peak under 64 MB: MISSED"
+  table_row "$label, $(size_mb "$input") MB in, $(size_mb "$xml") MB XML" "$(eval echo "\$T_$key")" \
+    "$(stat -c %s "$input")" "$peak_kb" \
+    "$(ratio "$(eval echo "\$T_$key")" "$(eval echo "\$T_${key}_floor")") of the floor ($(eval echo "\$T_${key}_floor") s), $tree_ratio of --noout ($tree s); $memory"
+  [ ${#other_row[@]} -eq 0 ] || table_row "${other_row[@]}"
   rm -rf "$WORK/out"
 }
 
 for size in $SIZES; do
   if [ -n "$RUNS_GIVEN" ]; then RUNS=$RUNS_GIVEN; elif [ "$size" -le 100 ]; then RUNS=3; else RUNS=1; fi
-  echo "== $size MB inputs (fastest of $RUNS runs; peak = maximum resident set size)"
+  echo "== $size MB inputs (fastest of $RUNS runs; floor: xmllint --stream --noout over the XML written; MB/s of the input)"
+  table_header
   python3 "$ROOT/bench/basic/generate.py" "$WORK/rows.csv" "$size" > /dev/null
   run_one quorrel "Quorrel (CSV)" "$WORK/rows.csv" "$WORK/out/rows.xml" \
     "$BUILD/bin/Quorrel" "$WORK/rows.csv" "$WORK/out/rows.xml"
