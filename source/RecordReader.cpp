@@ -103,8 +103,11 @@ std::int32_t RecordReader::continueRecordVariableLength() {
     // The buffer past the record is zero, as every read leaves it.
     const std::int32_t start = length + terminatorLength;
     if (start >= kRecordSize) {
+        // No room for more: too long, unless nothing follows (or the read failed).
+        const int next = input_.peekByte();
+        if (next == kEndOfInput || next == kStreamFailed) return next;
         usedExtent_ = kRecordSize;
-        return input_.peekByte() == kEndOfInput ? kEndOfInput : kRecordTooLong;
+        return kRecordTooLong;
     }
     const std::int32_t result = input_.readTerminated(record() + start, kRecordSize - start, terminatorBytes());
     if (result == kEndOfInput) return kEndOfInput;
