@@ -89,8 +89,10 @@ int ownDescriptorNamedBy(const std::string& path) {
     // Each step resolves the directory and looks at the last name: a descriptor entry,
     // or a link to follow (which /dev/stdout is). The entries of /proc/self/fd are links
     // too, but to what the descriptor refers to, which may have no path at all.
+    // As many links as the system follows in one path.
+    constexpr int kLinksFollowed = 40;
     std::filesystem::path at(path);
-    for (int links = 0; links < 40; ++links) {
+    for (int links = 0; links < kLinksFollowed; ++links) {
         std::error_code error;
         const std::filesystem::path directory =
             std::filesystem::canonical(at.has_parent_path() ? at.parent_path() : std::filesystem::path("."), error);
