@@ -5,6 +5,7 @@
 
 #include "basic/CSVRowWriter.h"
 #include "common/ByteSink.h"
+#include "common/Console.h"
 #include "common/Diagnostics.h"
 #include "common/Failure.h"
 #include "common/Interruption.h"
@@ -53,6 +54,8 @@ void PallixRun::convert() {
             fail("Error - The output file " + settings_.outputPath + " is being written by another run");
         failWithCode(pallix_code::kOutputNotOpened);
     }
+    // The rows must stay whole where the output is the run's own standard output.
+    if (namesStandardOutput(settings_.outputPath)) moveOutputLinesToStandardError();
     CSVRowWriter writer(output);
     const auto writeRow = [&](const XmlNode& row) {
         try {

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "common/Paths.h"
+
 ByteSink::ByteSink(FileDescriptor file) : file_(std::move(file)) { buffer_.reserve(kBlockSize); }
 
 ByteSink ByteSink::toMemory(std::string& target) {
@@ -41,6 +43,24 @@ ByteSink& ByteSink::operator=(ByteSink&& other) noexcept {
 
 bool ByteSink::create(const std::string& path) {
     inUse_ = false;
+    const int own = ownDescriptorNamedBy(path);
+    if (own >= 0) {
+        // One of the process's own descriptors (/dev/stdout, /dev/fd/3): written through
+        // at its offset and in its mode, so that a file opened for appending is appended
+        // to, and never emptied, cut back or locked, like a device.
+        const int mode = ::fcntl(own, F_GETFL);
+        if (mode < 0 || (mode & O_ACCMODE) == O_RDONLY) {
+            error_ = EBADF;
+            return false;
+        }
+        FileDescriptor file(::fcntl(own, F_DUPFD_CLOEXEC, 0));
+        if (!file.isOpen()) {
+            error_ = errno;
+            return false;
+        }
+        adopt(path, std::move(file), false);
+        return true;
+    }
     // Not emptied on opening: a file another run is writing is left alone.
     FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
     if (!file.isOpen()) {
@@ -61,6 +81,11 @@ bool ByteSink::create(const std::string& path) {
         error_ = errno;
         return false;
     }
+    adopt(path, std::move(file), regular);
+    return true;
+}
+
+void ByteSink::adopt(const std::string& path, FileDescriptor file, bool regular) {
     name_ = path;
     file_ = std::move(file);
     memory_ = nullptr;
@@ -69,7 +94,6 @@ bool ByteSink::create(const std::string& path) {
     error_ = 0;
     buffer_.clear();
     buffer_.reserve(kBlockSize);
-    return true;
 }
 
 void ByteSink::writeAll(const char* data, std::size_t size) {

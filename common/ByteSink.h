@@ -35,7 +35,9 @@ public:
     // Creates the file, or empties it when it exists, and holds an exclusive lock on it
     // until it is closed: two runs that write one file would interleave their records.
     // False, with the system's error number in error(), when it cannot be opened, and
-    // when another run holds the lock (inUse(); the file is then left as it was).
+    // when another run holds the lock (inUse(); the file is then left as it was). A
+    // device, a pipe and one of the process's own descriptors (/dev/stdout) are written
+    // as they are: not emptied, not locked, and not cut back.
     [[nodiscard]] bool create(const std::string& path);
     bool inUse() const noexcept { return inUse_; }
     // The path given to create (empty for other sinks).
@@ -64,6 +66,7 @@ public:
     int error() const noexcept { return error_; }
 
 private:
+    void adopt(const std::string& path, FileDescriptor file, bool regular);
     void writeAll(const char* data, std::size_t size);
 
     FileDescriptor file_;

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/TemporaryFile.h"
+
 FileDescriptor openRegularFile(const std::string& path, std::string& why, off_t& size) {
     size = 0;
     // Non-blocking, so that a FIFO without a writer does not hold the run; the flag is
@@ -76,31 +78,16 @@ bool replaceRegularFile(const std::string& path, std::string_view content, std::
         return false;
     }
     const std::size_t slash = path.rfind('/');
-    // The temporary name begins with a dot, so the directory loops skip it.
-    std::string temp = slash == std::string::npos
-                           ? "." + path + ".XXXXXX"
-                           : path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";
-    FileDescriptor file(::mkstemp(temp.data()));
-    if (!file.isOpen()) return failed("no temporary file");
-    const auto discard = [&](const char* what) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        errno = error;
-        return failed(what);
-    };
-    if (::fchmod(file.get(), existing.st_mode & 07777) != 0) return discard("permissions not kept");
-    std::size_t written = 0;
-    while (written < content.size()) {
-        const ssize_t n = ::write(file.get(), content.data() + written, content.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return discard("write failed");
-        }
-        written += static_cast<std::size_t>(n);
-    }
+    // Unnamed until the rename where the file system allows it, so that a run that is
+    // killed meanwhile leaves nothing beside the file.
+    TemporaryFile file;
+    if (!file.open(slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1),
+                   path.substr(slash == std::string::npos ? 0 : slash + 1)))
+        return failed("no temporary file");
+    if (::fchmod(file.descriptor(), existing.st_mode & 07777) != 0) return failed("permissions not kept");
+    if (!writeAll(file.descriptor(), content)) return failed("write failed");
     // On the disk before the name moves: a crash leaves the old file or the new one.
-    if (::fsync(file.get()) != 0) return discard("flush to disk failed");
-    if (!file.close()) return discard("close failed");
-    if (::rename(temp.c_str(), path.c_str()) != 0) return discard("rename failed");
+    if (::fsync(file.descriptor()) != 0) return failed("flush to disk failed");
+    if (!file.replace(path)) return failed("rename failed");
     return true;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The buffered output under the writers: large pieces, write errors, creating the file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -130,6 +131,39 @@ TEST(ByteSink, CutBackTakesBackWhatFollowsAPosition) {
     device.append(block);
     EXPECT_FALSE(device.cutBack(0));
     EXPECT_FALSE(device.ok());
+}
+
+// One of the process's own descriptors is written through it, never opened anew: a file
+// opened for appending is appended to, one written at its end keeps its earlier bytes,
+// and nothing is cut back. A descriptor not open for writing is refused.
+TEST(ByteSink, AnOwnDescriptorIsWrittenThroughNotReopened) {
+    TempDir dir;
+    for (const bool append : {true, false}) {
+        SCOPED_TRACE(append ? "appending" : "at its end");
+        writeFile(dir / "log", "earlier\n");
+        const int fd = ::open((dir / "log").c_str(), O_WRONLY | O_CLOEXEC | (append ? O_APPEND : 0));
+        ASSERT_GE(fd, 0);
+        if (!append) {
+            ASSERT_EQ(::lseek(fd, 0, SEEK_END), 8);
+        }
+        {
+            ByteSink sink;
+            ASSERT_TRUE(sink.create("/dev/fd/" + std::to_string(fd)));
+            EXPECT_FALSE(sink.canCutBack());
+            sink.append("rows\n");
+            ASSERT_TRUE(sink.close());
+        }
+        EXPECT_EQ(::write(fd, "after\n", 6), 6) << "the descriptor stays open, at the end of what was written";
+        ::close(fd);
+        EXPECT_EQ(readFile(dir / "log"), "earlier\nrows\nafter\n");
+    }
+    const int readOnly = ::open((dir / "log").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(readOnly, 0);
+    ByteSink sink;
+    EXPECT_FALSE(sink.create("/proc/self/fd/" + std::to_string(readOnly)));
+    EXPECT_EQ(sink.error(), EBADF);
+    ::close(readOnly);
+    EXPECT_EQ(readFile(dir / "log"), "earlier\nrows\nafter\n");
 }
 
 }  // namespace

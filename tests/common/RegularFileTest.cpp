@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "common/RegularFile.h"
@@ -101,6 +102,25 @@ TEST(RegularFile, SchemasCarryNoEntities) {
     EXPECT_TRUE(direct.failed());
     EXPECT_NE(direct.reason.find("entity declarations are not accepted"), std::string::npos) << direct.reason;
     static_cast<void>(validation("including.xsd"));
+}
+
+// A file replaced with new content keeps its permissions and has nothing left beside it;
+// a file that is not there is not made.
+TEST(RegularFile, AReplacedFileKeepsItsPermissionsAndLeavesNothingBeside) {
+    TempDir dir;
+    writeFile(dir / "control.xml", "old");
+    ASSERT_EQ(::chmod((dir / "control.xml").c_str(), 0640), 0);
+    std::string why;
+    ASSERT_TRUE(replaceRegularFile(dir / "control.xml", "new", why)) << why;
+    EXPECT_EQ(testing_support::readFile(dir / "control.xml"), "new");
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / "control.xml").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+    EXPECT_FALSE(replaceRegularFile(dir / "missing.xml", "new", why));
+    EXPECT_EQ(why.rfind("Cannot save " + (dir / "missing.xml") + ": it cannot be found", 0), 0u) << why;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 }  // namespace

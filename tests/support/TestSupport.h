@@ -39,6 +39,11 @@ struct RunOptions {
     std::map<std::string, std::string> setEnv;  // variables set for the child
     std::vector<std::string> unsetEnv;          // variables removed for the child
     std::string standardInput;                  // fed to the child's standard input
+    // When set, the child's standard output is this file (created when missing, never
+    // emptied): opened for appending, or else for writing at its end, as after earlier
+    // writes to it; `out` of the result then stays empty.
+    std::string standardOutputFile;
+    bool appendStandardOutput = false;
     // A run that takes longer is killed and fails the test (a hang).
     int timeoutSeconds = 120;
     // When set, `signal` is sent to the child once the file `signalWhenFile` holds at
@@ -55,6 +60,18 @@ struct RunOptions {
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options = {});
 
 std::string programPath(const std::string& program);
+
+// What a program's standard output is in a test: a pipe (what runProgram collects), or a
+// file holding earlier bytes, written on at its end (as after earlier writes to it) or
+// opened for appending.
+enum class StandardOutput { Pipe, FileAtItsEnd, AppendedFile };
+inline constexpr StandardOutput kEveryStandardOutput[] = {StandardOutput::Pipe, StandardOutput::FileAtItsEnd,
+                                                          StandardOutput::AppendedFile};
+const char* describe(StandardOutput kind);
+// Runs the program with its standard output as `kind`; for a file, `file` is made with
+// earlier bytes first, which must stay, and the result's `out` is what the run added.
+RunResult runWithStandardOutput(const std::string& program, const std::vector<std::string>& args, StandardOutput kind,
+                                const std::string& file, RunOptions options = {});
 
 // Standard error without its "Location - " lines, for tests of the messages themselves,
 // and those lines alone (each without its line end).

@@ -306,4 +306,42 @@ TEST(OstrelConversion, NothingOfADocumentThatFailsNearItsEnd) {
     }
 }
 
+// The output file is never one of the input documents: the run is refused before the
+// interchange is started, and the control file stays as it was.
+TEST(OstrelConversion, AnInputDocumentIsNeverTheOutputFile) {
+    OstrelRun run({order("PO-1")});
+    const std::string before = readFile(run.dir() / "in/doc1.xml");
+    fs::create_hard_link(run.dir() / "in/doc1.xml", run.dir() / "hard.x12");
+    for (const std::string output : {"in/doc1.xml", "hard.x12"}) {
+        RunResult r = run({}, output);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "Error - The output file " + (run.dir() / output) + " is one of the input documents of " +
+                             (run.dir() / "in") + "; it is not written over\n");
+        EXPECT_EQ(readFile(run.dir() / "in/doc1.xml"), before);
+        EXPECT_EQ(run.control(), kEmptyControl);
+    }
+}
+
+// The run's own standard output as the output file is written through, and the lines
+// that would go there go to standard error.
+TEST(OstrelConversion, TheOwnStandardOutputIsWrittenThroughWithTheLinesOnStandardError) {
+    OstrelRun run({order("PO-1")});
+    RunOptions options;
+    options.setEnv["TAVHOME"] = run.dir() / "home";
+    int number = 0;
+    for (const testing_support::StandardOutput kind : testing_support::kEveryStandardOutput) {
+        SCOPED_TRACE(describe(kind));
+        RunResult r = testing_support::runWithStandardOutput(
+            PROGRAM_NAME, {run.dir() / "in", "/dev/stdout", run.dir() / "ACME-PO-850-004010.xml"}, kind,
+            run.dir() / "log", options);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const std::string control = "00000000" + std::to_string(++number);
+        EXPECT_EQ(undated(r.out), kIsa + control + "*0*T*>~GS*PO*ACME*BUYER*CCYYMMDD*HHMM*" + std::to_string(number) +
+                                      "*X*004010~ST*850*0001~" + kOrderSegments + "SE*9*0001~GE*1*" +
+                                      std::to_string(number) + "~IEA*1*" + control + "~");
+        EXPECT_EQ(r.err, "Processing document...\n" + (run.dir() / "in/doc1.xml") +
+                             "\n1 Documents Processed\nNormal completion\n");
+    }
+}
+
 }  // namespace

@@ -383,4 +383,19 @@ TEST(PallixConversion, StreamedRowsInDocumentOrderAndRowsBeforeAFailure) {
     EXPECT_EQ(readFile(dir / "out.csv"), expected);
 }
 
+// The run's own standard output as the output file is written through, and the count
+// line goes to standard error.
+TEST(PallixConversion, TheOwnStandardOutputIsWrittenThroughWithTheCountOnStandardError) {
+    TempDir dir;
+    writeFile(dir / "in.xml", "<CSVFile><Row><Column01>a</Column01></Row><Row><Column02>b</Column02></Row></CSVFile>");
+    for (const testing_support::StandardOutput kind : testing_support::kEveryStandardOutput) {
+        SCOPED_TRACE(describe(kind));
+        RunResult r =
+            testing_support::runWithStandardOutput(PROGRAM_NAME, {dir / "in.xml", "/dev/stdout"}, kind, dir / "log");
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "\"a\"\r\n,\"b\"\r\n");
+        EXPECT_EQ(r.err, "Number of CSV rows written: 2\n");
+    }
+}
+
 }  // namespace

@@ -338,10 +338,16 @@ TEST(Toskel, TheOutputFileIsNeverADescriptionOrAnInputAndNeverShared) {
                             "; it is not written over\n");
     EXPECT_EQ(readFile(description), before);
 
-    // An output file left in the input directory by an earlier run is not an input.
-    writeFile(run.dir() / "in/out.dat", "old");
+    // An output file the run creates in the input directory is not an input; on the next
+    // run it is there before the run, one of the input documents, and not written over.
     RunResult inside = runProgram(PROGRAM_NAME, {run.dir() / "in", run.dir() / "in/out.dat", description});
     EXPECT_EQ(inside.exitCode, 0) << inside.err;
+    EXPECT_EQ(readFile(run.dir() / "in/out.dat"), kOrder1Records);
+    RunResult again = runProgram(PROGRAM_NAME, {run.dir() / "in", run.dir() / "in/out.dat", description});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_EQ(again.err, "Error - The output file " + (run.dir() / "in/out.dat") +
+                             " is one of the input documents of " + (run.dir() / "in") + "; it is not written over\n");
+    EXPECT_EQ(again.out, "0 Documents Processed\nAbnormal Termination\n");
     EXPECT_EQ(readFile(run.dir() / "in/out.dat"), kOrder1Records);
 
     // A file another run is writing is left alone.
@@ -424,6 +430,21 @@ TEST(Toskel, GroupsNestedTooDeeplyAreRefusedWhenTheDescriptionLoads) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err.rfind("Error - GroupDescription G64 is nested more than 64 groups deep (", 0), 0u)
         << result.err;
+}
+
+// The run's own standard output as the output file is written through, and the lines
+// that would go there go to standard error.
+TEST(Toskel, TheOwnStandardOutputIsWrittenThroughWithTheLinesOnStandardError) {
+    ToskelRun run({readFile(fixture("order1.xml"))});
+    for (const testing_support::StandardOutput kind : testing_support::kEveryStandardOutput) {
+        SCOPED_TRACE(describe(kind));
+        RunResult r = testing_support::runWithStandardOutput(
+            PROGRAM_NAME, {run.dir() / "in", "/dev/stdout", run.dir() / "Orders.xml"}, kind, run.dir() / "log");
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, kOrder1Records);
+        EXPECT_EQ(r.err, "Processing document...\n" + (run.dir() / "in/doc1.xml") +
+                             "\n1 Documents Processed\nNormal completion\n");
+    }
 }
 
 }  // namespace
