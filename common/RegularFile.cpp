@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 FileDescriptor openRegularFile(const std::string& path, std::string& why, off_t& size) {
     size = 0;
@@ -75,11 +77,20 @@ bool replaceRegularFile(const std::string& path, std::string_view content, std::
         why = "Cannot save " + path + ": it is not a regular file";
         return false;
     }
-    const std::size_t slash = path.rfind('/');
+    // Through a symbolic link the file it names is replaced, in its own directory: a
+    // rename over the link would cut it off from a file shared through it.
+    std::string target = path;
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
+        const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+        if (resolved == nullptr) return failed("the file its link names cannot be found");
+        target = resolved.get();
+    }
+    const std::size_t slash = target.rfind('/');
     // The temporary name begins with a dot, so the directory loops skip it.
     std::string temp = slash == std::string::npos
-                           ? "." + path + ".XXXXXX"
-                           : path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";
+                           ? "." + target + ".XXXXXX"
+                           : target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".XXXXXX";
     FileDescriptor file(::mkstemp(temp.data()));
     if (!file.isOpen()) return failed("no temporary file");
     const auto discard = [&](const char* what) {
@@ -101,6 +112,6 @@ bool replaceRegularFile(const std::string& path, std::string_view content, std::
     // On the disk before the name moves: a crash leaves the old file or the new one.
     if (::fsync(file.get()) != 0) return discard("flush to disk failed");
     if (!file.close()) return discard("close failed");
-    if (::rename(temp.c_str(), path.c_str()) != 0) return discard("rename failed");
+    if (::rename(temp.c_str(), target.c_str()) != 0) return discard("rename failed");
     return true;
 }

@@ -74,7 +74,7 @@ void runDocumentLoop(const DocumentLoopArguments& arguments, TargetConverterFact
     if (outputFile.exists)
         std::erase_if(names, [&](const std::string& name) { return identityOf(directory + name).sameAs(outputFile); });
 
-    if (!output.create(arguments.outputPath)) {
+    if (!output.create(arguments.outputPath, converter->outputPlacement())) {
         if (output.inUse())
             fail("Error - The output file " + arguments.outputPath + " is being written by another run");
         failWithCode(failure_code::kOutputNotOpened);
