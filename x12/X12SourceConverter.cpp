@@ -361,7 +361,7 @@ void X12SourceConverter::failMissing(std::string_view missing, std::int32_t stat
     else if (status == 0)
         where += " (an empty segment stands there)";
     else
-        where += " (found " + printableText(reader_.segmentText(), 60) + ")";
+        where += " (found " + printableBytes(reader_.segmentText(), 60) + ")";
     failure.locate(where);
     throw failure;
 }
