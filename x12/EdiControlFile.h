@@ -14,7 +14,10 @@
 // The numbers change in memory while an interchange is written and reach the file only
 // through save, after the interchange is complete. From load to the end of the run the
 // file is locked: runs that share it wait for each other, so no two runs use one number.
-// The file is never created; it is replaced as a whole when saved.
+// The file is never created; it is replaced as a whole when saved. A symbolic link in
+// TAVHOME (to a file that several homes share) stays: the lock is on the file it names,
+// which is replaced beside itself. Counters are one to nine digits, after optional
+// blanks and a plus sign; any other value of the entry a run uses stops the run.
 #include <cstddef>
 #include <cstdint>
 #include <string>
