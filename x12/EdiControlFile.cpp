@@ -125,16 +125,15 @@ std::int64_t EdiControlFile::advance(XmlNode entry, std::string_view attribute, 
 std::int64_t EdiControlFile::selectTradingPartner(std::string_view receiverId) {
     const XmlNode control = document_.firstElementByTagName("X12OutboundControl");
     control.required("X12OutboundControl");
+    partnerName_ = "TradingPartner " + keyText("ReceiverID", receiverId);
     for (const XmlNode partner : control.elementsByTagName("TradingPartner")) {
         if (partner.attributeText("ReceiverID") != receiverId) continue;
         tradingPartner_ = partner;
-        partnerName_ = "TradingPartner " + keyText("ReceiverID", receiverId);
         return advance(partner, "LastInterchangeNumber", "interchange", partnerName_);
     }
     tradingPartner_ = control.appendElement("TradingPartner");
     tradingPartner_.setAttribute("ReceiverID", receiverId);
     tradingPartner_.setAttribute("LastInterchangeNumber", "1");
-    partnerName_ = "TradingPartner " + keyText("ReceiverID", receiverId);
     return 1;
 }
 

@@ -116,8 +116,8 @@ TEST(RegularFile, AReplacementThroughALinkReplacesTheFileItNames) {
     std::filesystem::create_directory(dir / "home");
     std::filesystem::create_directory(dir / "shared");
     writeFile(dir / "shared/file", "old");
-    std::filesystem::permissions(dir / "shared/file", std::filesystem::perms::owner_read |
-                                                          std::filesystem::perms::owner_write);
+    std::filesystem::permissions(dir / "shared/file",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::filesystem::create_symlink("file", dir / "shared/alias");
     std::filesystem::create_symlink("../shared/alias", dir / "home/link");
     std::string why;

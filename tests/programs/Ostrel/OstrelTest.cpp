@@ -74,7 +74,8 @@ public:
         return to(dir_ / output, {}, options);
     }
     // A run that writes `outputPath` as given, with the settings of `run` besides TAVHOME.
-    RunResult to(const std::string& outputPath, RunOptions run = {}, const std::vector<std::string>& options = {}) const {
+    RunResult to(const std::string& outputPath, RunOptions run = {},
+                 const std::vector<std::string>& options = {}) const {
         std::vector<std::string> args = {dir_ / "in", outputPath, dir_ / "ACME-PO-850-004010.xml"};
         args.insert(args.end(), options.begin(), options.end());
         run.setEnv["TAVHOME"] = dir_ / "home";
@@ -374,8 +375,8 @@ TEST(OstrelControlNumbers, CountersMustBeOneToNineDigits) {
     }
 
     // What the reading takes: blanks in front, a plus sign, zeros in front up to nine digits.
-    for (const auto& [interchange, group] : std::vector<std::pair<std::string, std::string>>{
-             {" 41", "+7"}, {"+41", " +7"}, {"000000041", "000000007"}}) {
+    for (const auto& [interchange, group] :
+         std::vector<std::pair<std::string, std::string>>{{" 41", "+7"}, {"+41", " +7"}, {"000000041", "000000007"}}) {
         SCOPED_TRACE("\"" + interchange + "\" \"" + group + "\"");
         OstrelRun run({order("PO-1")}, descriptionText(), control(interchange, group));
         RunResult r = run();
@@ -411,8 +412,8 @@ TEST(OstrelControlNumbers, HomesLinkedToOneControlFileShareItsNumbers) {
             // Every other run through the second home.
             if (i % 2 == 1) {
                 options.setEnv["TAVHOME"] = dir / "other";
-                results[static_cast<std::size_t>(i)] = runProgram(
-                    PROGRAM_NAME, {dir / "in", output, dir / "ACME-PO-850-004010.xml"}, options);
+                results[static_cast<std::size_t>(i)] =
+                    runProgram(PROGRAM_NAME, {dir / "in", output, dir / "ACME-PO-850-004010.xml"}, options);
             } else {
                 results[static_cast<std::size_t>(i)] = run.to(output);
             }
@@ -442,7 +443,8 @@ TEST(OstrelControlNumbers, AFailedWriteOfTheInterchangeLeavesTheControlFileAlone
         OstrelRun full({order("PO-1")});
         RunResult r = full.to("/dev/full");
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(withoutLocation(r.err), "Error - Failure in writing output file /dev/full: No space left on device\n");
+        EXPECT_EQ(withoutLocation(r.err),
+                  "Error - Failure in writing output file /dev/full: No space left on device\n");
         EXPECT_EQ(full.control(), kEmptyControl);
         EXPECT_TRUE(fs::is_character_file("/dev/full"));
     }
@@ -473,8 +475,7 @@ TEST(OstrelControlNumbers, TheInterchangeTakesItsNameOnlyOnceComplete) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(withoutLocation(r.err), "XYZ Element not in group grammar for TS850\n");
     const std::string failed = undated(run.output());
-    EXPECT_EQ(failed.rfind(kOrderInterchangeStart + "ST*850*0001~" + kOrderSegments + "SE*9*0001~ST*850*0002~BEG*",
-                           0),
+    EXPECT_EQ(failed.rfind(kOrderInterchangeStart + "ST*850*0001~" + kOrderSegments + "SE*9*0001~ST*850*0002~BEG*", 0),
               0u)
         << failed;
     EXPECT_EQ(failed.find("~GE*"), std::string::npos);
@@ -486,8 +487,8 @@ TEST(OstrelControlNumbers, TheInterchangeTakesItsNameOnlyOnceComplete) {
     writeFile(complete.dir() / "out.x12", "an earlier interchange");
     fs::permissions(complete.dir() / "out.x12", fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_EQ(complete().exitCode, 0);
-    EXPECT_EQ(undated(complete.output()), kOrderInterchangeStart + "ST*850*0001~" + kOrderSegments +
-                                              "SE*9*0001~GE*1*1~IEA*1*000000001~");
+    EXPECT_EQ(undated(complete.output()),
+              kOrderInterchangeStart + "ST*850*0001~" + kOrderSegments + "SE*9*0001~GE*1*1~IEA*1*000000001~");
     EXPECT_EQ(fs::status(complete.dir() / "out.x12").permissions(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_NE(complete.control().find("LastInterchangeNumber=\"1\""), std::string::npos);
     EXPECT_EQ(entriesOf(complete.dir().path()),
@@ -502,8 +503,7 @@ TEST(OstrelControlNumbers, AnInterchangeWhoseNumbersCannotBeRecordedIsNotPutInPl
     // A control file larger than the disk allows (a comment makes it so), or one in a
     // directory the run may not write (the run is then made unprivileged, so that this
     // binds when the tests run as root).
-    const std::string padded =
-        "<EDIControl><!-- " + std::string(2000, 'x') + " --><X12OutboundControl/></EDIControl>";
+    const std::string padded = "<EDIControl><!-- " + std::string(2000, 'x') + " --><X12OutboundControl/></EDIControl>";
     struct Case {
         std::string label;
         bool readOnly;
@@ -511,12 +511,9 @@ TEST(OstrelControlNumbers, AnInterchangeWhoseNumbersCannotBeRecordedIsNotPutInPl
         bool existing;
     };
     const std::vector<Case> cases = {
-        {"full disk, new file", false, "out.x12", false},
-        {"full disk, earlier file", false, "out.x12", true},
-        {"full disk, device", false, "/dev/null", false},
-        {"read-only home, new file", true, "out.x12", false},
-        {"read-only home, earlier file", true, "out.x12", true},
-        {"read-only home, device", true, "/dev/null", false},
+        {"full disk, new file", false, "out.x12", false},        {"full disk, earlier file", false, "out.x12", true},
+        {"full disk, device", false, "/dev/null", false},        {"read-only home, new file", true, "out.x12", false},
+        {"read-only home, earlier file", true, "out.x12", true}, {"read-only home, device", true, "/dev/null", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -530,8 +527,9 @@ TEST(OstrelControlNumbers, AnInterchangeWhoseNumbersCannotBeRecordedIsNotPutInPl
         if (c.readOnly) {
             // Open to the unprivileged run, but for the home directory.
             fs::permissions(dir.path(), fs::perms::all);
-            if (c.existing) fs::permissions(output, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
-                                                        ~fs::perms::others_exec);
+            if (c.existing)
+                fs::permissions(
+                    output, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
             fs::permissions(dir / "home", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
             options.unprivileged = true;
@@ -548,11 +546,11 @@ TEST(OstrelControlNumbers, AnInterchangeWhoseNumbersCannotBeRecordedIsNotPutInPl
                          " were not recorded; the next run uses them again, so do not send this interchange\n"
                    : "Error - The interchange is not written to " + output +
                          ", which is left as it was: its control numbers could not be recorded\n";
-        EXPECT_EQ(withoutLocation(r.err),
-                  "Failure in saving output XML Document: " + path + "\nError - Cannot save " + path + ": " + why +
-                      "\n" + outcome);
-        EXPECT_EQ(r.out, "Processing document...\n" + (dir / "in/doc1.xml") + "\n1 Documents Processed\nAbnormal "
-                                                                             "Termination\n");
+        EXPECT_EQ(withoutLocation(r.err), "Failure in saving output XML Document: " + path + "\nError - Cannot save " +
+                                              path + ": " + why + "\n" + outcome);
+        EXPECT_EQ(r.out, "Processing document...\n" + (dir / "in/doc1.xml") +
+                             "\n1 Documents Processed\nAbnormal "
+                             "Termination\n");
         EXPECT_EQ(run.control(), control);
         if (device) continue;
         if (c.existing)
