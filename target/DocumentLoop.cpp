@@ -79,7 +79,7 @@ void runDocumentLoop(const DocumentLoopArguments& arguments, TargetConverterFact
         fail("Error - The output file " + arguments.outputPath + " is one of the input documents of " +
              arguments.inputDirectory + "; it is not written over");
 
-    if (!output.create(arguments.outputPath)) {
+    if (!output.create(arguments.outputPath, converter->outputPlacement())) {
         if (output.inUse())
             fail("Error - The output file " + arguments.outputPath + " is being written by another run");
         failWithCode(failure_code::kOutputNotOpened);

@@ -98,8 +98,15 @@ void RecordWriter::loadRecord(XmlNode recordElement, const DescriptionElement& r
 
 void RecordWriter::writeOut(std::string_view record) {
     output_.append(record);
-    if (!output_.ok())
-        fail("Error - Failure in writing output file " + output_.name() + ": " + std::strerror(output_.error()));
+    if (!output_.ok()) failWriting();
     // A signal ends the run here, with the record complete in the output.
     checkInterruption();
+}
+
+void RecordWriter::flushOutputToDisk() {
+    if (!output_.flushToDisk()) failWriting();
+}
+
+void RecordWriter::failWriting() const {
+    fail("Error - Failure in writing output file " + output_.name() + ": " + std::strerror(output_.error()));
 }

@@ -51,12 +51,17 @@ protected:
     // output file <path>: <reason>" when the output has failed, and after the record
     // when a signal asked the run to end.
     void writeOut(std::string_view record);
+    // Hands everything appended to the system and, for a regular file, to the disk;
+    // fails as writeOut does when that fails.
+    void flushOutputToDisk();
     // The text of the first text child of `element` in the code page, into `buffer`
     // (`size` bytes); its length. Only the bytes of the text and the zero after it are
     // written. Failures as getElementText.
     std::size_t elementText(XmlNode element, char* buffer, std::int32_t size) const;
 
 private:
+    [[noreturn]] void failWriting() const;
+
     ByteSink& output_;
     XmlNode currentElement_;
 };

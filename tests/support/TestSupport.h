@@ -51,6 +51,13 @@ struct RunOptions {
     int signal = 0;
     std::string signalWhenFile;
     std::uintmax_t signalAtBytes = 0;
+    // When not 0, no file the child writes may grow beyond this many bytes: a write past
+    // it fails with EFBIG (SIGXFSZ is ignored), as on a full disk, whoever the user is.
+    std::uintmax_t fileSizeLimit = 0;
+    // The child runs as an unprivileged user (nobody) when the tests run as root, so that
+    // permissions bind it as they bind any user: a directory without write permission is
+    // read-only for it. Whatever it reads or writes must be open to every user.
+    bool unprivileged = false;
 };
 
 // Runs a built program (by its name under the build's bin directory, or by a path
