@@ -21,20 +21,17 @@ struct SegmentKind {
 
 // In the order of ControlSegment.
 constexpr SegmentKind kKinds[] = {
-    {"ISA", 0, 16, 16, X12EnvelopeReader::kHeaderLength},
-    {"IEA", 16, 2, 2, 31},
-    {"GS", 18, 8, 8, 127},
-    {"GE", 26, 2, 2, 31},
-    {"ST", 28, 3, 2, 63},
-    {"SE", 31, 2, 2, 31},
+    {"ISA", 0, isa_format::kElements, isa_format::kElements, X12EnvelopeReader::kHeaderLength},
+    {"IEA", isa_format::kElements, 2, 2, 31},
+    {"GS", isa_format::kElements + 2, 8, 8, 127},
+    {"GE", isa_format::kElements + 10, 2, 2, 31},
+    {"ST", isa_format::kElements + 12, 3, 2, 63},
+    {"SE", isa_format::kElements + 15, 2, 2, 31},
 };
 
 constexpr const SegmentKind& kindOf(ControlSegment segment) noexcept {
     return kKinds[static_cast<std::size_t>(segment)];
 }
-
-// Where the fixed widths of the interchange header put its element separators.
-constexpr std::size_t kHeaderSeparators[] = {3, 6, 17, 20, 31, 34, 50, 53, 69, 76, 81, 83, 89, 99, 101, 103};
 
 [[noreturn]] void failInsufficient(std::size_t required, std::size_t found, std::string_view name,
                                    std::string_view text) {
@@ -66,7 +63,8 @@ std::int32_t X12EnvelopeReader::readInterchangeHeader() {
         failure.err(std::string(text));
         throw failure;
     }
-    setDelimiters(header[3], header[kHeaderLength - 2], header[kHeaderLength - 1]);
+    setDelimiters(header[isa_format::kElementSeparatorPosition], header[isa_format::kComponentSeparatorPosition],
+                  header[isa_format::kTerminatorPosition]);
     splitDelimiter_ = elementSeparator();
     const std::size_t found = split(ControlSegment::ISA, text);
     if (found < kindOf(ControlSegment::ISA).required) {
@@ -85,13 +83,14 @@ void X12EnvelopeReader::checkHeaderLayout(std::string_view header) const {
         throw failure;
     };
     std::size_t next = 0;
-    for (std::size_t at = 3; at < kHeaderLength - 2; ++at) {
-        const bool expected = next < std::size(kHeaderSeparators) && kHeaderSeparators[next] == at;
+    for (std::size_t at = isa_format::kElementSeparatorPosition; at < isa_format::kComponentSeparatorPosition; ++at) {
+        const bool expected = next < isa_format::kElements && isa_format::kSeparatorPositions[next] == at;
         if (expected) ++next;
         if (expected != (header[at] == separator))
-            failLayout("Error - Interchange header is not in its fixed layout of 106 characters: character " +
-                       std::to_string(at + 1) + (expected ? " should be" : " should not be") +
-                       " the element separator " + printableText(std::string_view(&header[3], 1)));
+            failLayout("Error - Interchange header is not in its fixed layout of " + std::to_string(kHeaderLength) +
+                       " characters: character " + std::to_string(at + 1) +
+                       (expected ? " should be" : " should not be") + " the element separator " +
+                       printableText(std::string_view(&separator, 1)));
     }
     const char component = componentSeparator();
     const char terminator = segmentTerminator();

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "common/Limits.h"
+#include "x12/IsaFormat.h"
 #include "x12/X12RecordReader.h"
 
 // The six kinds of control segment.
@@ -21,7 +22,7 @@ enum class ControlSegment : std::uint8_t { ISA, IEA, GS, GE, ST, SE };
 class X12EnvelopeReader : public X12RecordReader {
 public:
     // The fixed length of an interchange header, its terminator included.
-    static constexpr std::size_t kHeaderLength = 106;
+    static constexpr std::size_t kHeaderLength = isa_format::kLength;
     // A control value's slot holds at most this many characters.
     static constexpr std::size_t kMaxControlValue = 31;
 
@@ -80,7 +81,7 @@ private:
     // widths of the interchange header put them.
     void checkHeaderLayout(std::string_view header) const;
 
-    static constexpr std::size_t kSlotCount = 16 + 2 + 8 + 2 + 3 + 2;
+    static constexpr std::size_t kSlotCount = isa_format::kElements + 2 + 8 + 2 + 3 + 2;
     std::array<Slot, kSlotCount> slots_{};
     char splitDelimiter_ = 0;
     std::size_t headerLength_ = 0;
