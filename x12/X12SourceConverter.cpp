@@ -275,32 +275,14 @@ void X12SourceConverter::convertTransactionSet() {
     atSegment(reader_, [&] { claimOutput(outputPath); });
     startSaving(document, outputPath);
 
-    readSegment("No segments after ST", true);
-    const DescriptionElement* candidate =
-        &required(fileDescription().grammar().firstElementChild(), "the first description of the grammar");
-    std::string_view expected = candidate->tag();
-    while (tag() != "SE") {
-        atSegment(reader_, [&] {
-            while (tag() != expected) {
-                candidate = candidate->nextElementSibling();
-                if (candidate == nullptr)
-                    fail("Record or Group Element not in Document Grammar: " + printableText(tag()));
-                expected = candidate->tag();
-            }
-        });
-        std::int32_t status = 0;
-        if (candidate->name() == "GroupDescription") {
-            buildGroup(document, root, *candidate, status);
-        } else {
-            atSegment(reader_, [&] {
-                reader_.parseRecord(*candidate);
-                reader_.convertCellsToXML();
-                reader_.writeRecordToXML(document, root, *candidate);
-            });
-            status = reader_.readRecord();
-        }
-        takeSegment(status, "No SE segment", false);
-    }
+    std::int32_t status = reader_.readRecord();
+    takeSegment(status, "No segments after ST", true);
+    // Unlike a group's header, the first description of the grammar is matched by its
+    // tag like every other one; the SE ends the transaction set wherever it stands.
+    matchRecords(document, root,
+                 &required(fileDescription().grammar().firstElementChild(), "the first description of the grammar"),
+                 status, RecordMatch{"SE", "Record or Group Element not in Document Grammar: ", true});
+    takeSegment(status, "No SE segment", false);
     atSegment(reader_, [&] { reader_.parseTransactionSetTrailer(); });
     reader_.reportTransactionSetTrailer();
     checkCount("SE01", reader_.value(ControlSegment::SE, 1), "segments", reader_.recordNumber() - firstSegment + 1);
