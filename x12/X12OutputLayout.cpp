@@ -67,6 +67,19 @@ std::string X12OutputLayout::descriptionPath(std::string_view gs02, std::string_
     std::string path = descriptionDirectory_;
     path += gs02;
     path += '-';
+    appendDescriptionName(path, gs01, st01, gs08);
+    return path;
+}
+
+std::string X12OutputLayout::anySenderDescriptionPath(std::string_view gs01, std::string_view st01,
+                                                      std::string_view gs08) const {
+    std::string path = descriptionDirectory_;
+    appendDescriptionName(path, gs01, st01, gs08);
+    return path;
+}
+
+void X12OutputLayout::appendDescriptionName(std::string& path, std::string_view gs01, std::string_view st01,
+                                            std::string_view gs08) {
     path += gs01;
     path += '-';
     path += st01;
@@ -74,7 +87,6 @@ std::string X12OutputLayout::descriptionPath(std::string_view gs02, std::string_
     path += gs08;
     path += ".xml";
     checkLength(path, "Description");
-    return path;
 }
 
 std::string X12OutputLayout::documentPath(std::string_view rootElementName, std::string_view st02) const {

@@ -9,7 +9,8 @@
 // FA_Out/GS02-GS01.2.xml), the next into .3, and so on.
 //
 // The File Description Document of a transaction set is the file named by the
-// description directory (a plain prefix), GS02, GS01, ST01 and GS08.
+// description directory (a plain prefix), GS02, GS01, ST01 and GS08; for a sender
+// without one of its own, the one named without GS02.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,9 +32,11 @@ public:
     void createGroupDirectory() const;
     const std::string& groupDirectory() const noexcept { return groupDirectory_; }
 
-    // The description of a transaction set; fails for a path longer than the limit.
+    // The description of a transaction set from the sender GS02, and the one for any
+    // sender (without GS02); each fails for a path longer than the limit.
     std::string descriptionPath(std::string_view gs02, std::string_view gs01, std::string_view st01,
                                 std::string_view gs08) const;
+    std::string anySenderDescriptionPath(std::string_view gs01, std::string_view st01, std::string_view gs08) const;
     // The document of a transaction set in the current group's directory.
     std::string documentPath(std::string_view rootElementName, std::string_view st02) const;
     // The acknowledgment of the current group.
@@ -48,6 +51,9 @@ public:
     static std::string_view nameValue(std::string_view label, std::string_view value, std::size_t maxLength);
 
 private:
+    // Appends GS01-ST01-GS08.xml and checks the length of the whole.
+    static void appendDescriptionName(std::string& path, std::string_view gs01, std::string_view st01,
+                                      std::string_view gs08);
     // Fails when `path` is longer than a path may be; `what` names it in the message.
     static void checkLength(const std::string& path, std::string_view what);
 

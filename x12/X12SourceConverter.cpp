@@ -6,6 +6,7 @@
 
 #include "common/Console.h"
 #include "common/Failure.h"
+#include "common/Paths.h"
 #include "common/PrintableText.h"
 #include "x12/X12EnvelopeCheck.h"
 #include "x12/X12GroupAcknowledgment.h"
@@ -40,8 +41,10 @@ X12OutputLayout layoutOf(const std::string& outputDirectory, const std::string& 
 }  // namespace
 
 X12SourceConverter::X12SourceConverter(bool validate, const std::string& outputDirectory,
-                                       const std::string& descriptionDirectory)
-    : SourceConverter(validate, outputDirectory), layout_(layoutOf(this->outputDirectory(), descriptionDirectory)) {}
+                                       const std::string& descriptionDirectory, X12Options options)
+    : SourceConverter(validate, outputDirectory),
+      options_(options),
+      layout_(layoutOf(this->outputDirectory(), descriptionDirectory)) {}
 
 void X12SourceConverter::run(const std::string& inputPath) {
     reader_.openInput(inputPath);
@@ -156,9 +159,27 @@ void X12SourceConverter::useDescription() {
     const std::string_view st01 = X12OutputLayout::nameValue("ST01", reader_.getControlValue("ST", 1), kMaxST01);
     std::string path = layout_.descriptionPath(gs02_, gs01_, st01, gs08_);
     if (path == currentDescriptionPath_) return;
+    // A sender without a description of its own gets the one for every sender of that
+    // kind and version; when neither exists, the report is about the sender's file.
+    std::string anySender;
+    if (!identityOf(path).exists) {
+        anySender = layout_.anySenderDescriptionPath(gs01_, st01, gs08_);
+        if (anySender == currentDescriptionPath_) return;
+        if (identityOf(anySender).exists) {
+            path = std::move(anySender);
+            anySender.clear();
+        }
+    }
     // Whatever was loaded is gone once a load has started.
     currentDescriptionPath_.clear();
-    fileDescription().load(path);
+    try {
+        fileDescription().load(path);
+    } catch (Failure& failure) {
+        if (!anySender.empty())
+            failure.locate(reader_.location() + " (nor is there " + printableText(anySender, 200) +
+                           ", the description for any sender)");
+        throw;
+    }
     currentDescriptionPath_ = std::move(path);
     readSchemaLocation();
 }

@@ -13,6 +13,16 @@
 #include "x12/X12EnvelopeReader.h"
 #include "x12/X12OutputLayout.h"
 
+// What a run does besides converting.
+struct X12Options {
+    // -t: reads what senders write besides the standard (X12Tolerance), with a warning.
+    bool tolerant = false;
+    // -k: a transaction set that fails is rejected, and the run goes on with the next.
+    bool keepGoing = false;
+    // -999: the acknowledgments are 999s instead of 997s.
+    bool acknowledgment999 = false;
+};
+
 class X12SourceConverter : public SourceConverter {
 public:
     static constexpr std::size_t kMaxDescriptionDirectory = X12OutputLayout::kMaxDescriptionDirectory;
@@ -25,12 +35,15 @@ public:
 
     // Creates the acknowledgment directory, which must not exist yet; fails with
     // "Failure in creating directory " and its path (a construction failure).
-    X12SourceConverter(bool validate, const std::string& outputDirectory, const std::string& descriptionDirectory);
+    X12SourceConverter(bool validate, const std::string& outputDirectory, const std::string& descriptionDirectory,
+                       X12Options options = {});
 
     // Converts every interchange of the file, in order.
     void run(const std::string& inputPath) override;
     // The same for an input from memory (tests).
     void run(ByteSource input, const std::string& name);
+    // The transaction sets rejected so far (only with keepGoing).
+    std::uint64_t rejectedTransactionSets() const noexcept { return rejected_; }
 
 private:
     RecordReader& recordReader() noexcept override { return reader_; }
@@ -61,6 +74,7 @@ private:
     // The tag of the current segment.
     std::string_view tag() const noexcept { return tag_; }
 
+    X12Options options_;
     X12EnvelopeReader reader_;
     X12OutputLayout layout_;
     std::string currentDescriptionPath_;
@@ -70,4 +84,5 @@ private:
     std::string tag_;
     std::uint64_t transactionSetCount_ = 0;
     std::uint64_t groupCount_ = 0;
+    std::uint64_t rejected_ = 0;
 };
