@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "x12/X12EnvelopeReader.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -8,9 +10,7 @@
 #include "common/Failure.h"
 #include "common/PrintableText.h"
 
-namespace {
-
-struct SegmentKind {
+struct X12EnvelopeReader::SegmentKind {
     const char* name;
     std::size_t firstSlot;
     std::size_t slots;
@@ -18,6 +18,10 @@ struct SegmentKind {
     std::size_t required;
     std::size_t maxLength;
 };
+
+namespace {
+
+using SegmentKind = X12EnvelopeReader::SegmentKind;
 
 // In the order of ControlSegment.
 constexpr SegmentKind kKinds[] = {
@@ -46,11 +50,18 @@ constexpr const SegmentKind& kindOf(ControlSegment segment) noexcept {
 
 std::int32_t X12EnvelopeReader::readInterchangeHeader() {
     splitDelimiter_ = 0;
+    const bool atStart = nextOffset() == 0;
     // A byte-order mark is no part of the interchange: the header follows it.
     static_cast<void>(input().skipByteOrderMark());
+    const std::size_t skipped = atStart && tolerance().enabled() ? skipTextBeforeHeader() : 0;
     // The header is the first segment of its interchange, whose numbering starts here.
     restartNumbering();
     startRecord();
+    if (skipped > 0 && tolerance().occurs(X12Tolerance::Departure::TextBeforeHeader))
+        tolerance().warn(
+            "Warning - The " + std::to_string(skipped) + " bytes before the interchange header are passed over",
+            location());
+    if (tolerance().enabled() && readUnpaddedHeader()) return 0;
     char header[kHeaderLength];
     const std::size_t got = input().read(header, kHeaderLength);
     headerLength_ = got;
@@ -71,8 +82,76 @@ std::int32_t X12EnvelopeReader::readInterchangeHeader() {
         failInsufficient(kindOf(ControlSegment::ISA).required, found, "ISA", text);
     }
     checkHeaderLayout(text);
+    checkDelimiters(text);
+    takeRepetitionSeparator();
     skipLineEnds();
     return 0;
+}
+
+std::size_t X12EnvelopeReader::skipTextBeforeHeader() {
+    const std::string_view window = input().peek(limits::kTextBeforeInterchange + isa_format::kTagLength + 1);
+    std::size_t at = 0;
+    // The header begins with its tag and the element separator, which is no letter or digit.
+    for (;; ++at) {
+        if (at + isa_format::kTagLength >= window.size()) return 0;
+        if (window.compare(at, isa_format::kTagLength, "ISA") == 0 &&
+            std::isalnum(static_cast<unsigned char>(window[at + isa_format::kTagLength])) == 0)
+            break;
+    }
+    for (std::size_t left = at; left > 0;) {
+        const std::size_t piece = std::min<std::size_t>(left, static_cast<std::size_t>(kRecordSize));
+        static_cast<void>(input().read(record(), piece));
+        left -= piece;
+    }
+    return at;
+}
+
+bool X12EnvelopeReader::readUnpaddedHeader() {
+    const std::string_view window = input().peek(limits::kUnpaddedInterchangeHeader);
+    if (window.size() <= isa_format::kTagLength || window.substr(0, isa_format::kTagLength) != "ISA") return false;
+    // The element separator is the character after the tag; ISA16 is the one character
+    // after the sixteenth, the segment terminator the one after it.
+    const char separator = window[isa_format::kElementSeparatorPosition];
+    std::array<std::size_t, isa_format::kElements> positions{};
+    std::size_t count = 0;
+    for (std::size_t at = isa_format::kElementSeparatorPosition; at < window.size() && count < positions.size(); ++at)
+        if (window[at] == separator) positions[count++] = at;
+    if (count < positions.size() || positions.back() + 2 >= window.size()) return false;
+    // A header in its fixed layout is read as always.
+    if (positions == isa_format::kSeparatorPositions) return false;
+    const std::size_t length = positions.back() + 3;
+    static_cast<void>(input().read(record(), length));
+    setRecordLength(static_cast<std::int32_t>(length));
+    headerLength_ = length;
+    const std::string_view text(recordData(), length);
+    setDelimiters(separator, text[length - 2], text[length - 1]);
+    splitDelimiter_ = separator;
+    // The values as they stand, at their positions (an empty element stays empty);
+    // ISA16 holds the component separator and the terminator, as in a padded header.
+    const SegmentKind& kind = kindOf(ControlSegment::ISA);
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const std::size_t end = i + 1 < positions.size() ? positions[i + 1] : length;
+        store(kind, i, text.substr(positions[i] + 1, end - positions[i] - 1), text);
+    }
+    checkDelimiters(text);
+    takeRepetitionSeparator();
+    if (tolerance().occurs(X12Tolerance::Departure::UnpaddedHeader))
+        tolerance().warn("Warning - The interchange header is not in its fixed layout of " +
+                             std::to_string(kHeaderLength) + " characters: its " + std::to_string(length) +
+                             " characters are taken element by element at the separator " +
+                             printableText(std::string_view(&separator, 1)),
+                         location());
+    skipLineEnds();
+    return true;
+}
+
+void X12EnvelopeReader::takeRepetitionSeparator() {
+    // From version 4020 on ISA11 is the repetition separator; before, a code (U).
+    const std::string_view isa11 = value(ControlSegment::ISA, 11);
+    const bool separator = isa11.size() == 1 && std::isalnum(static_cast<unsigned char>(isa11[0])) == 0 &&
+                           isa11[0] != ' ' && isa11[0] != elementSeparator() && isa11[0] != componentSeparator() &&
+                           isa11[0] != segmentTerminator();
+    setRepetitionSeparator(separator ? isa11[0] : 0);
 }
 
 void X12EnvelopeReader::checkHeaderLayout(std::string_view header) const {
@@ -92,13 +171,20 @@ void X12EnvelopeReader::checkHeaderLayout(std::string_view header) const {
                        (expected ? " should be" : " should not be") + " the element separator " +
                        printableText(std::string_view(&separator, 1)));
     }
+}
+
+void X12EnvelopeReader::checkDelimiters(std::string_view header) const {
+    const char separator = elementSeparator();
     const char component = componentSeparator();
     const char terminator = segmentTerminator();
-    if (component == separator || terminator == separator || terminator == component)
-        failLayout("Error - Interchange header uses one character for two delimiters: element separator " +
-                   printableText(std::string_view(&separator, 1)) + ", component separator " +
-                   printableText(std::string_view(&component, 1)) + ", segment terminator " +
-                   printableText(std::string_view(&terminator, 1)));
+    if (component == separator || terminator == separator || terminator == component) {
+        Failure failure("Error - Interchange header uses one character for two delimiters: element separator " +
+                        printableText(std::string_view(&separator, 1)) + ", component separator " +
+                        printableText(std::string_view(&component, 1)) + ", segment terminator " +
+                        printableText(std::string_view(&terminator, 1)));
+        failure.err(std::string(header));
+        throw failure;
+    }
 }
 
 bool X12EnvelopeReader::atEndOfInput() { return input().peekByte() == kEndOfInput; }
@@ -124,20 +210,24 @@ std::size_t X12EnvelopeReader::split(ControlSegment segment, std::string_view te
             continue;
         }
         if (found == kind.slots) break;
-        if (piece.size() > kMaxControlValue) {
-            Failure failure("Error - Element " + std::to_string(found + 1) + " of the " + kind.name +
-                            " segment is longer than " + std::to_string(kMaxControlValue) +
-                            " characters: " + printableText(piece));
-            failure.err(std::string(text));
-            throw failure;
-        }
-        Slot& slot = slots_[kind.firstSlot + found];
-        std::memcpy(slot.text, piece.data(), piece.size());
-        slot.text[piece.size()] = 0;
-        slot.length = static_cast<std::uint8_t>(piece.size());
-        ++found;
+        store(kind, found++, piece, text);
     }
     return found;
+}
+
+void X12EnvelopeReader::store(const SegmentKind& kind, std::size_t index, std::string_view piece,
+                              std::string_view text) {
+    if (piece.size() > kMaxControlValue) {
+        Failure failure("Error - Element " + std::to_string(index + 1) + " of the " + kind.name +
+                        " segment is longer than " + std::to_string(kMaxControlValue) +
+                        " characters: " + printableText(piece));
+        failure.err(std::string(text));
+        throw failure;
+    }
+    Slot& slot = slots_[kind.firstSlot + index];
+    std::memcpy(slot.text, piece.data(), piece.size());
+    slot.text[piece.size()] = 0;
+    slot.length = static_cast<std::uint8_t>(piece.size());
 }
 
 void X12EnvelopeReader::parseControlSegment(ControlSegment segment) {

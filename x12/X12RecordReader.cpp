@@ -14,19 +14,70 @@ void X12RecordReader::setDelimiters(char elementSeparator, char componentSeparat
 }
 
 void X12RecordReader::skipLineEnds() {
+    std::size_t blanks = 0;
     for (;;) {
         const int next = input().peekByte();
-        if (next != '\r' && next != '\n') return;
+        const bool lineEnd = next == '\r' || next == '\n';
+        const bool blank = (next == ' ' || next == '\t') && tolerance_.enabled();
+        if (!lineEnd && !blank) break;
         const char byte = static_cast<char>(next);
-        if (byte == elementSeparator_ || byte == componentSeparator_ || byte == segmentTerminator()) return;
+        if (byte == elementSeparator_ || byte == componentSeparator_ || byte == segmentTerminator()) break;
         static_cast<void>(input().nextByte());
+        if (blank) ++blanks;
     }
+    if (blanks > 0 && tolerance_.occurs(X12Tolerance::Departure::BlanksAfterTerminator))
+        tolerance_.warn("Warning - Blanks or tabs after the terminator of this segment are passed over", location());
 }
 
 std::int32_t X12RecordReader::readRecord() {
-    const std::int32_t status = readRecordVariableLength();
-    if (status >= 0) skipLineEnds();
-    return status;
+    for (;;) {
+        std::int32_t status = readRecordVariableLength();
+        if (status < 0) return status;
+        if (tolerance_.enabled()) {
+            if (status == 0) {
+                if (tolerance_.occurs(X12Tolerance::Departure::EmptySegment))
+                    tolerance_.warn(
+                        "Warning - An empty segment (a segment terminator right after another) is passed over",
+                        location());
+                // It is no segment: the next one takes its number.
+                restartNumbering(recordNumber());
+                skipLineEnds();
+                continue;
+            }
+            status = dropTrailingSeparators(status);
+        }
+        skipLineEnds();
+        return status;
+    }
+}
+
+std::int32_t X12RecordReader::dropTrailingSeparators(std::int32_t length) {
+    char* text = record();
+    const auto size = static_cast<std::size_t>(length);
+    // The tag's separator stays, so that the tag is still found.
+    const std::size_t tagEnd = std::string_view(text, std::min<std::size_t>(size, 4)).find(elementSeparator_);
+    if (tagEnd == std::string_view::npos) return length;
+    const std::size_t keep = tagEnd + 1;
+    const auto endsComposite = [&](char byte) {
+        return byte == componentSeparator_ || (repetitionSeparator_ != 0 && byte == repetitionSeparator_);
+    };
+    std::size_t out = keep;
+    for (std::size_t at = keep; at < size; ++at) {
+        const char byte = text[at];
+        if (byte == elementSeparator_)
+            while (out > keep && endsComposite(text[out - 1])) --out;
+        text[out++] = byte;
+    }
+    while (out > keep && (text[out - 1] == elementSeparator_ || endsComposite(text[out - 1]))) --out;
+    if (out == size) return length;
+    std::memset(text + out, 0, size - out);
+    setRecordLength(static_cast<std::int32_t>(out));
+    if (tolerance_.occurs(X12Tolerance::Departure::TrailingSeparators))
+        tolerance_.warn(
+            "Warning - Separators that stand for no value at the end of this segment or of one of its "
+            "composites are dropped",
+            location());
+    return static_cast<std::int32_t>(out);
 }
 
 std::string_view X12RecordReader::getRecordTag() {
@@ -61,6 +112,9 @@ public:
         // The elements begin at the first element separator from the third character on.
         const std::size_t start = text_.size() > 2 ? text_.find(reader_.elementSeparator(), 2) : std::string_view::npos;
         if (start == std::string_view::npos) failParse(text_.size());
+        // Tolerant reading leaves the tag's separator of a segment whose elements are all
+        // empty: a segment without values.
+        if (start + 1 == text_.size() && reader_.tolerance().enabled()) return;
         State state = State::Element;
         for (std::size_t at = start; at < text_.size(); ++at) {
             const char byte = text_[at];

@@ -44,7 +44,9 @@ X12SourceConverter::X12SourceConverter(bool validate, const std::string& outputD
                                        const std::string& descriptionDirectory, X12Options options)
     : SourceConverter(validate, outputDirectory),
       options_(options),
-      layout_(layoutOf(this->outputDirectory(), descriptionDirectory)) {}
+      layout_(layoutOf(this->outputDirectory(), descriptionDirectory)) {
+    if (options_.tolerant) reader_.tolerance().enable();
+}
 
 void X12SourceConverter::run(const std::string& inputPath) {
     reader_.openInput(inputPath);
@@ -70,6 +72,7 @@ void X12SourceConverter::convertInput() {
         convertInterchange();
     }
     reader_.closeInput();
+    reader_.tolerance().reportTotals();
 }
 
 void X12SourceConverter::convertInterchange() {
@@ -189,6 +192,7 @@ void X12SourceConverter::convertTransactionSet() {
     std::string st02;
     atSegment(reader_, [&] { reader_.parseTransactionSetHeader(); });
     reader_.reportTransactionSetHeader();
+    reader_.tolerance().startTransactionSet();
     atSegment(reader_, [&] {
         useDescription();
         // ST02 names the document, without the blanks around it.
