@@ -87,6 +87,9 @@ protected:
     // in memory.
     void saveDocument(OutputDocument& document, const std::string& outputPath,
                       Validation validation = Validation::AsRequested);
+    // Validates `document`, to be saved to `outputPath`, against its schema; fails with
+    // "Validation Error of " and the report.
+    void validateDocument(OutputDocument& document, const std::string& outputPath) const;
     // Saves the current document, if any, to the output path and releases it.
     void saveCurrentDocument();
     // Releases the current document without saving it.

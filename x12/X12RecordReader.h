@@ -52,6 +52,27 @@ public:
 
     // The current segment's text.
     std::string_view segmentText() const noexcept { return {recordData(), static_cast<std::size_t>(recordLength())}; }
+    // Whether the current segment's tag is `tag` (never failing, whatever the segment).
+    bool segmentIs(std::string_view tag) const noexcept;
+
+    // What was wrong with the current segment, for an acknowledgment that reports it: an
+    // element error code (3 too many data elements, 5 too long, 6 invalid character, 8
+    // invalid date, 9 invalid time) with the element's position and value, or none (the
+    // code empty) for a segment that could not be split or matched at all.
+    struct Fault {
+        std::string_view code;
+        long element = 0;
+        long component = 0;
+        std::string value;
+    };
+    // The fault of the current segment, after a failure while it was in work: the one
+    // parseRecord met, or, when it was parsed, the value whose cell refused it (found by
+    // parsing it once more and converting its values one by one). `parsed` says whether
+    // parseRecord was reached for it at all.
+    Fault currentFault(bool& parsed);
+    // Notes the fault parseRecord is about to fail with (element `element`, component
+    // `component`).
+    void noteFault(std::string_view code, long element, long component);
 
 protected:
     std::string_view recordWord() const noexcept override { return "segment"; }
@@ -69,4 +90,9 @@ private:
     char repetitionSeparator_ = 0;
     char tag_[4] = {};
     X12Tolerance tolerance_;
+    // The segment parseRecord last began (its number), the description it used, and the
+    // fault it noted.
+    std::uint64_t parsedSegment_ = 0;
+    const DescriptionElement* parsedDescription_ = nullptr;
+    Fault fault_;
 };

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "x12/X12SourceConverter.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
 #include "common/Console.h"
 #include "common/Failure.h"
+#include "common/Interruption.h"
 #include "common/Paths.h"
 #include "common/PrintableText.h"
 #include "x12/X12EnvelopeCheck.h"
@@ -133,6 +135,9 @@ void X12SourceConverter::convertGroup() {
 
     atSegment(reader_, [&] { layout_.enterGroup(gs02_, gs01_); });
     layout_.createGroupDirectory();
+    // With -k the acknowledgment reports every transaction set, as each one ends.
+    acknowledgment_.reset();
+    if (options_.keepGoing && gs01_ != "FA") startAcknowledgment();
 
     readSegment("ST");
     transactionSetCount_ = 0;
@@ -150,11 +155,16 @@ void X12SourceConverter::convertGroup() {
         ge01.assign(value);
     });
     reader_.reportGroupTrailer();
-    X12EnvelopeCheck::count("GE01", ge01, "transaction sets", transactionSetCount_);
-    X12EnvelopeCheck::controlNumber("GE02", reader_.value(ControlSegment::GE, 2), "GS06",
-                                    reader_.value(ControlSegment::GS, 6));
+    const bool countAgrees = X12EnvelopeCheck::count("GE01", ge01, "transaction sets", transactionSetCount_);
+    const bool numberAgrees = X12EnvelopeCheck::controlNumber("GE02", reader_.value(ControlSegment::GE, 2), "GS06",
+                                                              reader_.value(ControlSegment::GS, 6));
     // Acknowledgments are not acknowledged in turn.
-    if (gs01_ != "FA") writeAcknowledgment();
+    if (gs01_ != "FA") {
+        if (!acknowledgment_) startAcknowledgment();
+        acknowledgment_->finish(ge01, transactionSetCount_, countAgrees, numberAgrees);
+        saveDocument(acknowledgment_->document(), acknowledgmentPath_, Validation::Never);
+        acknowledgment_.reset();
+    }
     readSegment("GS or IEA");
 }
 
@@ -187,14 +197,51 @@ void X12SourceConverter::useDescription() {
     readSchemaLocation();
 }
 
+void X12SourceConverter::startAcknowledgment() {
+    acknowledgmentPath_ = layout_.acknowledgmentPath(gs02_, gs01_);
+    X12OutputLayout::claim(acknowledgmentPath_);
+    acknowledgment_.emplace(
+        options_.acknowledgment999 ? X12GroupAcknowledgment::Kind::Ack999 : X12GroupAcknowledgment::Kind::Ack997,
+        options_.keepGoing, gs01_, reader_.value(ControlSegment::GS, 6));
+    startSaving(acknowledgment_->document(), acknowledgmentPath_);
+}
+
 void X12SourceConverter::convertTransactionSet() {
     const std::uint64_t firstSegment = reader_.recordNumber();
-    std::string st02;
+    stage_ = Stage::Envelope;
     atSegment(reader_, [&] { reader_.parseTransactionSetHeader(); });
     reader_.reportTransactionSetHeader();
     reader_.tolerance().startTransactionSet();
+    X12GroupAcknowledgment::SetResult result;
+    std::string setLocation;
+    if (options_.keepGoing) {
+        result.st01.assign(reader_.value(ControlSegment::ST, 1));
+        result.st02.assign(reader_.value(ControlSegment::ST, 2));
+        setLocation = reader_.location();
+    }
+    bool trailerRead = false;
+    try {
+        convertTransactionSetBody(firstSegment, result, trailerRead);
+    } catch (Failure& failure) {
+        // A failure of the envelope (or any failure without -k) ends the run.
+        if (!options_.keepGoing || stage_ == Stage::Envelope || interruption() != 0) throw;
+        reject(failure, firstSegment, setLocation, result);
+        if (!trailerRead) {
+            skipToTrailer();
+            readTrailer(firstSegment, result);
+        }
+    }
+    if (acknowledgment_) acknowledgment_->addSet(result);
+    readSegment("No GS or GE segment following SE");
+}
+
+void X12SourceConverter::convertTransactionSetBody(std::uint64_t firstSegment,
+                                                   X12GroupAcknowledgment::SetResult& result, bool& trailerRead) {
+    std::string st02;
+    stage_ = Stage::Description;
+    atSegment(reader_, [&] { useDescription(); });
+    stage_ = Stage::Envelope;
     atSegment(reader_, [&] {
-        useDescription();
         // ST02 names the document, without the blanks around it.
         const std::string_view value = reader_.getControlValue("ST", 2);
         if (value.size() > kMaxST02)
@@ -203,44 +250,121 @@ void X12SourceConverter::convertTransactionSet() {
         if (!st02.empty()) static_cast<void>(X12OutputLayout::nameValue("ST02", st02, kMaxST02));
     });
 
+    stage_ = Stage::Description;
     OutputDocument& document = createOutputDocument();
     const OutputDocument::NodeId root =
         document.appendElement(OutputDocument::kDocumentNode, fileDescription().rootElementName());
     addSchemaLocation(document, root);
+    stage_ = Stage::Envelope;
     std::string outputPath;
     atSegment(reader_, [&] { outputPath = layout_.documentPath(fileDescription().rootElementName(), st02); });
     writeOutLine("    Saving to: " + printableLine(outputPath));
+    stage_ = Stage::Output;
     atSegment(reader_, [&] { X12OutputLayout::claim(outputPath); });
+    stage_ = Stage::Envelope;
     startSaving(document, outputPath);
 
     std::int32_t status = reader_.readRecord();
     takeSegment(status, "No segments after ST", true);
+    stage_ = Stage::Segments;
     // Unlike a group's header, the first description of the grammar is matched by its
     // tag like every other one; the SE ends the transaction set wherever it stands.
     matchRecords(document, root,
                  &required(fileDescription().grammar().firstElementChild(), "the first description of the grammar"),
                  status, RecordMatch{"SE", "Record or Group Element not in Document Grammar: ", true});
+    stage_ = Stage::Envelope;
     takeSegment(status, "No SE segment", false);
-    atSegment(reader_, [&] { reader_.parseTransactionSetTrailer(); });
-    reader_.reportTransactionSetTrailer();
-    X12EnvelopeCheck::count("SE01", reader_.value(ControlSegment::SE, 1), "segments",
-                            reader_.recordNumber() - firstSegment + 1);
-    X12EnvelopeCheck::controlNumber("SE02", reader_.value(ControlSegment::SE, 2), "ST02",
-                                    reader_.value(ControlSegment::ST, 2));
-    saveDocument(document, outputPath);
+    readTrailer(firstSegment, result);
+    trailerRead = true;
+    if (options_.keepGoing) {
+        // Only an invalid document rejects the set; a save that fails ends the run.
+        stage_ = Stage::Validation;
+        if (validating()) validateDocument(document, outputPath);
+        stage_ = Stage::Envelope;
+        saveDocument(document, outputPath, Validation::Never);
+    } else {
+        saveDocument(document, outputPath);
+    }
     discardCurrentDocument();
-    readSegment("No GS or GE segment following SE");
 }
 
-void X12SourceConverter::writeAcknowledgment() {
-    const std::string path = layout_.acknowledgmentPath(gs02_, gs01_);
-    X12OutputLayout::claim(path);
-    X12GroupAcknowledgment acknowledgment(gs01_, reader_.value(ControlSegment::GS, 6));
-    acknowledgment.setTrailer(reader_.value(ControlSegment::GE, 1), transactionSetCount_);
-    OutputDocument document;
-    startSaving(document, path);
-    acknowledgment.write(document);
-    saveDocument(document, path, Validation::Never);
+void X12SourceConverter::readTrailer(std::uint64_t firstSegment, X12GroupAcknowledgment::SetResult& result) {
+    stage_ = Stage::Envelope;
+    atSegment(reader_, [&] { reader_.parseTransactionSetTrailer(); });
+    reader_.reportTransactionSetTrailer();
+    if (!X12EnvelopeCheck::count("SE01", reader_.value(ControlSegment::SE, 1), "segments",
+                                 reader_.recordNumber() - firstSegment + 1))
+        result.codes.emplace_back("4");
+    if (!X12EnvelopeCheck::controlNumber("SE02", reader_.value(ControlSegment::SE, 2), "ST02",
+                                         reader_.value(ControlSegment::ST, 2)))
+        result.codes.emplace_back("3");
+}
+
+namespace {
+
+// Whether a segment or group description below `parent` has `tag`.
+bool namesTag(const DescriptionElement& parent, std::string_view tag) {
+    for (const DescriptionElement* child = parent.firstElementChild(); child != nullptr;
+         child = child->nextElementSibling()) {
+        const bool group = child->name() == "GroupDescription";
+        if ((group || child->name() == "SegmentDescription") && child->has(Attribute::TagValue) && child->tag() == tag)
+            return true;
+        if (group && namesTag(*child, tag)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void X12SourceConverter::reject(const Failure& failure, std::uint64_t firstSegment, const std::string& setLocation,
+                                X12GroupAcknowledgment::SetResult& result) {
+    result.rejected = true;
+    // AK502: 1 the set is not supported (no description), 23 its control number is not
+    // unique in the group (its document was written), 5 segments in error.
+    const std::string_view cause = stage_ == Stage::Description ? "1" : stage_ == Stage::Output ? "23" : "5";
+    result.codes.insert(result.codes.begin(), cause);
+    if (stage_ == Stage::Segments) {
+        bool parsed = false;
+        const X12RecordReader::Fault fault = reader_.currentFault(parsed);
+        X12GroupAcknowledgment::SegmentFault& segment = result.segment;
+        result.hasSegment = true;
+        const std::string_view text = reader_.segmentText();
+        segment.tag.assign(text.substr(0, std::min(text.find(reader_.elementSeparator()), std::size_t{3})));
+        segment.position = reader_.recordNumber() - firstSegment + 1;
+        if (!parsed && fault.code.empty()) {
+            // Matched by no description: 2 unexpected (the grammar has it elsewhere), 6 not
+            // in the transaction set at all.
+            segment.code = namesTag(fileDescription().grammar(), segment.tag) ? "2" : "6";
+        } else {
+            segment.code = "8";
+            segment.hasElement = !fault.code.empty();
+            segment.element = {fault.element, fault.component, fault.code, fault.value};
+        }
+    }
+    discardCurrentDocument();
+    reader_.clearCells();
+    ++rejected_;
+    failure.print();
+    writeErrLine("Rejected - transaction set " + printableText(result.st02) + " of group " +
+                 printableText(reader_.value(ControlSegment::GS, 6)));
+    writeErrLine("Location - " + setLocation);
+}
+
+void X12SourceConverter::skipToTrailer() {
+    // The segments up to the set's SE are passed over; an envelope segment before it
+    // means that the set has none.
+    bool first = true;
+    while (!reader_.segmentIs("SE")) {
+        const bool setHeader = first && reader_.segmentIs("ST");
+        first = false;
+        if (!setHeader)
+            for (const std::string_view envelope : {"ST", "GE", "GS", "IEA", "ISA"})
+                if (reader_.segmentIs(envelope))
+                    failMissing("No SE segment", static_cast<std::int32_t>(reader_.segmentText().size()));
+        const std::int32_t status = reader_.readRecord();
+        if (status <= 0) takeSegment(status, "No SE segment", false);
+    }
+    tag_ = "SE";
 }
 
 void X12SourceConverter::readSegment(std::string_view missing, bool onOutput) {

@@ -5,12 +5,14 @@
 // acknowledgments. Where the files go is X12OutputLayout's; the description of a
 // transaction set is loaded again only when the next transaction set needs another one.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/ByteSource.h"
 #include "source/SourceConverter.h"
 #include "x12/X12EnvelopeReader.h"
+#include "x12/X12GroupAcknowledgment.h"
 #include "x12/X12OutputLayout.h"
 
 // What a run does besides converting.
@@ -56,8 +58,20 @@ private:
     // (ISB, ISE, TA1), saving each TA1 as a document of its own.
     void passInterchangeSegments();
     void saveInterchangeAcknowledgment();
-    // Saves the acknowledgment of the group that has just ended.
-    void writeAcknowledgment();
+    // Starts the current group's acknowledgment document.
+    void startAcknowledgment();
+    // Everything of a transaction set from its ST to its saved document; `trailerRead`
+    // once the SE has been read.
+    void convertTransactionSetBody(std::uint64_t firstSegment, X12GroupAcknowledgment::SetResult& result,
+                                   bool& trailerRead);
+    // The SE: parsed, reported and checked; a count that differs is noted in `result`.
+    void readTrailer(std::uint64_t firstSegment, X12GroupAcknowledgment::SetResult& result);
+    // -k: a transaction set that failed in `stage_` is rejected: its document is dropped,
+    // its failure printed with the "Rejected - " line, and `result` says why.
+    void reject(const Failure& failure, std::uint64_t firstSegment, const std::string& setLocation,
+                X12GroupAcknowledgment::SetResult& result);
+    // -k: reads on to the SE of a rejected transaction set.
+    void skipToTrailer();
     // Loads the description for the current transaction set, unless it is loaded.
     void useDescription();
 
@@ -85,4 +99,11 @@ private:
     std::uint64_t transactionSetCount_ = 0;
     std::uint64_t groupCount_ = 0;
     std::uint64_t rejected_ = 0;
+    // What the transaction set in work is doing, which says what a failure means under
+    // -k: one of the envelope (the run ends), or of the set itself (the set is rejected).
+    enum class Stage : std::uint8_t { Envelope, Description, Output, Segments, Validation };
+    Stage stage_ = Stage::Envelope;
+    // The current group's acknowledgment, from its start under -k, else from its end.
+    std::optional<X12GroupAcknowledgment> acknowledgment_;
+    std::string acknowledgmentPath_;
 };
