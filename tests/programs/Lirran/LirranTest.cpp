@@ -398,4 +398,98 @@ TEST(Lirran, DocumentsNeverWriteThroughALinkOrOverTheInput) {
     EXPECT_EQ(readFile(run.dir() / "out/Order001.xml"), kOrder1);
 }
 
+// Staff hours with names of several bytes in UTF-8, described in Staff.xml (fixed records
+// of 19 characters, Widths "characters"), with `edits` applied.
+std::string staffDescription(const std::vector<std::pair<std::string, std::string>>& edits = {}) {
+    std::string text = readFile(fixture("Staff.xml"));
+    std::vector<std::pair<std::string, std::string>> all = {
+        {"../../../../schemas/FileDescription.xsd", sourceRoot() + "/schemas/FileDescription.xsd"}};
+    all.insert(all.end(), edits.begin(), edits.end());
+    for (const auto& [from, to] : all) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// What Lirran makes of `input` under `locale` (the document without its declaration),
+// and what Toskel writes back from that document.
+struct RoundTrip {
+    std::string xml;
+    std::string back;
+};
+RoundTrip throughLirranAndToskel(const std::string& input, const std::string& description, const char* locale) {
+    TempDir dir;
+    writeFile(dir / "staff.dat", input);
+    writeFile(dir / "Staff.xml", description);
+    fs::create_directory(dir / "out");
+    testing_support::RunOptions options;
+    options.setEnv = {{"LC_ALL", locale}};
+    const RunResult read = runProgram(PROGRAM_NAME, {dir / "staff.dat", dir / "out", dir / "Staff.xml"}, options);
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    const RunResult written = runProgram("Toskel", {dir / "out", dir / "back.dat", dir / "Staff.xml"}, options);
+    EXPECT_EQ(written.exitCode, 0) << written.err;
+    std::string xml = readFile(dir / "out/Staff001.xml");
+    xml = xml.substr(xml.find("?>") + 3);
+    while (!xml.empty() && xml.back() == '\n') xml.pop_back();
+    return {xml, readFile(dir / "back.dat")};
+}
+
+const std::string kStaffXml =
+    "<Staff><Department><Name>Musik und B\xC3\xBChne</Name></Department>"
+    "<Employee><Name>Bj\xC3\xB6rk</Name><Hours>160.00</Hours></Employee>"
+    "<Employee><Name>Zo\xC3\xAB</Name><Hours>40.50</Hours></Employee></Staff>";
+
+TEST(Lirran, FixedWidthNamesInCharactersComeBackByteForByte) {
+    const std::string staff = "DEPMusik und B\xC3\xBChne EMPBj\xC3\xB6rk     016000EMPZo\xC3\xAB       004050";
+    const RoundTrip trip = throughLirranAndToskel(staff, staffDescription(), "C.UTF-8");
+    EXPECT_EQ(trip.xml, kStaffXml);
+    EXPECT_EQ(trip.back, staff);
+}
+
+// The same records ended by line feeds, under the C locale and a UTF-8 one, with widths
+// in bytes (the default) and in characters. Counted in bytes, the field after a name of
+// several bytes starts too early: Hours 160.00 reads as 16.00. In the C locale the code
+// page is single-byte, where characters are bytes.
+TEST(Lirran, WidthsInBytesAndInCharactersUnderEachLocale) {
+    const std::string staff = "DEPMusik und B\xC3\xBChne \nEMPBj\xC3\xB6rk     016000\nEMPZo\xC3\xAB       004050\n";
+    const std::pair<std::string, std::string> terminated{"<Fixed Length=\"19\"/>",
+                                                         "<Terminated RecordTerminator=\"U\"/>"};
+    const std::pair<std::string, std::string> inBytes{"<Widths value=\"characters\"/>", "<Widths value=\"bytes\"/>"};
+    const std::pair<std::string, std::string> noWidths{"<Widths value=\"characters\"/>", ""};
+    const std::string latin1Xml =
+        "<Staff><Department><Name>Musik und B\xC3\x83\xC2\xBChne</Name></Department>"
+        "<Employee><Name>Bj\xC3\x83\xC2\xB6rk</Name><Hours>16.00</Hours></Employee>"
+        "<Employee><Name>Zo\xC3\x83\xC2\xAB</Name><Hours>4.05</Hours></Employee></Staff>";
+    const std::string utf8BytesXml =
+        "<Staff><Department><Name>Musik und B\xC3\xBChne</Name></Department>"
+        "<Employee><Name>Bj\xC3\xB6rk</Name><Hours>16.00</Hours></Employee>"
+        "<Employee><Name>Zo\xC3\xAB</Name><Hours>4.05</Hours></Employee></Staff>";
+    // Sixteen bytes of the department, and the hours one digit short, when written back.
+    const std::string bytesBack =
+        "DEPMusik und B\xC3\xBChne\nEMPBj\xC3\xB6rk    001600\nEMPZo\xC3\xAB      000405\n";
+    struct Case {
+        const char* locale;
+        const char* widths;
+        std::vector<std::pair<std::string, std::string>> edits;
+        std::string xml;
+        std::string back;
+    };
+    const std::vector<Case> cases = {
+        {"C", "no Widths", {terminated, noWidths}, latin1Xml, bytesBack},
+        {"C", "bytes", {terminated, inBytes}, latin1Xml, bytesBack},
+        {"C", "characters", {terminated}, latin1Xml, bytesBack},
+        {"C.UTF-8", "no Widths", {terminated, noWidths}, utf8BytesXml, bytesBack},
+        {"C.UTF-8", "bytes", {terminated, inBytes}, utf8BytesXml, bytesBack},
+        {"C.UTF-8", "characters", {terminated}, kStaffXml, staff},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + ", " + c.widths);
+        const RoundTrip trip = throughLirranAndToskel(staff, staffDescription(c.edits), c.locale);
+        EXPECT_EQ(trip.xml, c.xml);
+        EXPECT_EQ(trip.back, c.back);
+    }
+}
+
 }  // namespace
