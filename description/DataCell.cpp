@@ -84,7 +84,8 @@ void DataCell::cutTo(std::int32_t newLength) noexcept {
 
 std::int32_t DataCell::width() const noexcept {
     if (widthMeasure_ == nullptr) return length_;
-    return static_cast<std::int32_t>(widthMeasure_->count(std::string_view(content_, static_cast<std::size_t>(length_))));
+    return static_cast<std::int32_t>(
+        widthMeasure_->count(std::string_view(content_, static_cast<std::size_t>(length_))));
 }
 
 void DataCell::cutToCharacters(std::int32_t maximum) noexcept {

@@ -64,7 +64,8 @@ std::int32_t FlatCharacterRecord::layOut(char* record, std::int32_t capacity, st
         put(nullptr, gap, static_cast<std::size_t>(piece.offset - position));
         const std::string_view text(staged_.data() + piece.staged, piece.length);
         const std::int32_t width = std::min(piece.width, positions - piece.offset);
-        const std::size_t length = width == piece.width ? text.size() : measure_.prefix(text, static_cast<std::size_t>(width));
+        const std::size_t length =
+            width == piece.width ? text.size() : measure_.prefix(text, static_cast<std::size_t>(width));
         piece.placed = {static_cast<std::int32_t>(bytes), static_cast<std::int32_t>(length)};
         put(text.data(), 0, length);
         position = piece.offset + width;

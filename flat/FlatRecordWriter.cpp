@@ -133,9 +133,10 @@ void FlatRecordWriter::checkTerminator(const DescriptionElement& recordDescripti
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         const ByteSpan span = fieldBytes(i);
         if (!holds(span)) continue;
-        fail("Error - Value of " + std::string(fields_[i].description->text(Attribute::ElementName)) +
-             " cannot be written to the flat file (it holds the record terminator): " +
-             printableText(bytes.substr(static_cast<std::size_t>(span.at), static_cast<std::size_t>(span.length)), 200));
+        fail(
+            "Error - Value of " + std::string(fields_[i].description->text(Attribute::ElementName)) +
+            " cannot be written to the flat file (it holds the record terminator): " +
+            printableText(bytes.substr(static_cast<std::size_t>(span.at), static_cast<std::size_t>(span.length)), 200));
     }
     const std::string recordName(recordDescription.text(Attribute::ElementName));
     if (holds(tagBytes()))

@@ -49,8 +49,14 @@ TEST(CharacterMeasure, Utf8CountsAndCutsWholeCharacters) {
                     {"ends inside a character", "ab" + euro.substr(0, 2), 3, 3, 4, false},
                     {"ends inside, fewer wanted", "ab" + euro.substr(0, 2), 3, 2, 2, true},
                     // Malformed sequences are characters of one byte each.
-                    {"lone continuation byte", "a\x80" "b", 3, 2, 2, true},
-                    {"lead without continuation", "\xC3" "A", 2, 1, 1, true},
+                    {"lone continuation byte",
+                     "a\x80"
+                     "b",
+                     3, 2, 2, true},
+                    {"lead without continuation",
+                     "\xC3"
+                     "A",
+                     2, 1, 1, true},
                     {"byte that is never a lead", "\xFF\xFE", 2, 1, 1, true},
                 });
 }

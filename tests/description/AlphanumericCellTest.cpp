@@ -92,8 +92,7 @@ TEST(AlphanumericCell, WidthsInCharactersPadAndCutWholeCharacters) {
         {R"(DataType="AN" ElementName="Nm" Length="1000")", manyE, Step::Fit, 1, "",
          "Error - converted value longer than 1024 bytes for element : Nm\n"},
         // Numbers are ASCII: their widths are the same either way.
-        {R"(DataType="N2" ElementName="Nm" Length="6" FillCharacter="0")", "160.00", Step::FromXmlThenFit, 0,
-         "016000"},
+        {R"(DataType="N2" ElementName="Nm" Length="6" FillCharacter="0")", "160.00", Step::FromXmlThenFit, 0, "016000"},
     };
     cell_test::runCases(characters, &CharacterMeasure::utf8());
     // The same values with widths in bytes, as without the setting.
@@ -101,8 +100,7 @@ TEST(AlphanumericCell, WidthsInCharactersPadAndCutWholeCharacters) {
         {R"(DataType="AN" ElementName="Nm" Length="5")", zoe, Step::Fit, 0, zoe + " "},
         {R"(DataType="AN" ElementName="Nm" Length="5" Truncatable="false")", bjork, Step::Fit, 1, "",
          lengthReport("Nm", 5, bjork)},
-        {R"(DataType="N2" ElementName="Nm" Length="6" FillCharacter="0")", "160.00", Step::FromXmlThenFit, 0,
-         "016000"},
+        {R"(DataType="N2" ElementName="Nm" Length="6" FillCharacter="0")", "160.00", Step::FromXmlThenFit, 0, "016000"},
     };
     cell_test::runCases(bytes);
 }

@@ -296,14 +296,15 @@ TEST(FlatRecordReader, ParseRecordPassesCellFailuresOnAndRejectsUnusableFields) 
 TEST(FlatRecordReader, FixedRecordsInCharactersTakeTheBytesOfTheirCharacters) {
     const flat_test::CodePageOfLocale utf8("C.UTF-8");
     const std::string records[] = {
-        "HDRBj\xC3\xB6rk",                         // 8 characters, 9 bytes
-        "HDR\xE2\x82\xAC 1\xF0\x9F\x98\x80x",      // 8 characters, 13 bytes
-        "HDRabcde",                                // 8 characters, 8 bytes
+        "HDRBj\xC3\xB6rk",                     // 8 characters, 9 bytes
+        "HDR\xE2\x82\xAC 1\xF0\x9F\x98\x80x",  // 8 characters, 13 bytes
+        "HDRabcde",                            // 8 characters, 8 bytes
     };
     const std::string cells[] = {"Bj\xC3\xB6rk", "\xE2\x82\xAC 1\xF0\x9F\x98\x80x", "abcde"};
     // The last seven bytes are five characters and part of a sixth: no record.
     const std::string content = records[0] + records[1] + records[2] + "HDRab\xE2\x82";
-    for (const std::size_t blockSize : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{64}}) {
+    for (const std::size_t blockSize :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{64}}) {
         SCOPED_TRACE(blockSize);
         ReaderOn on(description("<Fixed Length=\"8\"/>", recordDescription("Header", "HDR", field(1, 3, 5, "A")),
                                 "<TagInfo Offset=\"0\" Length=\"3\"/>" + flat_test::kWidthsInCharacters),
@@ -335,8 +336,16 @@ TEST(FlatRecordReader, FieldsAndTagsInCharactersOfTerminatedRecords) {
         std::vector<std::string> cells;
     };
     const std::vector<Case> cases = {
-        {"\xC3\x96" "1Zo\xC3\xAB Bj\xC3\xB6rk", "\xC3\x96" "1", {"Zo\xC3\xAB ", "Bj\xC3\xB6", "rk"}},
-        {"\xC3\x96" "1\xC3\xA9\xC3\xA9", "\xC3\x96" "1", {"\xC3\xA9\xC3\xA9"}},  // A shortened, no B or C
+        {"\xC3\x96"
+         "1Zo\xC3\xAB Bj\xC3\xB6rk",
+         "\xC3\x96"
+         "1",
+         {"Zo\xC3\xAB ", "Bj\xC3\xB6", "rk"}},
+        {"\xC3\x96"
+         "1\xC3\xA9\xC3\xA9",
+         "\xC3\x96"
+         "1",
+         {"\xC3\xA9\xC3\xA9"}},  // A shortened, no B or C
         // A record cut inside a character keeps what it holds of it.
         {"T1ab\xE2\x82", "T1", {"ab\xE2\x82"}},
     };

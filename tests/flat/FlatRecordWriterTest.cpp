@@ -174,23 +174,27 @@ const std::string kTagInCharacters = "<TagInfo Offset=\"0\" Length=\"2\"/>" + fl
 TEST(FlatRecordWriter, PositionsInCharactersKeepWholeCharacters) {
     const flat_test::CodePageOfLocale utf8("C.UTF-8");
     WriterOn on("<Fixed Length=\"12\"/>", kNames,
-                "<Emp><Name>Zo\xC3\xAB</Name><Code>\xE2\x82\xAC" "1</Code></Emp>"
+                "<Emp><Name>Zo\xC3\xAB</Name><Code>\xE2\x82\xAC"
+                "1</Code></Emp>"
                 "<Emp><Name>Bj\xC3\xB6rkman</Name></Emp>"
                 "<Boss><Name>Bj\xC3\xB6rk</Name></Boss>"
                 "<Emp><Name>\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9</Name><Code>a</Code></Emp>",
                 kTagInCharacters);
     const Outcome written = outcomeOf([&] { on.writeAll(); });
     ASSERT_FALSE(written.thrown) << written.errorText;
-    EXPECT_EQ(on.output(), "EMZo\xC3\xAB  \xE2\x82\xAC" "1*  "    // padded to 5 and 3 characters; blanks after
-                           "EMBj\xC3\xB6rk***  "                  // cut after 5 characters; Code absent: its fill
-                           "B\xC3\xB6" "Bj\xC3\xB6rk     "        // the tag cut to 2 characters; "Björk" fits 5
-                           "EM\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9" "a**  ");
+    EXPECT_EQ(on.output(),
+              "EMZo\xC3\xAB  \xE2\x82\xAC"
+              "1*  "                 // padded to 5 and 3 characters; blanks after
+              "EMBj\xC3\xB6rk***  "  // cut after 5 characters; Code absent: its fill
+              "B\xC3\xB6"
+              "Bj\xC3\xB6rk     "  // the tag cut to 2 characters; "Björk" fits 5
+              "EM\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+              "a**  ");
 }
 
 TEST(FlatRecordWriter, TerminatedRecordsInCharactersEndAfterTheirLastField) {
     const flat_test::CodePageOfLocale utf8("C.UTF-8");
-    const std::string grammar =
-        recordDescription("Emp", "EM", field(1, 2, 3, "A", kText) + field(2, 6, 2, "B", kText));
+    const std::string grammar = recordDescription("Emp", "EM", field(1, 2, 3, "A", kText) + field(2, 6, 2, "B", kText));
     {
         WriterOn on("<Terminated RecordTerminator=\"U\"/>", grammar,
                     "<Emp><A>\xC3\xB6</A><B>\xE2\x82\xAC</B></Emp><Emp><A>x</A></Emp>", kTagInCharacters);
@@ -201,8 +205,8 @@ TEST(FlatRecordWriter, TerminatedRecordsInCharactersEndAfterTheirLastField) {
     }
     {
         // The terminator is found in the bytes of B, behind the two-byte characters of A.
-        WriterOn on("<Terminated RecordTerminator=\"U\"/>", grammar,
-                    "<Emp><A>\xC3\xB6\xC3\xB6</A><B>&#10;</B></Emp>", kTagInCharacters);
+        WriterOn on("<Terminated RecordTerminator=\"U\"/>", grammar, "<Emp><A>\xC3\xB6\xC3\xB6</A><B>&#10;</B></Emp>",
+                    kTagInCharacters);
         const Outcome written = outcomeOf([&] { on.writeAll(); });
         EXPECT_TRUE(written.thrown);
         EXPECT_EQ(written.errorText,
@@ -240,7 +244,8 @@ TEST(FlatRecordWriter, LayoutsInCharactersAreCheckedInCharacters) {
     EXPECT_EQ(outcome.errorText,
               "Error - Field Code of Emp (offset 7, length 3) does not fit into the fixed records of 9 characters\n");
     const Outcome unknown = outcomeOf([] {
-        Compiled doc(description("<Fixed Length=\"12\"/>", kNames, "<TagInfo Offset=\"0\" Length=\"2\"/><Widths value=\"glyphs\"/>"));
+        Compiled doc(description("<Fixed Length=\"12\"/>", kNames,
+                                 "<TagInfo Offset=\"0\" Length=\"2\"/><Widths value=\"glyphs\"/>"));
         ByteSink sink;
         FlatRecordWriter writer(doc.tree(), sink);
     });

@@ -467,8 +467,7 @@ TEST(Lirran, WidthsInBytesAndInCharactersUnderEachLocale) {
         "<Employee><Name>Bj\xC3\xB6rk</Name><Hours>16.00</Hours></Employee>"
         "<Employee><Name>Zo\xC3\xAB</Name><Hours>4.05</Hours></Employee></Staff>";
     // Sixteen bytes of the department, and the hours one digit short, when written back.
-    const std::string bytesBack =
-        "DEPMusik und B\xC3\xBChne\nEMPBj\xC3\xB6rk    001600\nEMPZo\xC3\xAB      000405\n";
+    const std::string bytesBack = "DEPMusik und B\xC3\xBChne\nEMPBj\xC3\xB6rk    001600\nEMPZo\xC3\xAB      000405\n";
     struct Case {
         const char* locale;
         const char* widths;

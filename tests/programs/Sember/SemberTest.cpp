@@ -406,8 +406,7 @@ std::string twoColumns(const std::string& delimitText) {
 // The values of every Column02 element of a Row/Column document, as XML text.
 std::vector<std::string> secondColumns(const std::string& document) {
     std::vector<std::string> values;
-    for (std::size_t at = document.find("<Column02>"); at != std::string::npos;
-         at = document.find("<Column02>", at)) {
+    for (std::size_t at = document.find("<Column02>"); at != std::string::npos; at = document.find("<Column02>", at)) {
         at += 10;
         values.push_back(document.substr(at, document.find("</Column02>", at) - at));
     }
@@ -471,7 +470,8 @@ TEST_F(Sember, MinimalQuotingQuotesOnlyValuesThatNeedIt) {
     }
     EXPECT_EQ(documents[0], documents[1]);
     std::string values;
-    for (const Case& c : cases) values += std::string("<Row><Case>") + c.name + "</Case><Value>" + c.caddow + "</Value></Row>";
+    for (const Case& c : cases)
+        values += std::string("<Row><Case>") + c.name + "</Case><Value>" + c.caddow + "</Value></Row>";
     EXPECT_NE(documents[0].find("<Root>" + values + "</Root>"), std::string::npos) << documents[0];
 }
 
@@ -513,8 +513,12 @@ TEST_F(Sember, AByteOrderMarkStartsTheFileWhenTheDescriptionAsksForOne) {
         std::string written;
     };
     const std::vector<Case> cases = {
-        {"true", "", "\xEF\xBB\xBF" "Bj\xC3\xB6rk,1,\"Zo\xC3\xAB\"\n"},
-        {"true", "1", "\xEF\xBB\xBF" "Partner,Key,\"Text\"\nBj\xC3\xB6rk,1,\"Zo\xC3\xAB\"\n"},
+        {"true", "",
+         "\xEF\xBB\xBF"
+         "Bj\xC3\xB6rk,1,\"Zo\xC3\xAB\"\n"},
+        {"true", "1",
+         "\xEF\xBB\xBF"
+         "Partner,Key,\"Text\"\nBj\xC3\xB6rk,1,\"Zo\xC3\xAB\"\n"},
         {"false", "", "Bj\xC3\xB6rk,1,\"Zo\xC3\xAB\"\n"},
         {"", "", "Bj\xC3\xB6rk,1,\"Zo\xC3\xAB\"\n"},
     };
@@ -525,7 +529,8 @@ TEST_F(Sember, AByteOrderMarkStartsTheFileWhenTheDescriptionAsksForOne) {
         EXPECT_EQ(output(), c.written);
     }
     fs::create_directory(dir_.path() / "xml");
-    const RunResult caddow = testing_support::runProgram("Caddow", {dir_ / "out.csv", dir_ / "xml", dir_ / "d.xml"}, utf8);
+    const RunResult caddow =
+        testing_support::runProgram("Caddow", {dir_ / "out.csv", dir_ / "xml", dir_ / "d.xml"}, utf8);
     ASSERT_EQ(caddow.exitCode, 0) << caddow.err;
     EXPECT_NE(readFile(dir_ / "xml/Root.xml").find("<Row><Partner>Bj\xC3\xB6rk</Partner>"), std::string::npos);
 
