@@ -62,15 +62,8 @@ std::int32_t FlatRecordReader::readFixedCharacters() {
         setRecordLength(static_cast<std::int32_t>(got));
         return recordLength();
     }
-    std::memset(data, 0, got);
     lastFixedBytes_ = 0;
-    setRecordLength(0);
-    if (input().failed()) return kStreamFailed;
-    if (got > 0) {
-        writeErrLine("Warning - " + std::to_string(got) + " bytes after the last complete record of " +
-                     std::to_string(wanted) + " characters ignored");
-    }
-    return kEndOfInput;
+    return endOfFixedRecords(got, got);
 }
 
 std::int32_t FlatRecordReader::readFixedRecord() {
@@ -83,13 +76,17 @@ std::int32_t FlatRecordReader::readFixedRecord() {
         setRecordLength(static_cast<std::int32_t>(wanted));
         return recordLength();
     }
-    std::memset(data, 0, wanted);
+    return endOfFixedRecords(got, wanted);
+}
+
+std::int32_t FlatRecordReader::endOfFixedRecords(std::size_t got, std::size_t cleared) {
+    std::memset(record(), 0, cleared);
     setRecordLength(0);
     if (input().failed()) return kStreamFailed;
     if (got > 0) {
         // The tail of a fixed file that is shorter than one record is not a record.
         writeErrLine("Warning - " + std::to_string(got) + " bytes after the last complete record of " +
-                     std::to_string(wanted) + " bytes ignored");
+                     std::to_string(format_.fixedRecordLength()) + " " + std::string(format_.unit()) + " ignored");
     }
     return kEndOfInput;
 }

@@ -47,6 +47,9 @@ private:
     };
     [[nodiscard]] std::int32_t readFixedRecord();
     [[nodiscard]] std::int32_t readFixedCharacters();
+    // After `got` bytes that make no whole fixed record: the end of the input (with a
+    // warning for those bytes) or a failed read; `cleared` bytes of the buffer are zeroed.
+    [[nodiscard]] std::int32_t endOfFixedRecords(std::size_t got, std::size_t cleared);
     // Notes where the characters of the record just read begin (positions in characters).
     void measureRecord();
     // Positions in the current record: its bytes, or its characters.

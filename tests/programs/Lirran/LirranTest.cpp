@@ -26,8 +26,9 @@ std::string fixture(const std::string& name) { return std::string(FIXTURE_DIR) +
 
 // The fixture description with its schema location made absolute and `edit` applied:
 // pairs of (text, replacement); the test fails when a text is missing.
-std::string descriptionText(const std::vector<std::pair<std::string, std::string>>& edits = {}) {
-    std::string text = readFile(fixture("Orders.xml"));
+std::string descriptionText(const std::vector<std::pair<std::string, std::string>>& edits = {},
+                            const std::string& name = "Orders.xml") {
+    std::string text = readFile(fixture(name));
     std::vector<std::pair<std::string, std::string>> all = {
         {"../../../../schemas/FileDescription.xsd", sourceRoot() + "/schemas/FileDescription.xsd"}};
     all.insert(all.end(), edits.begin(), edits.end());
@@ -398,21 +399,6 @@ TEST(Lirran, DocumentsNeverWriteThroughALinkOrOverTheInput) {
     EXPECT_EQ(readFile(run.dir() / "out/Order001.xml"), kOrder1);
 }
 
-// Staff hours with names of several bytes in UTF-8, described in Staff.xml (fixed records
-// of 19 characters, Widths "characters"), with `edits` applied.
-std::string staffDescription(const std::vector<std::pair<std::string, std::string>>& edits = {}) {
-    std::string text = readFile(fixture("Staff.xml"));
-    std::vector<std::pair<std::string, std::string>> all = {
-        {"../../../../schemas/FileDescription.xsd", sourceRoot() + "/schemas/FileDescription.xsd"}};
-    all.insert(all.end(), edits.begin(), edits.end());
-    for (const auto& [from, to] : all) {
-        const std::size_t at = text.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos) text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
 // What Lirran makes of `input` under `locale` (the document without its declaration),
 // and what Toskel writes back from that document.
 struct RoundTrip {
@@ -443,7 +429,7 @@ const std::string kStaffXml =
 
 TEST(Lirran, FixedWidthNamesInCharactersComeBackByteForByte) {
     const std::string staff = "DEPMusik und B\xC3\xBChne EMPBj\xC3\xB6rk     016000EMPZo\xC3\xAB       004050";
-    const RoundTrip trip = throughLirranAndToskel(staff, staffDescription(), "C.UTF-8");
+    const RoundTrip trip = throughLirranAndToskel(staff, descriptionText({}, "Staff.xml"), "C.UTF-8");
     EXPECT_EQ(trip.xml, kStaffXml);
     EXPECT_EQ(trip.back, staff);
 }
@@ -485,7 +471,7 @@ TEST(Lirran, WidthsInBytesAndInCharactersUnderEachLocale) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + ", " + c.widths);
-        const RoundTrip trip = throughLirranAndToskel(staff, staffDescription(c.edits), c.locale);
+        const RoundTrip trip = throughLirranAndToskel(staff, descriptionText(c.edits, "Staff.xml"), c.locale);
         EXPECT_EQ(trip.xml, c.xml);
         EXPECT_EQ(trip.back, c.back);
     }
