@@ -73,6 +73,12 @@ bool CharacterMeasure::wholePrefix(std::string_view text, std::size_t characters
     std::size_t at = 0;
     std::size_t taken = 0;
     while (taken < characters && at < text.size()) {
+        if (const std::size_t run = utf8::asciiRun(text, at); run > 0) {
+            const std::size_t used = run < characters - taken ? run : characters - taken;
+            at += used;
+            taken += used;
+            continue;
+        }
         at += length_(text, at);
         ++taken;
     }

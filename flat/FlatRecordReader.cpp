@@ -7,6 +7,7 @@
 
 #include "common/Console.h"
 #include "common/Failure.h"
+#include "common/Utf8.h"
 
 namespace {
 bool isBlank(char byte) { return static_cast<unsigned char>(byte) <= 0x20; }
@@ -19,10 +20,7 @@ FlatRecordReader::FlatRecordReader(const DescriptionTree& description) : format_
     if (!format_.isFixed()) setRecordTerminator(format_.terminatorText());
     checkRecordLayouts(description, format_, FlatSide::Reading);
     countWidthsIn(format_.characters());
-    if (format_.characters() != nullptr) {
-        starts_.reserve(static_cast<std::size_t>(kRecordSize) + 1);
-        starts_.push_back(0);
-    }
+    if (format_.characters() != nullptr) starts_.reserve(static_cast<std::size_t>(kRecordSize) + 1);
 }
 
 std::int32_t FlatRecordReader::readRecord() {
@@ -38,6 +36,8 @@ std::int32_t FlatRecordReader::readRecord() {
 void FlatRecordReader::measureRecord() {
     const CharacterMeasure& measure = *format_.characters();
     const std::string_view text(recordData(), static_cast<std::size_t>(recordLength()));
+    measured_ = !measure.isSingleByte() && utf8::asciiRun(text, 0) < text.size();
+    if (!measured_) return;
     starts_.clear();
     for (std::size_t at = 0; at < text.size(); at += measure.characterLength(text, at))
         starts_.push_back(static_cast<std::int32_t>(at));

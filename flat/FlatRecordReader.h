@@ -54,10 +54,10 @@ private:
     void measureRecord();
     // Positions in the current record: its bytes, or its characters.
     std::int32_t recordPositions() const noexcept {
-        return format_.characters() != nullptr ? static_cast<std::int32_t>(starts_.size()) - 1 : recordLength();
+        return measured_ ? static_cast<std::int32_t>(starts_.size()) - 1 : recordLength();
     }
     ByteSpan bytesOf(std::int32_t offset, std::int32_t length) const noexcept {
-        if (format_.characters() == nullptr) return {offset, length};
+        if (!measured_) return {offset, length};
         const auto first = starts_[static_cast<std::size_t>(offset)];
         return {first, starts_[static_cast<std::size_t>(offset + length)] - first};
     }
@@ -68,6 +68,9 @@ private:
     // With positions in characters: the byte offset of every character of the current
     // record, then its length (storage reused).
     std::vector<std::int32_t> starts_;
+    // True when starts_ tells the positions: a record in characters that is not all
+    // ASCII (in ASCII every byte is a character, as with positions in bytes).
+    bool measured_ = false;
     // Bytes of the last fixed record read in characters (their lengths differ).
     std::int32_t lastFixedBytes_ = 0;
 };
