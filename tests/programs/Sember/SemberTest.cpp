@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../Caddow/CsvDescriptions.h"
+#include "support/FieldTextShapes.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -455,6 +456,40 @@ TEST_F(Sember, TheOwnStandardOutputIsWrittenThroughWithTheLinesOnStandardError) 
             EXPECT_EQ(r.out, "p,a,\"first\"\np,b,\"second\"\n");
             EXPECT_EQ(r.err, "Processing document...\n" + in() + "/a.xml\n1 Documents Processed\nNormal completion\n");
         }
+    }
+}
+
+// Every text and CDATA piece of a field is its value; a field holding elements fails its
+// row, and so does an element no description names, whatever it holds.
+TEST_F(Sember, AFieldIsAllItsTextAndNeverHoldsElements) {
+    using Outcome = testing_support::FieldTextShape::Outcome;
+    for (const auto& shape : testing_support::fieldTextShapes()) {
+        SCOPED_TRACE(shape.what);
+        put("a.xml", document(row("p", "1", "first") + "<Row><Key>2</Key><Text>" + shape.content + "</Text></Row>"));
+        RunResult r = run();
+        switch (shape.outcome) {
+            case Outcome::Value:
+                EXPECT_EQ(r.exitCode, 0) << r.err;
+                EXPECT_EQ(output(), "p,1,\"first\"\n,2,\"" + std::string(shape.value) + "\"\n");
+                break;
+            case Outcome::Absent:
+                EXPECT_EQ(r.exitCode, 0) << r.err;
+                EXPECT_EQ(output(), "p,1,\"first\"\n,2\n");
+                break;
+            case Outcome::HoldsElement:
+                EXPECT_EQ(r.exitCode, 1);
+                EXPECT_EQ(withoutLocation(r.err),
+                          "Error - Field element Text of record Row holds elements; a field holds only text\n");
+                EXPECT_EQ(locationLines(r.err), std::vector<std::string>{"Location - " + in() + "/a.xml, line 2"});
+                EXPECT_EQ(output(), "p,1,\"first\"\n");
+                break;
+        }
+    }
+    for (const std::string unknown : {"<Other>x</Other>", "<Other><b>x</b></Other>"}) {
+        put("a.xml", document("<Row><Key>1</Key>" + unknown + "</Row>"));
+        RunResult r = run();
+        EXPECT_EQ(r.exitCode, 1) << unknown;
+        EXPECT_EQ(withoutLocation(r.err), "Other Field Element not in Record Grammar for Row\n") << unknown;
     }
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FieldTextShapes.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -444,6 +445,45 @@ TEST(Toskel, TheOwnStandardOutputIsWrittenThroughWithTheLinesOnStandardError) {
         EXPECT_EQ(r.out, kOrder1Records);
         EXPECT_EQ(r.err, "Processing document...\n" + (run.dir() / "in/doc1.xml") +
                              "\n1 Documents Processed\nNormal completion\n");
+    }
+}
+
+// Every text and CDATA piece of a field is its value; a field holding elements fails its
+// record, and so does an element no description names, whatever it holds.
+TEST(Toskel, AFieldIsAllItsTextAndNeverHoldsElements) {
+    using Outcome = testing_support::FieldTextShape::Outcome;
+    const std::string document = readFile(fixture("order1.xml"));
+    const auto withNote = [&](const std::string& note) {
+        std::string text = document;
+        text.replace(text.find("<Text>first</Text>"), 18, note);
+        return text;
+    };
+    const std::string before = "ORDAC0120240115\nITMWIDGET0001250\n";
+    const std::string after = "ITMBOLT  0000005\nTOT000001255\n";
+    for (const auto& shape : testing_support::fieldTextShapes()) {
+        SCOPED_TRACE(shape.what);
+        ToskelRun run({withNote("<Text>" + std::string(shape.content) + "</Text>")});
+        const RunResult result = run();
+        if (shape.outcome == Outcome::HoldsElement) {
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(withoutLocation(result.err),
+                      "Error - Field element Text of record Note holds elements; a field holds only text\n");
+            EXPECT_EQ(locationLines(result.err),
+                      std::vector<std::string>{"Location - " + (run.dir() / "in/doc1.xml") + ", line 6"});
+            EXPECT_EQ(run.output(), before);
+            continue;
+        }
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        std::string text = shape.value;
+        text.resize(10, ' ');
+        EXPECT_EQ(run.output(), before + "NTE" + text + "\n" + after);
+    }
+    for (const std::string unknown : {"<Other>x</Other>", "<Other><b>x</b></Other>"}) {
+        ToskelRun run({withNote(unknown)});
+        const RunResult result = run();
+        EXPECT_EQ(result.exitCode, 1) << unknown;
+        EXPECT_EQ(withoutLocation(result.err), "Other Field Element not in Record Grammar for Note\n") << unknown;
+        EXPECT_EQ(run.output(), before) << unknown;
     }
 }
 
