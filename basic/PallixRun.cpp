@@ -6,6 +6,7 @@
 #include "basic/CSVRowWriter.h"
 #include "common/ByteSink.h"
 #include "common/CodePage.h"
+#include "common/Console.h"
 #include "common/Diagnostics.h"
 #include "common/Failure.h"
 #include "common/Interruption.h"
@@ -26,10 +27,6 @@ namespace {
     failure.locate(locationIn(path, error.line));
     throw failure;
 }
-
-}  // namespace
-
-namespace {
 
 // Whether TAVBOM asks for a byte-order mark; checked before anything is read or opened.
 bool byteOrderMarkAsked(const std::string& value) {
@@ -69,6 +66,8 @@ void PallixRun::convert() {
             fail("Error - The output file " + settings_.outputPath + " is being written by another run");
         failWithCode(pallix_code::kOutputNotOpened);
     }
+    // The rows must stay whole where the output is the run's own standard output.
+    if (namesStandardOutput(settings_.outputPath)) moveOutputLinesToStandardError();
     if (byteOrderMark) output.append("\xEF\xBB\xBF");
     CSVRowWriter writer(output);
     const auto writeRow = [&](const XmlNode& row) {

@@ -29,6 +29,9 @@ inline constexpr std::int32_t kRecordBuffer = 16584;
 inline constexpr std::size_t kMaxCharacterBytes = 4;
 // Cells of one record.
 inline constexpr std::int32_t kCellsPerRecord = 100;
+// Columns of one CSV line written from a Row/Column document: the widest sheet a
+// spreadsheet holds.
+inline constexpr long kSpreadsheetColumns = 16384;
 // GroupDescription elements inside one another: the group walks of both directions
 // descend one level per group.
 inline constexpr std::size_t kGroupNesting = 64;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../Caddow/CsvDescriptions.h"
+#include "support/FieldTextShapes.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -373,7 +374,12 @@ TEST_F(Sember, NothingOfADocumentThatTurnsOutNotWellFormedOrNotValid) {
         args.insert(args.end(), c.options.begin(), c.options.end());
         RunResult piped = testing_support::runProgram(PROGRAM_NAME, args);
         EXPECT_EQ(piped.exitCode, 1) << c.label;
-        EXPECT_EQ(piped.err, file.err) << c.label;
+        // Into the run's own standard output, the progress and closing lines go to
+        // standard error, around the same report.
+        EXPECT_EQ(piped.err, "Processing document...\n" + in() + "/a.xml\n" + file.err +
+                                 "1 Documents Processed\nAbnormal Termination\n")
+            << c.label;
+        EXPECT_EQ(piped.out, "p,a,\"first\"\n") << c.label;
         EXPECT_NE(piped.out.find("p,a,\"first\"\n"), std::string::npos) << c.label;
         EXPECT_EQ(piped.out.find("p,b"), std::string::npos) << c.label << ": a row of the failing document";
         EXPECT_EQ(piped.out.find("third"), std::string::npos) << c.label;
@@ -394,6 +400,97 @@ TEST_F(Sember, AFailingRowOfAWellFormedDocumentKeepsTheRowsBeforeIt) {
     std::string expected;
     for (int i = 0; i < 12000; ++i) expected += "p," + std::to_string(i) + ",\"t\"\n";
     EXPECT_EQ(output(), expected);
+}
+
+// A file at the output path that is there before the run and that the run would read as
+// one of its input documents, under any of its names, is refused before anything is
+// written. An output file the run creates in the input directory is not read, and a
+// name beginning with a dot is no input document.
+TEST_F(Sember, AnInputDocumentIsNeverTheOutputFile) {
+    const std::string a = document(row("p", "a", "first"));
+    put("a.xml", a);
+    fs::create_hard_link(dir_.path() / "in/a.xml", dir_.path() / "hard.csv");
+    fs::create_symlink(dir_.path() / "in/a.xml", dir_.path() / "link.csv");
+    writeFile(dir_ / "d.xml", csv_test::descriptionText({}));
+    const auto sember = [&](const std::string& output) {
+        return testing_support::runProgram(PROGRAM_NAME, {in(), output, dir_ / "d.xml"});
+    };
+    for (const std::string& output :
+         {in() + "/a.xml", in() + "/./a.xml", in() + "/../in/a.xml", dir_ / "hard.csv", dir_ / "link.csv"}) {
+        RunResult r = sember(output);
+        EXPECT_EQ(r.exitCode, 1) << output;
+        EXPECT_EQ(r.err, "Error - The output file " + output + " is one of the input documents of " + in() +
+                             "; it is not written over\n");
+        EXPECT_EQ(r.out, "0 Documents Processed\nAbnormal Termination\n");
+        EXPECT_EQ(readFile(dir_.path() / "in/a.xml"), a) << output;
+    }
+
+    const std::string rows = "p,a,\"first\"\n";
+    RunResult created = sember(in() + "/new.csv");
+    EXPECT_EQ(created.exitCode, 0) << created.err;
+    EXPECT_EQ(created.out, "Processing document...\n" + in() + "/a.xml\n1 Documents Processed\nNormal completion\n");
+    EXPECT_EQ(readFile(dir_.path() / "in/new.csv"), rows);
+
+    writeFile(dir_.path() / "in/.hidden.csv", "old");
+    RunResult hidden = sember(in() + "/.hidden.csv");
+    EXPECT_EQ(hidden.exitCode, 1) << "new.csv is an input document now";
+    fs::remove(dir_.path() / "in/new.csv");
+    hidden = sember(in() + "/.hidden.csv");
+    EXPECT_EQ(hidden.exitCode, 0) << hidden.err;
+    EXPECT_EQ(readFile(dir_.path() / "in/.hidden.csv"), rows);
+}
+
+// An output that is one of the run's own descriptors, under any of its names, is written
+// through it: in a pipe as it is, after the earlier bytes of a file, appended to a file
+// that appends. The progress and closing lines then go to standard error, so that the
+// rows stay whole.
+TEST_F(Sember, TheOwnStandardOutputIsWrittenThroughWithTheLinesOnStandardError) {
+    put("a.xml", document(row("p", "a", "first") + row("p", "b", "second")));
+    writeFile(dir_ / "d.xml", csv_test::descriptionText({}));
+    for (const std::string output : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+        for (const testing_support::StandardOutput kind : testing_support::kEveryStandardOutput) {
+            SCOPED_TRACE(output + " " + describe(kind));
+            RunResult r = testing_support::runWithStandardOutput(PROGRAM_NAME, {in(), output, dir_ / "d.xml"}, kind,
+                                                                 dir_ / "log");
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_EQ(r.out, "p,a,\"first\"\np,b,\"second\"\n");
+            EXPECT_EQ(r.err, "Processing document...\n" + in() + "/a.xml\n1 Documents Processed\nNormal completion\n");
+        }
+    }
+}
+
+// Every text and CDATA piece of a field is its value; a field holding elements fails its
+// row, and so does an element no description names, whatever it holds.
+TEST_F(Sember, AFieldIsAllItsTextAndNeverHoldsElements) {
+    using Outcome = testing_support::FieldTextShape::Outcome;
+    for (const auto& shape : testing_support::fieldTextShapes()) {
+        SCOPED_TRACE(shape.what);
+        put("a.xml", document(row("p", "1", "first") + "<Row><Key>2</Key><Text>" + shape.content + "</Text></Row>"));
+        RunResult r = run();
+        switch (shape.outcome) {
+            case Outcome::Value:
+                EXPECT_EQ(r.exitCode, 0) << r.err;
+                EXPECT_EQ(output(), "p,1,\"first\"\n,2,\"" + std::string(shape.value) + "\"\n");
+                break;
+            case Outcome::Absent:
+                EXPECT_EQ(r.exitCode, 0) << r.err;
+                EXPECT_EQ(output(), "p,1,\"first\"\n,2\n");
+                break;
+            case Outcome::HoldsElement:
+                EXPECT_EQ(r.exitCode, 1);
+                EXPECT_EQ(withoutLocation(r.err),
+                          "Error - Field element Text of record Row holds elements; a field holds only text\n");
+                EXPECT_EQ(locationLines(r.err), std::vector<std::string>{"Location - " + in() + "/a.xml, line 2"});
+                EXPECT_EQ(output(), "p,1,\"first\"\n");
+                break;
+        }
+    }
+    for (const std::string unknown : {"<Other>x</Other>", "<Other><b>x</b></Other>"}) {
+        put("a.xml", document("<Row><Key>1</Key>" + unknown + "</Row>"));
+        RunResult r = run();
+        EXPECT_EQ(r.exitCode, 1) << unknown;
+        EXPECT_EQ(withoutLocation(r.err), "Other Field Element not in Record Grammar for Row\n") << unknown;
+    }
 }
 
 // Columns of one case name and one value, both quoted as DelimitText says.
