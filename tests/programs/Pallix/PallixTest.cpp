@@ -456,4 +456,62 @@ TEST(PallixConversion, ColumnNumbersStopAtTheWidestSpreadsheet) {
     }
 }
 
+// TAVBOM=1 starts the file with the UTF-8 byte-order mark (Quorrel skips it on the way
+// back); unset, empty or 0 writes none; any other value, or a code page that is not
+// UTF-8, stops the run before the output is opened.
+TEST(PallixConversion, TAVBOMStartsTheFileWithAByteOrderMark) {
+    TempDir dir;
+    writeFile(dir / "in.xml", "<CSVFile><Row><Column01>Bj\xC3\xB6rk</Column01><Column02>1</Column02></Row></CSVFile>");
+    const std::string line = "\"Bj\xC3\xB6rk\",\"1\"\r\n";
+    struct Case {
+        const char* tavbom;  // null: unset
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {"1", "\xEF\xBB\xBF" + line},
+        {"0", line},
+        {"", line},
+        {nullptr, line},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tavbom == nullptr ? "unset" : c.tavbom);
+        RunOptions options;
+        options.setEnv["LC_ALL"] = "C.UTF-8";
+        if (c.tavbom != nullptr)
+            options.setEnv["TAVBOM"] = c.tavbom;
+        else
+            options.unsetEnv.push_back("TAVBOM");
+        const RunResult r = runProgram(PROGRAM_NAME, {dir / "in.xml", dir / "out.csv"}, options);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "Number of CSV rows written: 1\n");
+        EXPECT_EQ(readFile(dir / "out.csv"), c.written);
+    }
+    RunOptions back;
+    back.setEnv = {{"LC_ALL", "C.UTF-8"}, {"TAVSCHEMAS", "/schemas/"}, {"TAVBOM", "1"}};
+    ASSERT_EQ(runProgram(PROGRAM_NAME, {dir / "in.xml", dir / "out.csv"}, back).exitCode, 0);
+    const RunResult q = runProgram("Quorrel", {dir / "out.csv", dir / "back.xml", "-o"}, back);
+    ASSERT_EQ(q.exitCode, 0) << q.err;
+    EXPECT_NE(readFile(dir / "back.xml").find("<Row><Column01>Bj\xC3\xB6rk</Column01><Column02>1</Column02></Row>"),
+              std::string::npos);
+
+    struct Refused {
+        const char* locale;
+        const char* tavbom;
+        std::string err;
+    };
+    const std::vector<Refused> refused = {
+        {"C.UTF-8", "yes", "Error - TAVBOM is neither 1 nor 0: \"yes\"" + kAbnormal},
+        {"C", "1", "Error - TAVBOM=1 names UTF-8, but the CSV file is written in the code page ISO-8859-1" + kAbnormal},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.tavbom);
+        RunOptions options;
+        options.setEnv = {{"LC_ALL", c.locale}, {"TAVBOM", c.tavbom}};
+        const RunResult r = runProgram(PROGRAM_NAME, {dir / "in.xml", dir / "refused.csv"}, options);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_FALSE(std::filesystem::exists(dir / "refused.csv"));
+    }
+}
+
 }  // namespace
