@@ -6,6 +6,7 @@
 #include "basic/CSVRowWriter.h"
 #include "common/ByteSink.h"
 #include "common/Diagnostics.h"
+#include "common/EncodingChoice.h"
 #include "common/Failure.h"
 #include "common/Interruption.h"
 #include "common/Paths.h"
@@ -29,6 +30,9 @@ namespace {
 }  // namespace
 
 void PallixRun::convert() {
+    // The CSV file is written in TAVENCODING's encoding, or the locale's.
+    EncodingChoice encoding;
+    static_cast<void>(encoding.apply());
     // The output is never the input: opening it empties it.
     if (identityOf(settings_.outputPath).sameAs(identityOf(settings_.inputPath)))
         fail("Error - The output file " + settings_.outputPath + " is the input document; it is not written over");

@@ -5,6 +5,7 @@
 #include "common/CodePage.h"
 #include "common/ComError.h"
 #include "common/Diagnostics.h"
+#include "common/EncodingChoice.h"
 #include "common/Failure.h"
 #include "common/Interruption.h"
 #include "common/OutputDocument.h"
@@ -21,6 +22,13 @@ void QuorrelRun::convert() {
 }
 
 void QuorrelRun::convert(ByteSource input) {
+    // A byte-order mark means UTF-8 unless TAVENCODING names the encoding (it must not
+    // name another then); it is no part of the data.
+    const bool byteOrderMark = input.skipByteOrderMark();
+    EncodingChoice encoding;
+    encoding.setInput(byteOrderMark, settings_.inputPath);
+    static_cast<void>(encoding.apply());
+
     OutputDocument document;
     document.appendDeclaration();
     const OutputDocument::NodeId root = document.appendElement(OutputDocument::kDocumentNode, "CSVFile");
@@ -38,7 +46,7 @@ void QuorrelRun::convert(ByteSource input) {
     document.streamTo(settings_.outputPath);
 
     CSVRowBuilder builder(document, root);
-    if (input.skipByteOrderMark()) builder.setInputOffset(input.offset());
+    if (byteOrderMark) builder.setInputOffset(input.offset());
     // A failure names the row: its number and the offset of its first byte.
     auto locatedIn = [&](long row, auto&& step) {
         try {

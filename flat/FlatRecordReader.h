@@ -16,6 +16,8 @@ public:
     // Reads the format description; a failure is thrown for unusable values, ComError
     // for missing elements or attributes.
     explicit FlatRecordReader(const DescriptionTree& description);
+    // Reads the format description again (after the code page changed).
+    void readFormat(const DescriptionTree& description);
 
     // The tag (TagInfo position) of the current record; the two-line report when the
     // record has none.
@@ -34,6 +36,8 @@ public:
     const FlatRecordFormat& format() const noexcept { return format_; }
 
 private:
+    // The terminator and the layout checks of the format just read.
+    void takeFormat(const DescriptionTree& description);
     [[nodiscard]] std::int32_t readFixedRecord();
 
     FlatRecordFormat format_;

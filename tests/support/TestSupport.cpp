@@ -89,6 +89,9 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     std::map<std::string, std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string entry(*e);
+        // Under emptyEnvironment only the sanitizers' options stay: they change nothing
+        // the program does.
+        if (options.emptyEnvironment && entry.find("SAN_OPTIONS=") == std::string::npos) continue;
         auto eq = entry.find('=');
         if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
     }
@@ -173,6 +176,13 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
         ADD_FAILURE() << path << " reported a sanitizer finding:\n" << result.err;
     }
     return result;
+}
+
+RunOptions onlyEnvironment(std::map<std::string, std::string> variables) {
+    RunOptions options;
+    options.emptyEnvironment = true;
+    options.setEnv = std::move(variables);
+    return options;
 }
 
 std::string withoutLocation(const std::string& err) {

@@ -38,6 +38,7 @@ struct RunOptions {
     std::string workingDirectory;               // empty: the current one
     std::map<std::string, std::string> setEnv;  // variables set for the child
     std::vector<std::string> unsetEnv;          // variables removed for the child
+    bool emptyEnvironment = false;              // none of ours, as env -i: setEnv only
     std::string standardInput;                  // fed to the child's standard input
     // A run that takes longer is killed and fails the test (a hang).
     int timeoutSeconds = 120;
@@ -55,6 +56,10 @@ struct RunOptions {
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options = {});
 
 std::string programPath(const std::string& program);
+
+// Options for a run under exactly `variables` (besides the sanitizers' options), as
+// `env -i NAME=value ... program` runs it: a scheduler's job, with no locale at all.
+RunOptions onlyEnvironment(std::map<std::string, std::string> variables);
 
 // Standard error without its "Location - " lines, for tests of the messages themselves,
 // and those lines alone (each without its line end).
