@@ -154,7 +154,8 @@ constexpr std::string_view kMustKeepAscii =
 
 // Whether the iconv encoding keeps ASCII's bytes: every ASCII character is its own one
 // byte both ways, no byte of ASCII continues a character begun by a byte above it, and
-// no other character is written with bytes of ASCII (escape sequences, base64).
+// no other character is written with bytes of ASCII (escape sequences, base64); and
+// whether it takes one byte for every character.
 std::string asciiRefusal(const IconvHandle& toUtf8, const IconvHandle& fromUtf8) {
     std::string out;
     std::size_t left = 0;
@@ -188,9 +189,20 @@ std::string asciiRefusal(const IconvHandle& toUtf8, const IconvHandle& fromUtf8)
     static constexpr std::string_view kSamples[] = {
         "\xC3\xA9",     "\xE2\x82\xAC", "\xD0\x96", "\xD7\x90", "\xD8\xB9",     "\xE3\x81\x82", "\xE4\xB8\xAD",
         "\xED\x95\x9C", "\xCE\xB1",     "\xC4\x9F", "\xC4\x85", "\xE0\xB8\x81", "\xC5\x91"};
+    // Of the encodings that take several bytes for a character, only UTF-8 is cut and
+    // counted by its characters; any other must take one byte for each.
+    const std::string kSeveral =
+        "it takes several bytes for some characters, as EUC-JP does, and of such encodings only UTF-8 is cut on the "
+        "boundaries of its characters; give UTF-8 or an encoding of one byte per character (ISO-8859-1 to -15, "
+        "WINDOWS-1250 to -1258 and the like)";
     for (const std::string_view sample : kSamples) {
         if (convertWhole(fromUtf8.cd, sample, out, left) != 0) continue;
         if (!allAboveAscii(out)) return kOthers;
+        if (out.size() > 1) return kSeveral;
+    }
+    for (int lead = 0x80; lead < 0x100; ++lead) {
+        const char alone = static_cast<char>(lead);
+        if (convertWhole(toUtf8.cd, std::string_view(&alone, 1), out, left) == EINVAL) return kSeveral;
     }
     return {};
 }

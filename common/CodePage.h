@@ -7,7 +7,8 @@
 //
 // A chosen encoding must keep ASCII's bytes: the readers find delimiters, terminators
 // and tags by their bytes, so every ASCII character has to be its own one byte, and no
-// byte below 0x80 may stand inside another character.
+// byte below 0x80 may stand inside another character. It is UTF-8 or takes one byte for
+// every character, since values are cut and counted by characters only in those.
 #include <cstddef>
 #include <string>
 #include <string_view>

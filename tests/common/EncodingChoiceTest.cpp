@@ -29,10 +29,11 @@ protected:
     }
 };
 
-TEST_F(LegacyEncoding, OnlyEncodingsThatKeepAsciisBytesAreAccepted) {
+TEST_F(LegacyEncoding, OnlyUtf8AndEncodingsOfOneByteThatKeepAsciisBytesAreAccepted) {
     startIn("C");
     const std::string wide = "it takes more than one byte for every character, as UTF-16 and UTF-32 do";
     const std::string moved = "it puts the characters of ASCII at other bytes, as EBCDIC does";
+    const std::string several = "it takes several bytes for some characters, as EUC-JP does";
     const std::string inside =
         "it writes other characters with bytes of ASCII, as Shift_JIS, Big5, GB18030, UTF-7 and ISO-2022 do";
     struct Case {
@@ -47,8 +48,9 @@ TEST_F(LegacyEncoding, OnlyEncodingsThatKeepAsciisBytesAreAccepted) {
         {"WINDOWS-1252", ""},
         {"CP1250", ""},
         {"KOI8-R", ""},
-        {"EUC-JP", ""},
         {"US-ASCII", ""},
+        {"EUC-JP", several},
+        {"EUC-KR", several},
         {"UTF-16", wide},
         {"UTF-16BE", wide},
         {"UTF-32", wide},
