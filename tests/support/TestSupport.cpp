@@ -185,6 +185,22 @@ RunOptions onlyEnvironment(std::map<std::string, std::string> variables) {
     return options;
 }
 
+std::string replaceMarks(std::string text, const std::map<std::string, std::string>& marks) {
+    for (const auto& [mark, replacement] : marks)
+        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + replacement.size()))
+            text.replace(at, mark.size(), replacement);
+    return text;
+}
+
+std::string descriptionRoot(const std::string& name) {
+    return "<" + name + " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"" +
+           sourceRoot() + "/schemas/FileDescription.xsd\">";
+}
+
+std::string encodingSetting(const std::string& name) {
+    return name.empty() ? std::string() : "<Encoding value=\"" + name + "\"/>";
+}
+
 std::string withoutLocation(const std::string& err) {
     std::string kept;
     std::istringstream lines(err);

@@ -61,6 +61,14 @@ std::string programPath(const std::string& program);
 // `env -i NAME=value ... program` runs it: a scheduler's job, with no locale at all.
 RunOptions onlyEnvironment(std::map<std::string, std::string> variables);
 
+// `text` with every occurrence of each mark ("{in}") replaced by its text (a path).
+std::string replaceMarks(std::string text, const std::map<std::string, std::string>& marks);
+// The start tag of a File Description Document's root element `name`, naming the project
+// schema by its absolute path.
+std::string descriptionRoot(const std::string& name);
+// The setting <Encoding value="name"/>, or nothing for an empty name.
+std::string encodingSetting(const std::string& name);
+
 // Standard error without its "Location - " lines, for tests of the messages themselves,
 // and those lines alone (each without its line end).
 std::string withoutLocation(const std::string& err);

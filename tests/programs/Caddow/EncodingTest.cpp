@@ -9,34 +9,32 @@
 #include <string>
 #include <vector>
 
+#include "CsvDescriptions.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::encodingSetting;
 using testing_support::onlyEnvironment;
 using testing_support::readFile;
+using testing_support::replaceMarks;
 using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
 using Variables = std::map<std::string, std::string>;
 
-// A description of two columns after one header line, with `setting` among its settings.
-std::string description(const std::string& setting) {
-    return "<CSVFileDescription xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-           "xsi:noNamespaceSchemaLocation=\"" +
-           testing_support::sourceRoot() + "/schemas/FileDescription.xsd\">" + setting +
-           "<RecordTerminator value=\"W\"/><ColumnDelimiter value=\",\"/><TextDelimiter value=\"22\"/>"
-           "<DocumentBreakColumn value=\"0\"/><PartnerBreakColumn value=\"0\"/><HeaderRecords value=\"1\"/>"
-           "<Grammar ElementName=\"Artists\"><RowDescription ElementName=\"Artist\">"
-           "<ColumnDescription FieldNumber=\"1\" ElementName=\"Name\" DataType=\"AN\"/>"
-           "<ColumnDescription FieldNumber=\"2\" ElementName=\"City\" DataType=\"AN\"/>"
-           "</RowDescription></Grammar></CSVFileDescription>";
-}
-
-std::string encodingSetting(const std::string& name) {
-    return name.empty() ? std::string() : "<Encoding value=\"" + name + "\"/>";
+// A description of two columns after one header line, with the Encoding setting
+// `encoding` (none when empty) first.
+std::string description(const std::string& encoding) {
+    std::string text = csv_test::descriptionText(
+        {.terminator = "W",
+         .headerRecords = "1",
+         .columns = "<ColumnDescription FieldNumber=\"1\" ElementName=\"Name\" DataType=\"AN\"/>"
+                    "<ColumnDescription FieldNumber=\"2\" ElementName=\"City\" DataType=\"AN\"/>"});
+    text.insert(text.find('>') + 1, encodingSetting(encoding));
+    return text;
 }
 
 // What a spreadsheet exports as "CSV UTF-8": a byte-order mark, then UTF-8.
@@ -50,11 +48,11 @@ const std::string kWindows1252 =
 
 const std::string kBjork =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<Artists><Artist><Name>Bj\xC3\xB6rk</Name><City>Reykjav\xC3\xADk</City></Artist></Artists>\n";
+    "<Root><Row><Name>Bj\xC3\xB6rk</Name><City>Reykjav\xC3\xADk</City></Row></Root>\n";
 const std::string kQuotedBjork =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<Artists><Artist><Name>\xE2\x80\x9E"
-    "Bj\xC3\xB6rk\xE2\x80\x9C</Name><City>\xE2\x82\xAC 5</City></Artist></Artists>\n";
+    "<Root><Row><Name>\xE2\x80\x9E"
+    "Bj\xC3\xB6rk\xE2\x80\x9C</Name><City>\xE2\x82\xAC 5</City></Row></Root>\n";
 
 const Variables kNoLocale = {};
 const Variables kCLocale = {{"LC_ALL", "C"}};
@@ -74,7 +72,7 @@ struct Case {
     std::string input;
     std::string encoding;  // the description's Encoding setting; empty for none
     Variables environment;
-    std::string document;  // Artists.xml byte for byte; empty when the run fails
+    std::string document;  // Root.xml byte for byte; empty when the run fails
     std::string err;       // standard error of a failed run; {in} and {d} stand for the paths
 };
 
@@ -151,23 +149,19 @@ TEST(CaddowEncoding, TheSameFileConvertsAlikeWhereverItRuns) {
         TempDir dir;
         fs::create_directory(dir / "out");
         writeFile(dir / "in.csv", c.input);
-        writeFile(dir / "d.xml", description(encodingSetting(c.encoding)));
+        writeFile(dir / "d.xml", description(c.encoding));
         const RunResult r = testing_support::runProgram(PROGRAM_NAME, {dir / "in.csv", dir / "out", dir / "d.xml"},
                                                         onlyEnvironment(c.environment));
         if (!c.document.empty()) {
             EXPECT_EQ(r.exitCode, 0) << r.err;
             EXPECT_EQ(r.err, "");
-            EXPECT_EQ(readFile(dir / "out/Artists.xml"), c.document);
+            EXPECT_EQ(readFile(dir / "out/Root.xml"), c.document);
             continue;
         }
-        std::string err = c.err;
-        for (const auto& [mark, path] : {std::pair{std::string("{in}"), dir / "in.csv"}, {"{d}", dir / "d.xml"}})
-            for (std::size_t at = err.find(mark); at != std::string::npos; at = err.find(mark))
-                err.replace(at, mark.size(), path);
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, err);
+        EXPECT_EQ(r.err, replaceMarks(c.err, {{"{in}", dir / "in.csv"}, {"{d}", dir / "d.xml"}}));
         EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1), "Abnormal Termination\n");
-        EXPECT_FALSE(fs::exists(dir / "out/Artists.xml"));
+        EXPECT_FALSE(fs::exists(dir / "out/Root.xml"));
     }
 }
 

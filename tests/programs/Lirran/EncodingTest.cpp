@@ -15,8 +15,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::descriptionRoot;
+using testing_support::encodingSetting;
 using testing_support::onlyEnvironment;
 using testing_support::readFile;
+using testing_support::replaceMarks;
 using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::writeFile;
@@ -29,10 +32,7 @@ const std::string kFixed = "<Fixed Length=\"12\"/>";
 // Records tagged "Ä1" in bytes 0-2 (two characters in UTF-8 and ISO-8859-1 alike, with a
 // blank after them in ISO-8859-1), the name in bytes 3-11.
 std::string description(const std::string& format, const std::string& encoding) {
-    return "<FlatFileDescription xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-           "xsi:noNamespaceSchemaLocation=\"" +
-           testing_support::sourceRoot() + "/schemas/FileDescription.xsd\">" +
-           (encoding.empty() ? std::string() : "<Encoding value=\"" + encoding + "\"/>") + "<RecordFormat>" + format +
+    return descriptionRoot("FlatFileDescription") + encodingSetting(encoding) + "<RecordFormat>" + format +
            "</RecordFormat><TagInfo Offset=\"0\" Length=\"3\"/>"
            "<Grammar ElementName=\"Artists\" TagValue=\"\xC3\x84"
            "1\"><RecordDescription ElementName=\"Artist\" TagValue=\"\xC3\x84"
@@ -84,8 +84,8 @@ TEST(LirranEncoding, TheSameFileConvertsAlikeWhereverItRuns) {
          "1 record tag is unknown, not in the specified sequence, or not the specified header record tag of \xC4"
          "1\nLocation - {in}, record 1 at byte offset 0\n"},
         {"mark, setting WINDOWS-1252", kTerminated, kMark + kUtf8, "WINDOWS-1252", kNoLocale,
-         "Error - The input {in} begins with a UTF-8 byte-order mark, but the Encoding setting of " +
-             std::string("{d}") + " names the encoding WINDOWS-1252\n"},
+         "Error - The input {in} begins with a UTF-8 byte-order mark, but the Encoding setting of {d} names the "
+         "encoding WINDOWS-1252\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,11 +101,8 @@ TEST(LirranEncoding, TheSameFileConvertsAlikeWhereverItRuns) {
             EXPECT_EQ(readFile(dir / "out/Artists001.xml"), kBjork);
             continue;
         }
-        std::string err = c.err;
-        for (const auto& [mark, path] : {std::pair{std::string("{in}"), dir / "in.dat"}, {"{d}", dir / "d.xml"}})
-            if (const std::size_t at = err.find(mark); at != std::string::npos) err.replace(at, mark.size(), path);
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, err);
+        EXPECT_EQ(r.err, replaceMarks(c.err, {{"{in}", dir / "in.dat"}, {"{d}", dir / "d.xml"}}));
         EXPECT_FALSE(fs::exists(dir / "out/Artists001.xml"));
     }
 }

@@ -14,6 +14,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::encodingSetting;
 using testing_support::onlyEnvironment;
 using testing_support::readFile;
 using testing_support::RunResult;
@@ -29,7 +30,7 @@ std::string description(const std::string& encoding, const std::string& from = "
     const std::string relative = "../../../../schemas/FileDescription.xsd";
     text.replace(text.find(relative), relative.size(), sourceRoot() + "/schemas/FileDescription.xsd");
     const std::string anchor = "<SchemaLocationURL value=\"../TS850.xsd\"/>";
-    if (!encoding.empty()) text.insert(text.find(anchor) + anchor.size(), "<Encoding value=\"" + encoding + "\"/>");
+    text.insert(text.find(anchor) + anchor.size(), encodingSetting(encoding));
     if (!from.empty()) text.replace(text.find(from), from.size(), to);
     return text;
 }

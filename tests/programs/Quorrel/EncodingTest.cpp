@@ -16,6 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::onlyEnvironment;
 using testing_support::readFile;
+using testing_support::replaceMarks;
 using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::writeFile;
@@ -73,10 +74,8 @@ TEST(QuorrelEncoding, TheSameFileConvertsAlikeWhereverItRuns) {
             EXPECT_EQ(readFile(dir / "out.xml"), kDocument);
             continue;
         }
-        std::string err = c.err;
-        if (const std::size_t at = err.find("{in}"); at != std::string::npos) err.replace(at, 4, dir / "in.csv");
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, err);
+        EXPECT_EQ(r.err, replaceMarks(c.err, {{"{in}", dir / "in.csv"}}));
         EXPECT_FALSE(fs::exists(dir / "out.xml"));
     }
 }

@@ -10,34 +10,36 @@
 #include <string>
 #include <vector>
 
+#include "../Caddow/CsvDescriptions.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::encodingSetting;
 using testing_support::onlyEnvironment;
 using testing_support::readFile;
+using testing_support::replaceMarks;
 using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
 using Variables = std::map<std::string, std::string>;
 
+// Two columns written as they are, with the Encoding setting `encoding` (none when
+// empty) first.
 std::string description(const std::string& encoding) {
-    return "<CSVFileDescription xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-           "xsi:noNamespaceSchemaLocation=\"" +
-           testing_support::sourceRoot() + "/schemas/FileDescription.xsd\">" +
-           (encoding.empty() ? std::string() : "<Encoding value=\"" + encoding + "\"/>") +
-           "<RecordTerminator value=\"W\"/><ColumnDelimiter value=\",\"/><TextDelimiter value=\"22\"/>"
-           "<DocumentBreakColumn value=\"0\"/><PartnerBreakColumn value=\"0\"/>"
-           "<Grammar ElementName=\"Artists\"><RowDescription ElementName=\"Artist\">"
-           "<ColumnDescription FieldNumber=\"1\" ElementName=\"Name\" DataType=\"AN\" DelimitText=\"false\"/>"
-           "<ColumnDescription FieldNumber=\"2\" ElementName=\"City\" DataType=\"AN\" DelimitText=\"false\"/>"
-           "</RowDescription></Grammar></CSVFileDescription>";
+    std::string text = csv_test::descriptionText(
+        {.terminator = "W",
+         .columns =
+             "<ColumnDescription FieldNumber=\"1\" ElementName=\"Name\" DataType=\"AN\" DelimitText=\"false\"/>"
+             "<ColumnDescription FieldNumber=\"2\" ElementName=\"City\" DataType=\"AN\" DelimitText=\"false\"/>"});
+    text.insert(text.find('>') + 1, encodingSetting(encoding));
+    return text;
 }
 
 std::string document(const std::string& name, const std::string& city) {
-    return "<Artists>\n<Artist><Name>" + name + "</Name><City>" + city + "</City></Artist></Artists>\n";
+    return "<Root>\n<Row><Name>" + name + "</Name><City>" + city + "</City></Row></Root>\n";
 }
 
 const std::string kBjork = document("Bj\xC3\xB6rk", "Reykjav\xC3\xADk");
@@ -112,10 +114,8 @@ TEST(SemberEncoding, TheSameDocumentIsWrittenAlikeWhereverItRuns) {
             EXPECT_EQ(readFile(dir / "out.csv"), c.csv);
             continue;
         }
-        std::string err = c.err;
-        if (const std::size_t at = err.find("{doc}"); at != std::string::npos) err.replace(at, 5, dir / "in/a.xml");
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, err);
+        EXPECT_EQ(r.err, replaceMarks(c.err, {{"{doc}", dir / "in/a.xml"}}));
     }
 }
 

@@ -15,6 +15,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::descriptionRoot;
+using testing_support::encodingSetting;
 using testing_support::onlyEnvironment;
 using testing_support::readFile;
 using testing_support::RunResult;
@@ -24,10 +26,7 @@ using testing_support::writeFile;
 using Variables = std::map<std::string, std::string>;
 
 std::string description(const std::string& encoding) {
-    return "<FlatFileDescription xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-           "xsi:noNamespaceSchemaLocation=\"" +
-           testing_support::sourceRoot() + "/schemas/FileDescription.xsd\">" +
-           (encoding.empty() ? std::string() : "<Encoding value=\"" + encoding + "\"/>") +
+    return descriptionRoot("FlatFileDescription") + encodingSetting(encoding) +
            "<RecordFormat><Terminated RecordTerminator=\"U\"/></RecordFormat><TagInfo Offset=\"0\" Length=\"3\"/>"
            "<Grammar ElementName=\"Artists\" TagValue=\"ART\"><RecordDescription ElementName=\"Artist\" "
            "TagValue=\"ART\"><FieldDescription FieldNumber=\"1\" Offset=\"3\" Length=\"6\" ElementName=\"Name\" "

@@ -15,8 +15,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::encodingSetting;
 using testing_support::onlyEnvironment;
 using testing_support::readFile;
+using testing_support::replaceMarks;
 using testing_support::RunResult;
 using testing_support::sourceRoot;
 using testing_support::TempDir;
@@ -30,7 +32,7 @@ std::string description(const std::string& encoding) {
     const std::string relative = "../../../../schemas/FileDescription.xsd";
     text.replace(text.find(relative), relative.size(), sourceRoot() + "/schemas/FileDescription.xsd");
     const std::string anchor = "<SchemaLocationURL value=\"../TS850.xsd\"/>";
-    if (!encoding.empty()) text.insert(text.find(anchor) + anchor.size(), "<Encoding value=\"" + encoding + "\"/>");
+    text.insert(text.find(anchor) + anchor.size(), encodingSetting(encoding));
     return text;
 }
 
@@ -102,12 +104,8 @@ TEST(VastrinEncoding, EachTransactionSetIsInTheEncodingOfItsDescription) {
             EXPECT_EQ(readFile(dir / "out/OTHERPO/TS8500001.xml"), kOrder);
             continue;
         }
-        std::string err = c.err;
-        for (const auto& [mark, path] : {std::pair{std::string("{in}"), dir / "in.x12"}, {"{desc}", dir / "desc/"}})
-            for (std::size_t at = err.find(mark); at != std::string::npos; at = err.find(mark))
-                err.replace(at, mark.size(), path);
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, err);
+        EXPECT_EQ(r.err, replaceMarks(c.err, {{"{in}", dir / "in.x12"}, {"{desc}", dir / "desc/"}}));
     }
 }
 
