@@ -8,6 +8,7 @@
 #include "common/CodePage.h"
 #include "common/Console.h"
 #include "common/Diagnostics.h"
+#include "common/EncodingChoice.h"
 #include "common/Failure.h"
 #include "common/Interruption.h"
 #include "common/Paths.h"
@@ -41,6 +42,10 @@ bool byteOrderMarkAsked(const std::string& value) {
 }  // namespace
 
 void PallixRun::convert() {
+    // The CSV file is written in TAVENCODING's encoding, or the locale's.
+    EncodingChoice encoding;
+    static_cast<void>(encoding.apply());
+    // After the choice: a byte-order mark is for UTF-8 only.
     const bool byteOrderMark = byteOrderMarkAsked(settings_.byteOrderMark);
     // The output is never the input: opening it empties it.
     if (identityOf(settings_.outputPath).sameAs(identityOf(settings_.inputPath)))

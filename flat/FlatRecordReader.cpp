@@ -17,6 +17,15 @@ bool isBlank(char byte) { return static_cast<unsigned char>(byte) <= 0x20; }
 static_assert(999 * limits::kMaxCharacterBytes < static_cast<std::size_t>(RecordHandler::kRecordSize));
 
 FlatRecordReader::FlatRecordReader(const DescriptionTree& description) : format_(description) {
+    takeFormat(description);
+}
+
+void FlatRecordReader::readFormat(const DescriptionTree& description) {
+    format_ = FlatRecordFormat(description);
+    takeFormat(description);
+}
+
+void FlatRecordReader::takeFormat(const DescriptionTree& description) {
     if (!format_.isFixed()) setRecordTerminator(format_.terminatorText());
     checkRecordLayouts(description, format_, FlatSide::Reading);
     countWidthsIn(format_.characters());

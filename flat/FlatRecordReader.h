@@ -21,6 +21,8 @@ public:
     // Reads the format description; a failure is thrown for unusable values, ComError
     // for missing elements or attributes.
     explicit FlatRecordReader(const DescriptionTree& description);
+    // Reads the format description again (after the code page changed).
+    void readFormat(const DescriptionTree& description);
 
     // The tag (TagInfo position) of the current record; the two-line report when the
     // record has none.
@@ -45,6 +47,8 @@ private:
         std::int32_t at;
         std::int32_t length;
     };
+    // The terminator and the layout checks of the format just read.
+    void takeFormat(const DescriptionTree& description);
     [[nodiscard]] std::int32_t readFixedRecord();
     [[nodiscard]] std::int32_t readFixedCharacters();
     // After `got` bytes that make no whole fixed record: the end of the input (with a

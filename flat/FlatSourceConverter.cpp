@@ -38,15 +38,20 @@ FlatSourceConverter::PartnerBreak FlatSourceConverter::readPartnerBreak() const 
 void FlatSourceConverter::run(const std::string& inputPath) {
     resetCurrentDirectory();
     headerTag_ = fileDescription().grammar().tag();
-    reader_.openInput(inputPath);
+    openLegacyInput(inputPath);
     convert();
 }
 
 void FlatSourceConverter::run(ByteSource input, const std::string& name) {
     resetCurrentDirectory();
     headerTag_ = fileDescription().grammar().tag();
-    reader_.useInput(std::move(input), name);
+    useLegacyInput(std::move(input), name);
     convert();
+}
+
+void FlatSourceConverter::readEncodedSettings() {
+    reader_.readFormat(fileDescription().tree());
+    headerTag_ = fileDescription().grammar().tag();
 }
 
 void FlatSourceConverter::convert() {

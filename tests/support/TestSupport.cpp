@@ -91,6 +91,9 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     std::map<std::string, std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string entry(*e);
+        // Under emptyEnvironment only the sanitizers' options stay: they change nothing
+        // the program does.
+        if (options.emptyEnvironment && entry.find("SAN_OPTIONS=") == std::string::npos) continue;
         auto eq = entry.find('=');
         if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
     }
@@ -213,6 +216,29 @@ RunResult runWithStandardOutput(const std::string& program, const std::vector<st
     EXPECT_EQ(written.substr(0, earlier.size()), earlier) << "the bytes before the run are kept";
     result.out = written.size() >= earlier.size() ? written.substr(earlier.size()) : written;
     return result;
+}
+
+RunOptions onlyEnvironment(std::map<std::string, std::string> variables) {
+    RunOptions options;
+    options.emptyEnvironment = true;
+    options.setEnv = std::move(variables);
+    return options;
+}
+
+std::string replaceMarks(std::string text, const std::map<std::string, std::string>& marks) {
+    for (const auto& [mark, replacement] : marks)
+        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + replacement.size()))
+            text.replace(at, mark.size(), replacement);
+    return text;
+}
+
+std::string descriptionRoot(const std::string& name) {
+    return "<" + name + " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"" +
+           sourceRoot() + "/schemas/FileDescription.xsd\">";
+}
+
+std::string encodingSetting(const std::string& name) {
+    return name.empty() ? std::string() : "<Encoding value=\"" + name + "\"/>";
 }
 
 std::string withoutLocation(const std::string& err) {
