@@ -437,12 +437,15 @@ namespace {
 // document before it stay.
 TEST(Toskel, WithValidationNothingOfADocumentFoundNotValidStays) {
     const std::string schemaNamed =
-        "<Order xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"../Orders.xsd\">";
+        "<Order xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:noNamespaceSchemaLocation=\"../Orders.xsd\">";
     const auto named = [&](std::string document) { return document.replace(document.find("<Order>"), 7, schemaNamed); };
     std::string items;
-    for (int i = 0; i < 80000; ++i) items += "<Item><Line><Product>SCREW</Product><Amount>1.25</Amount></Line></Item>\n";
+    for (int i = 0; i < 80000; ++i)
+        items += "<Item><Line><Product>SCREW</Product><Amount>1.25</Amount></Line></Item>\n";
     const std::string head = "<Head><Partner>AC01</Partner><Date>2024-01-15</Date></Head>\n";
-    const std::string cannotBeWritten = "<Item><Line><Product>SCREW</Product><Amount>123456789</Amount></Line></Item>\n";
+    const std::string cannotBeWritten =
+        "<Item><Line><Product>SCREW</Product><Amount>123456789</Amount></Line></Item>\n";
     const std::string notValid = "<Item a=\"1\"><Line><Product>SCREW</Product></Line></Item>\n";
     for (const std::string& body : {head + items + notValid, head + cannotBeWritten + items + notValid}) {
         const std::string document = named(order(body));
@@ -455,7 +458,7 @@ TEST(Toskel, WithValidationNothingOfADocumentFoundNotValidStays) {
         const std::string before = document.substr(0, document.find("<Item a="));
         const auto line = 1 + std::count(before.begin(), before.end(), '\n');
         EXPECT_EQ(locationLines(file.err), std::vector<std::string>{"Location - " + (run.dir() / "in/doc2.xml") +
-                                                                     ", line " + std::to_string(line)});
+                                                                    ", line " + std::to_string(line)});
         EXPECT_EQ(file.out, "Processing document...\n" + (run.dir() / "in/doc1.xml") +
                                 "\n1 Documents Processed\nAbnormal Termination\n");
         EXPECT_EQ(run.output(), kOrder1Records);
