@@ -5,6 +5,8 @@
 
 #include "basic/CSVRowWriter.h"
 #include "common/ByteSink.h"
+#include "common/CodePage.h"
+#include "common/Console.h"
 #include "common/Diagnostics.h"
 #include "common/Failure.h"
 #include "common/FileVersion.h"
@@ -27,9 +29,20 @@ namespace {
     throw failure;
 }
 
+// Whether TAVBOM asks for a byte-order mark; checked before anything is read or opened.
+bool byteOrderMarkAsked(const std::string& value) {
+    if (value.empty() || value == "0") return false;
+    if (value != "1") fail("Error - TAVBOM is neither 1 nor 0: \"" + value + "\"");
+    // The mark says UTF-8: in front of text in another code page it would misname it.
+    if (!CodePage::isUtf8())
+        fail("Error - TAVBOM=1 names UTF-8, but the CSV file is written in the code page " + CodePage::name());
+    return true;
+}
+
 }  // namespace
 
 void PallixRun::convert() {
+    const bool byteOrderMark = byteOrderMarkAsked(settings_.byteOrderMark);
     // The output is never the input: opening it empties it.
     if (identityOf(settings_.outputPath).sameAs(identityOf(settings_.inputPath)))
         fail("Error - The output file " + settings_.outputPath + " is the input document; it is not written over");
@@ -61,6 +74,9 @@ void PallixRun::convert() {
             fail("Error - The output file " + settings_.outputPath + " is being written by another run");
         failWithCode(pallix_code::kOutputNotOpened);
     }
+    // The rows must stay whole where the output is the run's own standard output.
+    if (namesStandardOutput(settings_.outputPath)) moveOutputLinesToStandardError();
+    if (byteOrderMark) output.append("\xEF\xBB\xBF");
     CSVRowWriter writer(output);
     const auto writeRow = [&](const XmlNode& row) {
         try {

@@ -4,6 +4,7 @@
 #include "basic/CSVRowBuilder.h"
 #include "common/CodePage.h"
 #include "common/ComError.h"
+#include "common/Console.h"
 #include "common/Diagnostics.h"
 #include "common/Failure.h"
 #include "common/Interruption.h"
@@ -36,6 +37,8 @@ void QuorrelRun::convert(ByteSource input) {
     // Rows go to the temporary file of the save as they are made; the output path gets
     // the document only once it is complete (and valid, with -v).
     document.streamTo(settings_.outputPath);
+    // The document must stay whole where the output is the run's own standard output.
+    if (namesStandardOutput(settings_.outputPath)) moveOutputLinesToStandardError();
 
     CSVRowBuilder builder(document, root);
     if (input.skipByteOrderMark()) builder.setInputOffset(input.offset());

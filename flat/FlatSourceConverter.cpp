@@ -87,7 +87,7 @@ void FlatSourceConverter::checkHeaderTag() {
 }
 
 void FlatSourceConverter::checkPartnerBreak() {
-    char value[limits::kTextField];
+    char value[FlatRecordReader::kExtractBufferSize];
     std::size_t length = 0;
     try {
         length = reader_.extractField(partnerBreak_.offset, partnerBreak_.length, value);

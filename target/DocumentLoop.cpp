@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "target/DocumentLoop.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -39,21 +40,27 @@ void runDocumentLoop(const DocumentLoopArguments& arguments, TargetConverterFact
     std::vector<std::string> names;
     if (!listDirectory(directory, names)) failWithCode(failure_code::kDirectoryNotListed);
 
-    // The run never writes over its description, and its own output file, when it lies
-    // in the input directory, is not an input document.
+    // The run never writes over its description, nor over one of its input documents: a
+    // file at the output path that is there before the run, under any of its names, is
+    // the user's. An output file the run creates in the input directory is not listed.
     const FileIdentity outputFile = identityOf(arguments.outputPath);
     if (outputFile.sameAs(identityOf(arguments.descriptionPath)))
         fail("Error - The output file " + arguments.outputPath + " is the File Description Document " +
              arguments.descriptionPath + "; it is not written over");
-    if (outputFile.exists)
-        std::erase_if(names, [&](const std::string& name) { return identityOf(directory + name).sameAs(outputFile); });
+    if (outputFile.exists && std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+            return identityOf(directory + name).sameAs(outputFile);
+        }))
+        fail("Error - The output file " + arguments.outputPath + " is one of the input documents of " +
+             arguments.inputDirectory + "; it is not written over");
 
-    if (!output.create(arguments.outputPath)) {
+    if (!output.create(arguments.outputPath, converter->outputPlacement())) {
         if (output.inUse())
             fail("Error - The output file " + arguments.outputPath + " is being written by another run");
         failWithCode(failure_code::kOutputNotOpened);
     }
 
+    // The output's data must stay whole where it is the run's own standard output.
+    if (namesStandardOutput(arguments.outputPath)) moveOutputLinesToStandardError();
     writeOutLine("Processing document...");
     withCode(failure_code::kInterchange, [&] { converter->startOutput(); });
 

@@ -164,5 +164,21 @@ void X12EnvelopeWriter::finishInterchange() {
     const std::string_view iea[2] = {groups, interchangeNumber_};
     static const char* const kNames[2] = {"group count", "interchange control number"};
     writeControlSegment("IEA", iea, kNames, 2);
-    controlFile_.save();
+    // The numbers are recorded only for an interchange that has wholly reached its output
+    // (the disk, for a file), so that no failure of the output spends them. A file takes
+    // its name only after that (ByteSink::Placement::OnClose), so that an interchange whose
+    // numbers could not be recorded is never found in place and sent a second time.
+    flushOutputToDisk();
+    try {
+        controlFile_.save();
+    } catch (Failure& failure) {
+        const std::string outputName = printableText(output().name(), 200);
+        if (output().discard())
+            failure.err("Error - The interchange is not written to " + outputName +
+                        ", which is left as it was: its control numbers could not be recorded");
+        else
+            failure.err("Error - The control numbers of the interchange written to " + outputName +
+                        " were not recorded; the next run uses them again, so do not send this interchange");
+        throw;
+    }
 }

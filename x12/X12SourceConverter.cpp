@@ -126,7 +126,7 @@ void X12SourceConverter::convertInterchange() {
         convertGroup();
     }
     atSegment(reader_, [&] {
-        if (tag() != "IEA") fail(std::string(kMissingSegments) + "IEA");
+        if (tag() != "IEA") failMissing("IEA", static_cast<std::int32_t>(reader_.segmentText().size()));
         reader_.parseInterchangeTrailer();
     });
     reader_.reportInterchangeTrailer();
@@ -209,7 +209,7 @@ void X12SourceConverter::convertGroup() {
     }
     std::string ge01;
     atSegment(reader_, [&] {
-        if (tag() != "GE") fail(std::string(kMissingSegments) + "GE");
+        if (tag() != "GE") failMissing("GE", static_cast<std::int32_t>(reader_.segmentText().size()));
         reader_.parseGroupTrailer();
         const std::string_view value = reader_.getControlValue("GE", 1);
         if (value.size() > kMaxGE01)
@@ -342,15 +342,28 @@ void X12SourceConverter::readSegment(std::string_view missing, bool onOutput) {
 void X12SourceConverter::takeSegment(std::int32_t status, std::string_view missing, bool onOutput) {
     if (status == RecordReader::kStreamFailed || status == RecordReader::kRecordTooLong)
         throw reader_.readFailure(status);
-    atSegment(reader_, [&] {
-        if (status <= 0) {
-            if (!onOutput) fail(std::string(kMissingSegments) + std::string(missing));
-            Failure failure;
-            failure.out(std::string(kMissingSegments) + std::string(missing));
-            throw failure;
-        }
-        tag_.assign(reader_.getRecordTag());
-    });
+    if (status <= 0) failMissing(missing, status, onOutput);
+    atSegment(reader_, [&] { tag_.assign(reader_.getRecordTag()); });
+}
+
+void X12SourceConverter::failMissing(std::string_view missing, std::int32_t status, bool onOutput) const {
+    const std::string message = std::string(kMissingSegments) + std::string(missing);
+    Failure failure;
+    if (onOutput)
+        failure.out(message);
+    else
+        failure.err(message);
+    // What stands there tells a stray segment from a terminator of more than one byte
+    // (whose further bytes begin the next segment) or an interchange cut short.
+    std::string where = reader_.location();
+    if (status < 0)
+        where += " (the input ends there)";
+    else if (status == 0)
+        where += " (an empty segment stands there)";
+    else
+        where += " (found " + printableBytes(reader_.segmentText(), 60) + ")";
+    failure.locate(where);
+    throw failure;
 }
 
 std::string_view X12SourceConverter::nameValue(std::string_view label, std::string_view value,

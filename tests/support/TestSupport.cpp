@@ -2,7 +2,9 @@
 #include "support/TestSupport.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -117,7 +119,22 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
         ::close(outPipe[1]);
         ::close(errPipe[0]);
         ::close(errPipe[1]);
+        if (!options.standardOutputFile.empty()) {
+            const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (options.appendStandardOutput ? O_APPEND : 0);
+            const int fd = ::open(options.standardOutputFile.c_str(), flags, 0644);
+            if (fd < 0 || ::lseek(fd, 0, SEEK_END) < 0 || ::dup2(fd, 1) < 0) _exit(127);
+            ::close(fd);
+        }
         if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0) _exit(127);
+        if (options.fileSizeLimit > 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+        }
+        if (options.unprivileged && ::geteuid() == 0) {
+            constexpr uid_t kNobody = 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) _exit(127);
+        }
         ::execve(path.c_str(), argv.data(), envp.data());
         _exit(127);
     }
@@ -201,6 +218,29 @@ RunResult runIntoFifo(const std::string& program, const std::vector<std::string>
     const int release = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (release >= 0) ::close(release);
     reader.join();
+    return result;
+}
+
+const char* describe(StandardOutput kind) {
+    switch (kind) {
+        case StandardOutput::Pipe: return "into a pipe";
+        case StandardOutput::FileAtItsEnd: return "into a file, after its earlier bytes";
+        case StandardOutput::AppendedFile: return "into a file opened for appending";
+    }
+    return "";
+}
+
+RunResult runWithStandardOutput(const std::string& program, const std::vector<std::string>& args, StandardOutput kind,
+                                const std::string& file, RunOptions options) {
+    if (kind == StandardOutput::Pipe) return runProgram(program, args, options);
+    const std::string earlier = "earlier bytes\n";
+    writeFile(file, earlier);
+    options.standardOutputFile = file;
+    options.appendStandardOutput = kind == StandardOutput::AppendedFile;
+    RunResult result = runProgram(program, args, options);
+    const std::string written = readFile(file);
+    EXPECT_EQ(written.substr(0, earlier.size()), earlier) << "the bytes before the run are kept";
+    result.out = written.size() >= earlier.size() ? written.substr(earlier.size()) : written;
     return result;
 }
 

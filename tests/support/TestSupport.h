@@ -40,6 +40,11 @@ struct RunOptions {
     std::map<std::string, std::string> setEnv;  // variables set for the child
     std::vector<std::string> unsetEnv;          // variables removed for the child
     std::string standardInput;                  // fed to the child's standard input
+    // When set, the child's standard output is this file (created when missing, never
+    // emptied): opened for appending, or else for writing at its end, as after earlier
+    // writes to it; `out` of the result then stays empty.
+    std::string standardOutputFile;
+    bool appendStandardOutput = false;
     // A run that takes longer is killed and fails the test (a hang).
     int timeoutSeconds = 120;
     // When set, `signal` is sent to the child once the file `signalWhenFile` holds at
@@ -47,6 +52,13 @@ struct RunOptions {
     int signal = 0;
     std::string signalWhenFile;
     std::uintmax_t signalAtBytes = 0;
+    // When not 0, no file the child writes may grow beyond this many bytes: a write past
+    // it fails with EFBIG (SIGXFSZ is ignored), as on a full disk, whoever the user is.
+    std::uintmax_t fileSizeLimit = 0;
+    // The child runs as an unprivileged user (nobody) when the tests run as root, so that
+    // permissions bind it as they bind any user: a directory without write permission is
+    // read-only for it. Whatever it reads or writes must be open to every user.
+    bool unprivileged = false;
 };
 
 // Runs a built program (by its name under the build's bin directory, or by a path
@@ -63,6 +75,18 @@ RunResult runIntoFifo(const std::string& program, const std::vector<std::string>
                       const std::function<void()>& whileWriting, std::string& written);
 
 std::string programPath(const std::string& program);
+
+// What a program's standard output is in a test: a pipe (what runProgram collects), or a
+// file holding earlier bytes, written on at its end (as after earlier writes to it) or
+// opened for appending.
+enum class StandardOutput { Pipe, FileAtItsEnd, AppendedFile };
+inline constexpr StandardOutput kEveryStandardOutput[] = {StandardOutput::Pipe, StandardOutput::FileAtItsEnd,
+                                                          StandardOutput::AppendedFile};
+const char* describe(StandardOutput kind);
+// Runs the program with its standard output as `kind`; for a file, `file` is made with
+// earlier bytes first, which must stay, and the result's `out` is what the run added.
+RunResult runWithStandardOutput(const std::string& program, const std::vector<std::string>& args, StandardOutput kind,
+                                const std::string& file, RunOptions options = {});
 
 // Standard error without its "Location - " lines, for tests of the messages themselves,
 // and those lines alone (each without its line end).
