@@ -10,6 +10,7 @@
 #include "common/Diagnostics.h"
 #include "common/EncodingChoice.h"
 #include "common/Failure.h"
+#include "common/FileVersion.h"
 #include "common/Interruption.h"
 #include "common/Paths.h"
 #include "common/XmlDocumentCheck.h"
@@ -52,7 +53,9 @@ void PallixRun::convert() {
         fail("Error - The output file " + settings_.outputPath + " is the input document; it is not written over");
     // The document is read twice, as a stream both times: a first pass checks it, since
     // the output may be opened (and so emptied) only for a document that is well formed
-    // and, with "-v", valid; the second converts it.
+    // and, with "-v", valid; the second converts it. The second must find the file the
+    // first read, when it opens it and once it has read it.
+    FileVersion checked;
     {
         XmlDocumentCheck check;
         if (!check.check(settings_.inputPath, settings_.validate))
@@ -60,10 +63,15 @@ void PallixRun::convert() {
         // Whatever the schema rejects, while reading or as a whole, is a validation error.
         if (settings_.validate && check.validationError().failed())
             failReading("Validation Error", check.validationError(), settings_.inputPath, pallix_code::kNotValid);
+        checked = check.version();
     }
     XmlStreamReader document;
-    if (!document.open(settings_.inputPath))
+    const auto failChanged = [&] { fail(changedDocumentMessage(settings_.inputPath)); };
+    if (!document.open(settings_.inputPath)) {
+        if (document.changed()) failChanged();
         failReading("Parsing Error", document.failure(), settings_.inputPath, pallix_code::kNotParsed);
+    }
+    if (!checked.sameAs(document.version())) failChanged();
 
     ByteSink output;
     if (!output.create(settings_.outputPath)) {
@@ -105,5 +113,6 @@ void PallixRun::convert() {
         }
         if (!more) break;
     }
+    if (!checked.sameAs(document.version())) failChanged();
     if (!output.close()) failWriting(settings_.outputPath, output);
 }

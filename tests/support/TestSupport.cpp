@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -192,6 +194,33 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
         result.err.find("runtime error:") != std::string::npos) {
         ADD_FAILURE() << path << " reported a sanitizer finding:\n" << result.err;
     }
+    return result;
+}
+
+RunResult runIntoFifo(const std::string& program, const std::vector<std::string>& args, const std::string& fifo,
+                      const std::function<void()>& whileWriting, std::string& written) {
+    if (::mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("cannot make the FIFO " + fifo);
+    std::thread reader([&] {
+        // Opening waits for the program to open its output.
+        const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        char buffer[65536];
+        bool first = true;
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            written.append(buffer, static_cast<std::size_t>(n));
+            if (first) whileWriting();
+            first = false;
+        }
+        ::close(fd);
+    });
+    RunResult result = runProgram(program, args);
+    // A program that ended without opening its output leaves the reader waiting for it.
+    const int release = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (release >= 0) ::close(release);
+    reader.join();
     return result;
 }
 

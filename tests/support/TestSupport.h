@@ -3,6 +3,7 @@
 // Small helpers shared by the unit and end-to-end tests.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -66,6 +67,13 @@ struct RunOptions {
 // Fails the current test when the program was stopped by a signal or reported a
 // sanitizer finding.
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options = {});
+
+// Runs a program whose output file is the FIFO `fifo` (made here), read by the test as
+// the program writes to it: `whileWriting` runs once the first bytes have come, while the
+// program is held in the write of its first block of output, which the pipe cannot take
+// whole, until the test reads on. `written` receives all that came through the FIFO.
+RunResult runIntoFifo(const std::string& program, const std::vector<std::string>& args, const std::string& fifo,
+                      const std::function<void()>& whileWriting, std::string& written);
 
 std::string programPath(const std::string& program);
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // Pallix end to end: Row/Column XML document to CSV file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -512,6 +515,43 @@ TEST(PallixConversion, TAVBOMStartsTheFileWithAByteOrderMark) {
         EXPECT_EQ(r.err, c.err);
         EXPECT_FALSE(std::filesystem::exists(dir / "refused.csv"));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The document is read twice: a checking pass before the output is opened, then the
+// conversion. One changed in between, made not valid while its rows were being sent
+// (the pipe holding the run in the write of its first block), fails instead of ending
+// with its count of rows. It was dated long ago, so that the write in place gives it
+// another modification time however coarse the clock.
+TEST(PallixConversion, ADocumentChangedAfterItsCheckFails) {
+    TempDir dir;
+    std::string rows;
+    for (int i = 0; i < 20000; ++i)
+        rows += "<Row><Column01>row " + std::to_string(i) + std::string(100, 'v') + "</Column01></Row>\n";
+    const std::string content =
+        "<?xml version=\"1.0\"?>\n<CSVFile xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:noNamespaceSchemaLocation=\"" +
+        testing_support::sourceRoot() + "/schemas/CSVFile.xsd\">\n" + rows + "<!--x-->\n</CSVFile>\n";
+    const std::string path = dir / "in.xml";
+    writeFile(path, content);
+    const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), longAgo, 0), 0);
+    std::string written;
+    const RunResult r = testing_support::runIntoFifo(
+        PROGRAM_NAME, {path, dir / "out.pipe", "-v"}, dir / "out.pipe",
+        [&] {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            EXPECT_EQ(::pwrite(fd, "<Stray/>", 8, static_cast<off_t>(content.rfind("<!--x-->"))), 8);
+            ::close(fd);
+        },
+        written);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Error - The document " + path + " changed while it was read" + kAbnormal);
+    EXPECT_GE(written.size(), std::size_t{1} << 20) << "the change came while rows were sent";
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // Sember end to end: rows of every document of a directory into one CSV file, in
 // name order, and the ways a document can fail.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -639,6 +642,64 @@ TEST_F(Sember, AByteOrderMarkStartsTheFileWhenTheDescriptionAsksForOne) {
     EXPECT_EQ(refused.err,
               "Error - ByteOrderMark names UTF-8, but the CSV file is written in the code page ISO-8859-1\n");
     EXPECT_FALSE(fs::exists(dir_.path() / "out.csv"));
+}
+
+}  // namespace
+
+namespace {
+
+// Into a pipe every document is checked before it is converted. One changed after its
+// check, while its rows are being sent (made not valid with "-v", or not well formed),
+// fails, where it used to end with "Normal completion", or with a parse error that blamed
+// the document for the change. The pipe holds the run in the write of its first block
+// while the document is written in place, its length kept; it was dated long ago, so that
+// the write gives it another modification time however coarse the clock.
+TEST_F(Sember, ADocumentChangedAfterItsCheckFailsIntoAPipe) {
+    writeFile(dir_ / "Root.xsd", csv_test::instanceSchema());
+    writeFile(dir_ / "d.xml", csv_test::descriptionText({}));
+    std::string rows;
+    const std::string key(100, 'k');
+    for (int i = 0; i < 20000; ++i) rows += row("p", key + std::to_string(i), "t") + "\n";
+    const std::string last = "<Row><Partner>p</Partner><Text>ab</Text>    </Row>\n</Root>\n";
+    const std::string content =
+        "<?xml version=\"1.0\"?>\n<Root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:noNamespaceSchemaLocation=\"../Root.xsd\">\n" +
+        rows + last;
+    struct Case {
+        std::string label;
+        std::vector<std::string> options;
+        std::string from;
+        std::string to;
+    };
+    const std::vector<Case> cases = {
+        {"made not valid", {"-v"}, "<Text>ab</Text>    ", "<Text>abcdef</Text>"},
+        {"made not well formed", {}, "</Root>", "</Rooo>"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.from.size(), c.to.size());
+        const std::string path = dir_ / "in/a.xml";
+        put("a.xml", content);
+        const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), longAgo, 0), 0);
+        const std::string fifo = dir_ / "out.pipe";
+        fs::remove(fifo);
+        std::vector<std::string> args = {in(), fifo, dir_ / "d.xml"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        std::string written;
+        const RunResult r = testing_support::runIntoFifo(
+            PROGRAM_NAME, args, fifo,
+            [&] {
+                const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+                const auto at = static_cast<off_t>(content.rfind(c.from));
+                EXPECT_EQ(::pwrite(fd, c.to.data(), c.to.size(), at), static_cast<ssize_t>(c.to.size()));
+                ::close(fd);
+            },
+            written);
+        EXPECT_EQ(r.exitCode, 1) << c.label;
+        EXPECT_EQ(r.err, "Error - The document " + path + " changed while it was read\n") << c.label;
+        EXPECT_EQ(r.out, "Processing document...\n0 Documents Processed\nAbnormal Termination\n") << c.label;
+        EXPECT_GE(written.size(), std::size_t{1} << 20) << c.label << ": the change came while rows were sent";
+    }
 }
 
 }  // namespace
