@@ -50,10 +50,11 @@ constexpr const SegmentKind& kindOf(ControlSegment segment) noexcept {
 
 std::int32_t X12EnvelopeReader::readInterchangeHeader() {
     splitDelimiter_ = 0;
-    const bool atStart = nextOffset() == 0;
-    // A byte-order mark is no part of the interchange: the header follows it.
-    static_cast<void>(input().skipByteOrderMark());
-    const std::size_t skipped = atStart && tolerance().enabled() ? skipTextBeforeHeader() : 0;
+    // A byte-order mark is no part of the interchange: it was taken when the input was
+    // opened, and the header follows it. Text before it is passed over only before the
+    // first header of the input.
+    const std::size_t skipped = firstHeader_ && tolerance().enabled() ? skipTextBeforeHeader() : 0;
+    firstHeader_ = false;
     // The header is the first segment of its interchange, whose numbering starts here.
     restartNumbering();
     startRecord();

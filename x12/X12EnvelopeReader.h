@@ -100,5 +100,6 @@ private:
     static constexpr std::size_t kSlotCount = isa_format::kElements + 2 + 8 + 2 + 3 + 2;
     std::array<Slot, kSlotCount> slots_{};
     char splitDelimiter_ = 0;
+    bool firstHeader_ = true;
     std::size_t headerLength_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "common/Failure.h"
 #include "common/PrintableText.h"
+#include "x12/EnvelopeAscii.h"
 #include "x12/IsaFormat.h"
 
 namespace {
@@ -63,6 +64,8 @@ void X12EnvelopeWriter::startInterchange() {
     for (const Field& field : kFields) {
         const std::string_view value = setting("ISAInformation", field.name);
         checkValue(value, field.name);
+        // Before the width: a width counts characters of ASCII.
+        checkEnvelopeAscii(value, field.name);
         const std::size_t width = isa_format::kWidths[field.element];
         if (value.size() > width)
             fail(std::string("Error - ISAInformation ") + field.name + " value " + printableText(value) +

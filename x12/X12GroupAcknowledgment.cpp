@@ -3,6 +3,9 @@
 
 #include <cstdio>
 
+#include "common/PrintableText.h"
+#include "x12/EnvelopeAscii.h"
+
 namespace {
 
 // AK404 / IK404 holds at most this many characters of the value.
@@ -15,12 +18,19 @@ X12GroupAcknowledgment::X12GroupAcknowledgment(Kind kind, bool detailed, std::st
     document_.appendDeclaration();
     root_ = document_.appendElement(OutputDocument::kDocumentNode, kind == Kind::Ack999 ? "TS999" : "TS997");
     const OutputDocument::NodeId ak1 = document_.appendElement(root_, "AK1");
-    add(ak1, "AK101", gs01);
-    add(ak1, "AK102", gs06);
+    addEnvelope(ak1, "AK101", gs01, "GS01");
+    addEnvelope(ak1, "AK102", gs06, "GS06");
 }
 
 void X12GroupAcknowledgment::add(OutputDocument::NodeId parent, std::string_view name, std::string_view value) {
-    document_.appendLocalText(document_.appendElement(parent, name), value);
+    document_.appendText(document_.appendElement(parent, name), value);
+}
+
+void X12GroupAcknowledgment::addEnvelope(OutputDocument::NodeId parent, std::string_view name, std::string_view value,
+                                         std::string_view from) {
+    const OutputDocument::NodeId element = document_.appendElement(parent, name);
+    checkEnvelopeAscii(value, from);
+    document_.appendText(element, value);
 }
 
 std::string X12GroupAcknowledgment::segmentName(std::string_view ak) const {
@@ -41,13 +51,13 @@ void X12GroupAcknowledgment::addSet(const SetResult& result) {
     else if (!result.codes.empty())
         ++withErrors_;
     const OutputDocument::NodeId ak2 = document_.appendElement(root_, "AK2");
-    add(ak2, "AK201", result.st01);
-    add(ak2, "AK202", result.st02);
+    addEnvelope(ak2, "AK201", result.st01, "ST01");
+    addEnvelope(ak2, "AK202", result.st02, "ST02");
     if (result.hasSegment) {
         const SegmentFault& fault = result.segment;
         const std::string ak3 = segmentName("AK3");
         const OutputDocument::NodeId segment = document_.appendElement(root_, ak3);
-        add(segment, elementName(ak3, 1), fault.tag);
+        add(segment, elementName(ak3, 1), printableBytes(fault.tag));
         add(segment, elementName(ak3, 2), std::to_string(fault.position));
         add(segment, elementName(ak3, 4), fault.code);
         if (fault.hasElement) {
@@ -60,8 +70,7 @@ void X12GroupAcknowledgment::addSet(const SetResult& result) {
             add(composite, position + "-01", std::to_string(element.element));
             if (element.component > 0) add(composite, position + "-02", std::to_string(element.component));
             add(node, elementName(ak4, 3), element.code);
-            if (!element.value.empty())
-                add(node, elementName(ak4, 4), std::string_view(element.value).substr(0, kMaxValueCopy));
+            if (!element.value.empty()) add(node, elementName(ak4, 4), printableBytes(element.value, kMaxValueCopy));
         }
     }
     const std::string ak5 = segmentName("AK5");
@@ -77,7 +86,7 @@ void X12GroupAcknowledgment::finish(std::string_view ge01, std::uint64_t receive
     if (!detailed_) {
         const std::string count = std::to_string(received);
         add(ak9, "AK901", "A");
-        add(ak9, "AK902", ge01);
+        addEnvelope(ak9, "AK902", ge01, "GE01");
         add(ak9, "AK903", count);
         add(ak9, "AK904", count);
         return;
@@ -88,7 +97,7 @@ void X12GroupAcknowledgment::finish(std::string_view ge01, std::uint64_t receive
     else if (withErrors_ > 0 || !countAgrees || !numberAgrees)
         status = "E";
     add(ak9, "AK901", status);
-    add(ak9, "AK902", ge01);
+    addEnvelope(ak9, "AK902", ge01, "GE01");
     add(ak9, "AK903", std::to_string(received));
     add(ak9, "AK904", std::to_string(received - rejected_));
     int position = 5;

@@ -11,7 +11,9 @@
 // codes; and AK9 gives the group's codes. Without it, AK9 says that every set was accepted.
 //
 // The document is built as the group goes, so an acknowledgment of any number of sets
-// takes the same memory.
+// takes the same memory. Its values are ASCII, as the envelope is; a segment's tag and a
+// value at fault (in the encoding of their transaction set) are shown with every byte
+// outside printable ASCII as \xNN.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -62,7 +64,12 @@ public:
     void finish(std::string_view ge01, std::uint64_t received, bool countAgrees, bool numberAgrees);
 
 private:
+    // An element whose value is ASCII: a code, a count, a value shown printable.
     void add(OutputDocument::NodeId parent, std::string_view name, std::string_view value);
+    // An element whose value comes from the envelope element `from`, which is ASCII
+    // whatever the encoding of the transaction sets; fails for one that is not.
+    void addEnvelope(OutputDocument::NodeId parent, std::string_view name, std::string_view value,
+                     std::string_view from);
     // The name of a segment (AK3 / IK3) and of its element at `position` (AK301 / IK301).
     std::string segmentName(std::string_view ak) const;
     static std::string elementName(std::string_view segment, int position);

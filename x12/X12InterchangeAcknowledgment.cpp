@@ -3,6 +3,7 @@
 
 #include "common/Failure.h"
 #include "common/PrintableText.h"
+#include "x12/EnvelopeAscii.h"
 #include "x12/X12Text.h"
 
 X12InterchangeAcknowledgment::X12InterchangeAcknowledgment(std::string_view segment, char elementSeparator) {
@@ -30,6 +31,9 @@ void X12InterchangeAcknowledgment::write(OutputDocument& document) const {
     const OutputDocument::NodeId root = document.appendElement(OutputDocument::kDocumentNode, "TA1");
     for (std::size_t i = 0; i < kElements; ++i) {
         if (values_[i].empty()) continue;
-        document.appendLocalText(document.appendElement(root, "TA10" + std::to_string(i + 1)), values_[i]);
+        // The envelope is ASCII, whatever the encoding of the transaction sets.
+        const std::string name = "TA10" + std::to_string(i + 1);
+        checkEnvelopeAscii(values_[i], name);
+        document.appendText(document.appendElement(root, name), values_[i]);
     }
 }

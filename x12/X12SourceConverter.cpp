@@ -51,12 +51,12 @@ X12SourceConverter::X12SourceConverter(bool validate, const std::string& outputD
 }
 
 void X12SourceConverter::run(const std::string& inputPath) {
-    reader_.openInput(inputPath);
+    openLegacyInput(inputPath);
     convertInput();
 }
 
 void X12SourceConverter::run(ByteSource input, const std::string& name) {
-    reader_.useInput(std::move(input), name);
+    useLegacyInput(std::move(input), name);
     convertInput();
 }
 
@@ -161,7 +161,7 @@ void X12SourceConverter::convertGroup() {
     // Acknowledgments are not acknowledged in turn.
     if (gs01_ != "FA") {
         if (!acknowledgment_) startAcknowledgment();
-        acknowledgment_->finish(ge01, transactionSetCount_, countAgrees, numberAgrees);
+        atSegment(reader_, [&] { acknowledgment_->finish(ge01, transactionSetCount_, countAgrees, numberAgrees); });
         saveDocument(acknowledgment_->document(), acknowledgmentPath_, Validation::Never);
         acknowledgment_.reset();
     }
@@ -193,6 +193,8 @@ void X12SourceConverter::useDescription() {
                            ", the description for any sender)");
         throw;
     }
+    // The values of this transaction set are in the encoding of its description.
+    useDescriptionEncoding();
     currentDescriptionPath_ = std::move(path);
     readSchemaLocation();
 }
@@ -200,9 +202,11 @@ void X12SourceConverter::useDescription() {
 void X12SourceConverter::startAcknowledgment() {
     acknowledgmentPath_ = layout_.acknowledgmentPath(gs02_, gs01_);
     X12OutputLayout::claim(acknowledgmentPath_);
-    acknowledgment_.emplace(
-        options_.acknowledgment999 ? X12GroupAcknowledgment::Kind::Ack999 : X12GroupAcknowledgment::Kind::Ack997,
-        options_.keepGoing, gs01_, reader_.value(ControlSegment::GS, 6));
+    atSegment(reader_, [&] {
+        acknowledgment_.emplace(
+            options_.acknowledgment999 ? X12GroupAcknowledgment::Kind::Ack999 : X12GroupAcknowledgment::Kind::Ack997,
+            options_.keepGoing, gs01_, reader_.value(ControlSegment::GS, 6));
+    });
     startSaving(acknowledgment_->document(), acknowledgmentPath_);
 }
 
@@ -231,7 +235,7 @@ void X12SourceConverter::convertTransactionSet() {
             readTrailer(firstSegment, result);
         }
     }
-    if (acknowledgment_) acknowledgment_->addSet(result);
+    if (acknowledgment_) atSegment(reader_, [&] { acknowledgment_->addSet(result); });
     readSegment("No GS or GE segment following SE");
 }
 

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/FieldTextShapes.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -606,6 +607,53 @@ TEST(OstrelControlNumbers, AnInterchangeWhoseNumbersCannotBeRecordedIsNotPutInPl
     RunResult r = device.to("/dev/null");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(device.control().find("LastInterchangeNumber=\"1\""), std::string::npos);
+}
+
+// Every text and CDATA piece of an element or component is its value; one holding
+// elements fails its segment unless it is described as a composite, and an element no
+// description names fails whatever it holds.
+TEST(OstrelConversion, AnElementIsAllItsTextAndHoldsElementsOnlyAsAComposite) {
+    using Outcome = testing_support::FieldTextShape::Outcome;
+    struct Place {
+        std::string name;
+        std::string text;  // in order("PO-1")
+        std::string segment;
+    };
+    const std::vector<Place> places = {{"BEG03", "<BEG03>PO-1</BEG03>", "BEG*00*SA*PO-1**20240314~"},
+                                       {"REF04-02", "<REF04-02>EAST</REF04-02>", "REF*DP***19>EAST~"}};
+    for (const Place& place : places) {
+        for (const auto& shape : testing_support::fieldTextShapes()) {
+            SCOPED_TRACE(place.name + ": " + shape.what);
+            std::string document = order("PO-1");
+            document.replace(document.find(place.text), place.text.size(),
+                             "<" + place.name + ">" + shape.content + "</" + place.name + ">");
+            OstrelRun run({document});
+            const RunResult r = run();
+            if (shape.outcome == Outcome::HoldsElement) {
+                EXPECT_EQ(r.exitCode, 1);
+                EXPECT_EQ(withoutLocation(r.err),
+                          "Error - Element " + place.name + " holds elements but is not described as a composite\n");
+                EXPECT_EQ(run.control(), kEmptyControl);
+                continue;
+            }
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+            std::string segment = place.segment;
+            const std::string old =
+                place.name == "BEG03" ? "PO-1" : (shape.outcome == Outcome::Absent ? ">EAST" : "EAST");
+            segment.replace(segment.find(old), old.size(), shape.value);
+            std::string segments = kOrderSegments;
+            segments.replace(segments.find(place.segment), place.segment.size(), segment);
+            EXPECT_NE(run.output().find("~ST*850*0001~" + segments + "SE*9*0001~"), std::string::npos) << run.output();
+        }
+    }
+    for (const std::string unknown : {"<BEG99>x</BEG99>", "<BEG99><b>x</b></BEG99>"}) {
+        std::string document = order("PO-1");
+        document.replace(document.find("<BEG05>"), 0, unknown);
+        OstrelRun run({document});
+        const RunResult r = run();
+        EXPECT_EQ(r.exitCode, 1) << unknown;
+        EXPECT_EQ(withoutLocation(r.err), "BEG99 Field Element not in Record Grammar for BEG\n") << unknown;
+    }
 }
 
 }  // namespace
