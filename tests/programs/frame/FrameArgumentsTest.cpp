@@ -109,17 +109,19 @@ TEST_P(FrameArguments, TheDirectoryArgumentHoldsAtMost126Characters) {
 }
 
 // Vastrin's -t, -k and -999 are no options of the other programs, and make no room there.
-TEST_P(FrameArguments, OnlyVastrinTakesTheX12Options) {
-    const Program& p = GetParam();
-    if (std::string(p.name) == "Vastrin") GTEST_SKIP() << "Vastrin's own tests cover its options";
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"a", "b", "c", "-t"},
-                                               {"a", "b", "c", "-k"},
-                                               {"a", "b", "c", "-999"},
-                                               {"a", "b", "c", "-v", "-v", "-v", "-t"}}) {
-        auto r = runProgram(p.name, args);
-        EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.out, p.usage);
+TEST(FrameArgumentsOfOthers, OnlyVastrinTakesTheX12Options) {
+    for (const Program& p : kPrograms) {
+        if (std::string(p.name) == "Vastrin") continue;  // its own tests cover its options
+        SCOPED_TRACE(p.name);
+        for (const std::vector<std::string>& args :
+             std::vector<std::vector<std::string>>{{"a", "b", "c", "-t"},
+                                                   {"a", "b", "c", "-k"},
+                                                   {"a", "b", "c", "-999"},
+                                                   {"a", "b", "c", "-v", "-v", "-v", "-t"}}) {
+            auto r = runProgram(p.name, args);
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(r.out, p.usage);
+        }
     }
 }
 
