@@ -36,4 +36,10 @@ inline constexpr long kSpreadsheetColumns = 16384;
 // descend one level per group.
 inline constexpr std::size_t kGroupNesting = 64;
 
+// Tolerant reading of X12 (-t): how far into the input the first interchange header is
+// looked for behind other text, and how far into a header whose elements are not padded
+// to their widths its sixteenth element separator.
+inline constexpr std::size_t kTextBeforeInterchange = 65536;
+inline constexpr std::size_t kUnpaddedInterchangeHeader = 256;
+
 }  // namespace limits
