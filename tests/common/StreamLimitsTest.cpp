@@ -238,8 +238,10 @@ TEST(InputLimits, RecordsKeepTheirTextWhateverLiesBetweenThem) {
         for (const char filler : {' ', 'x'}) {
             const std::string between(run, filler);
             const std::string value = "v" + std::to_string(n++);
-            document += between + "<R><F>" + value + "</F>" + between + "<G>" + value + "</G></R>" + between +
-                        "<Group>" + between + "<R><F>" + value + "</F></R>" + between + "</Group>";
+            const std::string record = "<R><F>" + value + "</F><G>" + value + "</G></R>";
+            const std::string spread = "<R><F>" + value + "</F>" + between + "<G>" + value + "</G></R>";
+            document += between + record + between + "<Group>" + record + between + spread + between + record +
+                        between + "</Group>";
         }
     }
     writeFile(path, document + "</Root>");
@@ -248,7 +250,7 @@ TEST(InputLimits, RecordsKeepTheirTextWhateverLiesBetweenThem) {
     ASSERT_TRUE(loaded.load(path));
     XmlTreeCursor tree(loaded.documentElement(), loaded.path());
     const std::vector<std::string> expected = records(tree, [] { return true; });
-    ASSERT_EQ(expected.size(), 56u);
+    ASSERT_EQ(expected.size(), 112u);
     XmlStreamReader stream;
     ASSERT_TRUE(stream.open(path));
     EXPECT_EQ(records(stream, [&] { return stream.readToEnd(); }), expected);

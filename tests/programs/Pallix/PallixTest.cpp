@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -381,6 +382,34 @@ TEST(PallixConversion, StreamedRowsInDocumentOrderAndRowsBeforeAFailure) {
     EXPECT_EQ(failed.err.rfind("COM Error\nCode = 80004003\n", 0), 0u) << failed.err;
     EXPECT_NE(failed.err.find("\nLocation - " + (dir / "in.xml") + ", line 20002\n"), std::string::npos) << failed.err;
     EXPECT_EQ(readFile(dir / "out.csv"), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A signal while a long document is read ends the run there, not at its end: here no row
+// comes to look at it, and the elements around rows, each with the most attributes an
+// element may have, take long to parse.
+TEST(PallixConversion, ASignalWhileTheDocumentIsReadEndsTheRun) {
+    TempDir dir;
+    std::string element = "<Other";
+    for (int i = 0; i < 1000; ++i) element += " a" + std::to_string(i) + "=\"\"";
+    element += "/>\n";
+    std::string document = "<CSVFile>\n";
+    for (int i = 0; i < 1500; ++i) document += element;
+    writeFile(dir / "in.xml", document + "</CSVFile>\n");
+    RunOptions options;
+    options.setEnv["LC_ALL"] = "C";
+    // Once the output exists, the document is being read a second time, to be converted.
+    options.signal = SIGTERM;
+    options.signalWhenFile = dir / "out.csv";
+    options.signalAtBytes = 0;
+    RunResult r = runProgram(PROGRAM_NAME, {dir / "in.xml", dir / "out.csv"}, options);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Error - Interrupted by SIGTERM: the run ends after the last complete record" + kAbnormal);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(readFile(dir / "out.csv"), "");
 }
 
 }  // namespace
