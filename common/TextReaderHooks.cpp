@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "common/TextReaderHooks.h"
 
-#include <libxml/globals.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlversion.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
-#include <type_traits>
+#include <vector>
 
 #include "common/Limits.h"
 #include "common/ParseLimits.h"
@@ -39,16 +39,22 @@ xmlParserCtxtPtr parserOf(xmlTextReaderPtr reader) {
     return nullptr;
 }
 
-// The parser's table of callbacks (its own copy, freed with it by xmlFree) with the hooks
-// beside it, where the callbacks, which are given only the parser, find them.
-struct HookedHandler {
-    xmlSAXHandler sax;
-    TextReaderHooks* hooks;
-};
-static_assert(std::is_standard_layout_v<HookedHandler> && offsetof(HookedHandler, sax) == 0);
+// The hooks installed on this thread's parsers. The callbacks are given only the parser,
+// and a schema validator plugged into the parser later takes the place of its table of
+// callbacks (calling them from its own), so they find their hooks here; a run has one
+// reader at a time, a test a few.
+std::vector<TextReaderHooks*>& installed() {
+    static thread_local std::vector<TextReaderHooks*> hooks;
+    return hooks;
+}
 
 xmlParserCtxtPtr parserOf(void* context) { return static_cast<xmlParserCtxtPtr>(context); }
-TextReaderHooks& hooksOf(xmlParserCtxtPtr parser) { return *reinterpret_cast<HookedHandler*>(parser->sax)->hooks; }
+TextReaderHooks& hooksOf(const xmlParserCtxt* parser) {
+    for (TextReaderHooks* hooks : installed())
+        if (hooks->parser() == parser) return *hooks;
+    // Only a parser with hooks calls these callbacks, and it is freed after its hooks go.
+    std::abort();
+}
 
 void startHook(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri, int namespaceCount,
                const xmlChar** namespaces, int attributeCount, int defaulted, const xmlChar** attributes) {
@@ -99,12 +105,9 @@ bool TextReaderHooks::install(xmlTextReaderPtr reader, ParseLimits& limits) {
     reset();
     xmlParserCtxtPtr parser = parserOf(reader);
     if (parser == nullptr) return false;
-    auto* handler = static_cast<HookedHandler*>(xmlMalloc(sizeof(HookedHandler)));
-    if (handler == nullptr) return false;
+    // The parser's table of callbacks is its own copy.
     reader_ = *parser->sax;
-    handler->sax = reader_;
-    handler->hooks = this;
-    xmlSAXHandler& sax = handler->sax;
+    xmlSAXHandler& sax = *parser->sax;
     sax.startElementNs = startHook;
     sax.endElementNs = endHook;
     // The parser tells blanks from other text only when the two callbacks differ.
@@ -113,14 +116,16 @@ bool TextReaderHooks::install(xmlTextReaderPtr reader, ParseLimits& limits) {
     sax.cdataBlock = cdataHook;
     sax.comment = commentHook;
     sax.processingInstruction = instructionHook;
-    if (parser->sax != reinterpret_cast<xmlSAXHandler*>(&xmlDefaultSAXHandler)) xmlFree(parser->sax);
-    parser->sax = &sax;
     parser_ = parser;
     limits_ = &limits;
+    installed().push_back(this);
     return true;
 }
 
+TextReaderHooks::~TextReaderHooks() { reset(); }
+
 void TextReaderHooks::reset() {
+    std::erase(installed(), this);
     limits_ = nullptr;
     parser_ = nullptr;
     reader_ = xmlSAXHandler{};

@@ -24,14 +24,16 @@ class ParseLimits;
 class TextReaderHooks {
 public:
     TextReaderHooks() = default;
+    ~TextReaderHooks();
     TextReaderHooks(const TextReaderHooks&) = delete;
     TextReaderHooks& operator=(const TextReaderHooks&) = delete;
 
-    // Goes between the parser of `reader` (just made, nothing read yet) and its tree.
-    // False, with nothing changed, when the reader's parser cannot be reached; the
-    // document is then read as the reader reads it alone.
+    // Goes between the parser of `reader` (just made, nothing read yet) and its tree, before
+    // anything else is plugged into the parser. False, with nothing changed, when the
+    // reader's parser cannot be reached; the document is then read as the reader reads it
+    // alone.
     [[nodiscard]] bool install(xmlTextReaderPtr reader, ParseLimits& limits);
-    // Forgets the reader (before it is freed).
+    // Forgets the reader (before it is freed, and before it is used without hooks).
     void reset();
     xmlParserCtxtPtr parser() const noexcept { return parser_; }
 
