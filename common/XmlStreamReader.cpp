@@ -3,6 +3,7 @@
 
 #include <libxml/xmlerror.h>
 #include <libxml/xmlreader.h>
+#include <libxml/xmlschemas.h>
 #include <sys/types.h>
 
 #include <cstring>
@@ -19,6 +20,9 @@
 
 namespace {
 void relayError(void* reader, xmlErrorPtr error) { static_cast<XmlStreamReader*>(reader)->noteError(error); }
+void relayValidityError(void* reader, xmlErrorPtr error) {
+    static_cast<XmlStreamReader*>(reader)->noteValidityError(error);
+}
 
 // The hooks know the element passed over while it is.
 class PassingOver {
@@ -55,10 +59,14 @@ void XmlStreamReader::release() {
     close();
     hooks_.reset();
     reader_.reset();
+    // After the reader it is plugged into.
+    validation_.reset();
 }
 
-bool XmlStreamReader::open(const std::string& path) {
+bool XmlStreamReader::open(const std::string& path, xmlSchemaPtr schema) {
     release();
+    changed_ = false;
+    rejected_ = false;
     path_ = path;
     state_.path = path;
     failure_ = ParseError{};
@@ -83,6 +91,13 @@ bool XmlStreamReader::open(const std::string& path) {
         failure_.reason = why;
         return false;
     }
+    // A file changed since its prolog was checked could declare entities after all.
+    if (!prolog.version().sameAs(version())) {
+        changed_ = true;
+        failure_.errorCode = 1;
+        failure_.reason = "The document " + path + " changed while it was read";
+        return false;
+    }
     // A reader of its own for each document, so that the names of one document do not
     // stay in the dictionary for all the others (making a reader costs microseconds).
     limits_.reset();
@@ -94,8 +109,19 @@ bool XmlStreamReader::open(const std::string& path) {
         failure_.reason = "Out of memory while reading " + path;
         return false;
     }
+    // The hooks go in first, so that a validator plugged in wraps them and sees all.
     if (hooks_.install(reader_.get(), limits_)) input_.attach(hooks_.parser());
     xmlTextReaderSetStructuredErrorHandler(reader_.get(), relayError, this);
+    if (schema != nullptr) {
+        validation_.reset(xmlSchemaNewValidCtxt(schema));
+        if (!validation_ || xmlTextReaderSchemaValidateCtxt(reader_.get(), validation_.get(), 0) != 0) {
+            failure_.errorCode = 1;
+            failure_.reason = "Out of memory while validating " + path;
+            return false;
+        }
+        // After the reader's own relay: its errors would count as faults of the parse.
+        xmlSchemaSetValidStructuredErrors(validation_.get(), relayValidityError, this);
+    }
     open_ = true;
     for (;;) {
         const int result = step(false);
@@ -123,6 +149,15 @@ void XmlStreamReader::noteError(const void* raw) {
         errorMessage_.pop_back();
     errorLine_ = error->line;
     errorColumn_ = error->int2;
+}
+
+void XmlStreamReader::noteValidityError(const void* raw) {
+    const auto* error = static_cast<const xmlError*>(raw);
+    if (error != nullptr && error->level >= XML_ERR_ERROR) rejected_ = true;
+}
+
+bool XmlStreamReader::rejected() const noexcept {
+    return rejected_ || (validation_ && xmlSchemaIsValid(validation_.get()) != 1);
 }
 
 int XmlStreamReader::step(bool skip) {

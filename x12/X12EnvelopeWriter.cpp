@@ -6,6 +6,7 @@
 
 #include "common/Failure.h"
 #include "common/PrintableText.h"
+#include "x12/EnvelopeAscii.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ void X12EnvelopeWriter::startInterchange() {
     for (const Field& field : kFields) {
         const std::string_view value = setting("ISAInformation", field.name);
         checkValue(value, field.name);
+        // Before the width: a width counts characters of ASCII.
+        checkEnvelopeAscii(value, field.name);
         if (value.size() > field.width)
             fail(std::string("Error - ISAInformation ") + field.name + " value " + printableText(value) +
                  " is longer than the " + std::to_string(field.width) +
@@ -164,5 +167,21 @@ void X12EnvelopeWriter::finishInterchange() {
     const std::string_view iea[2] = {groups, interchangeNumber_};
     static const char* const kNames[2] = {"group count", "interchange control number"};
     writeControlSegment("IEA", iea, kNames, 2);
-    controlFile_.save();
+    // The numbers are recorded only for an interchange that has wholly reached its output
+    // (the disk, for a file), so that no failure of the output spends them. A file takes
+    // its name only after that (ByteSink::Placement::OnClose), so that an interchange whose
+    // numbers could not be recorded is never found in place and sent a second time.
+    flushOutputToDisk();
+    try {
+        controlFile_.save();
+    } catch (Failure& failure) {
+        const std::string outputName = printableText(output().name(), 200);
+        if (output().discard())
+            failure.err("Error - The interchange is not written to " + outputName +
+                        ", which is left as it was: its control numbers could not be recorded");
+        else
+            failure.err("Error - The control numbers of the interchange written to " + outputName +
+                        " were not recorded; the next run uses them again, so do not send this interchange");
+        throw;
+    }
 }

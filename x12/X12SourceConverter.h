@@ -62,6 +62,11 @@ private:
     void readSegment(std::string_view missing, bool onOutput = false);
     // The same for a segment already read with `status` from the reader.
     void takeSegment(std::int32_t status, std::string_view missing, bool onOutput);
+    // Fails with the missing-segment message naming `missing` (on standard output when
+    // `onOutput`), for the segment read with `status`. Its "Location - " line says what
+    // stands where the segment was expected: the segment found, an empty segment, or the
+    // end of the input.
+    [[noreturn]] void failMissing(std::string_view missing, std::int32_t status, bool onOutput = false) const;
     // The tag of the current segment.
     std::string_view tag() const noexcept { return tag_; }
     // A control value that becomes part of a file name: checked for its length and for

@@ -462,3 +462,43 @@ TEST(VastrinConversion, DescriptionDirectoryIsAPrefixAndDescriptionsAreReloadedO
 }
 
 }  // namespace
+
+namespace {
+
+// A control segment that is missing keeps its message; the location line after it says
+// what stands where it was expected: a stray segment, the rest of a segment terminator
+// of more than one byte (shown byte by byte), an empty segment, or the end of the input.
+TEST(VastrinConversion, WhereAControlSegmentIsMissingTheLocationSaysWhatStandsThere) {
+    const std::string gs = "GS*PO*ACME*BUYER*20240314*0915*1001*X*004010";
+    const std::string missing = "Error - invalid interchange, missing required control segments: ";
+    // The header of isa() ended by the two bytes of a UTF-8 NOT SIGN in place of ~.
+    const std::string twoByteIsa = isa().substr(0, 105) + "\xC2\xAC";
+    struct Case {
+        std::string name;
+        std::string input;
+        std::string missing;
+        std::string segment;  // the one the location names
+        std::size_t offset;
+        std::string there;
+    };
+    const std::vector<Case> cases = {
+        {"two-byte terminator", twoByteIsa + gs + "\xC2\xAC" + "IEA*0*000000001\xC2\xAC", "IEA", "2", 106,
+         "found \\xACGS*PO*ACME*BUYER*20240314*0915*1001*X*004010"},
+        {"unknown segment after the ISA", isa() + "XYZ*1~\n" + gs + "~\n", "IEA", "2", 107, "found XYZ*1"},
+        {"unknown segment after the GS", isa() + gs + "~\nXYZ*1~\n", "GE", "3", 153, "found XYZ*1"},
+        {"a long segment, cut", isa() + "N1*" + std::string(100, 'A') + "~\n", "IEA", "2", 107,
+         "found N1*" + std::string(57, 'A') + "..."},
+        {"an empty segment", isa() + "~\n", "GS", "2", 107, "an empty segment stands there"},
+        {"the end of the input", isa(), "GS", "2", 107, "the input ends there"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VastrinRun run(c.input);
+        RunResult r = run();
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, missing + c.missing + "\nLocation - " + run.input() + ", segment " + c.segment +
+                             " at byte offset " + std::to_string(c.offset) + " (" + c.there + ")\n");
+    }
+}
+
+}  // namespace
