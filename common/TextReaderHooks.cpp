@@ -83,7 +83,9 @@ void instructionHook(void* context, const xmlChar* target, const xmlChar* data) 
     hooksOf(parser).instruction(parser, target, data);
 }
 
-std::size_t length(const xmlChar* text) { return text != nullptr ? std::strlen(reinterpret_cast<const char*>(text)) : 0; }
+std::size_t length(const xmlChar* text) {
+    return text != nullptr ? std::strlen(reinterpret_cast<const char*>(text)) : 0;
+}
 
 // What one node takes that is built already: its structure, its text, its attributes
 // and namespace declarations.
@@ -208,7 +210,8 @@ void TextReaderHooks::startElement(xmlParserCtxtPtr parser, const xmlChar* local
     if (inRecord(parser)) {
         std::size_t bytes = sizeof(xmlNode) + static_cast<std::size_t>(namespaceCount) * sizeof(xmlNs);
         for (int i = 0; i < attributeCount; ++i)
-            bytes += sizeof(xmlAttr) + sizeof(xmlNode) + static_cast<std::size_t>(attributes[5 * i + 4] - attributes[5 * i + 3]);
+            bytes += sizeof(xmlAttr) + sizeof(xmlNode) +
+                     static_cast<std::size_t>(attributes[5 * i + 4] - attributes[5 * i + 3]);
         if (!count(bytes)) {
             ++unbuiltOpen_;
             return;

@@ -115,8 +115,9 @@ TEST(InputLimits, BothPassesRefuseAnElementPastTheLimitsWithTheSameMessage) {
          tooMany + ", line 3\n"},
         {"on the root element", "<Root" + attributes(1001) + ">\n" + records + "</Root>", tooMany + ", line 1\n"},
         // A start tag that comes to the parser in many reads is judged while it comes.
-        {"long values", "<Root>\n" + records + records + "<G" + attributes(1001, std::string(300, 'v')) + ">\n" +
-                            records + "</G></Root>",
+        {"long values",
+         "<Root>\n" + records + records + "<G" + attributes(1001, std::string(300, 'v')) + ">\n" + records +
+             "</G></Root>",
          tooMany + ", line 4\n"},
         // ... even one that never ends: the count, not a parse error, is what is reported.
         {"a start tag that never ends", "<Root>\n" + records + "<R" + attributes(3000, "v"), tooMany + ", line 3\n"},
@@ -200,8 +201,7 @@ TEST(InputLimits, TextTheWalkDoesNotReadIsNotBuilt) {
     };
     const std::vector<Case> cases = {
         {"between records", "<Root>\n" + records + longText + records + "</Root>", "F=a;\nF=b;\nF=a;\nF=b;\n"},
-        {"in a group", "<Root><G>\n" + records + longText + "</G>" + records + "</Root>",
-         "F=a;\nF=b;\nF=a;\nF=b;\n"},
+        {"in a group", "<Root><G>\n" + records + longText + "</G>" + records + "</Root>", "F=a;\nF=b;\nF=a;\nF=b;\n"},
         {"blanks", "<Root>\n" + records + std::string(longText.size(), ' ') + records + "</Root>",
          "F=a;\nF=b;\nF=a;\nF=b;\n"},
     };
@@ -234,7 +234,8 @@ TEST(InputLimits, RecordsKeepTheirTextWhateverLiesBetweenThem) {
     const std::string path = dir / "d.xml";
     std::string document = "<Root>";
     int n = 0;
-    for (const std::size_t run : std::initializer_list<std::size_t>{0, 1, 300, 510, 511, 512, 513, 1023, 1024, 4095, 4096, 4097, 5000, 70000}) {
+    for (const std::size_t run :
+         std::initializer_list<std::size_t>{0, 1, 300, 510, 511, 512, 513, 1023, 1024, 4095, 4096, 4097, 5000, 70000}) {
         for (const char filler : {' ', 'x'}) {
             const std::string between(run, filler);
             const std::string value = "v" + std::to_string(n++);
