@@ -1,14 +1,26 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/EncodingChoice.h"
+#include "io/EncodingChoice.h"
 
 #include <cstdlib>
+#include <string>
 
-#include "common/CodePage.h"
-#include "common/Failure.h"
-#include "common/PrintableText.h"
+#include "text/CodePage.h"
+#include "failure/Failure.h"
+#include "text/PrintableText.h"
 
 namespace {
 constexpr const char* kVariable = "TAVENCODING";
+
+// Makes `name` (an encoding refusal() accepted) the code page; true when the conversions
+// change with it.
+bool changedBy(std::string_view name) {
+    switch (CodePage::use(name)) {
+        case CodePage::Use::Unchanged: return false;
+        case CodePage::Use::Changed: return true;
+        case CodePage::Use::NotOpened: break;
+    }
+    fail("Error - iconv cannot convert the encoding " + std::string(name));
+}
 }  // namespace
 
 void EncodingChoice::setDescription(std::string_view encoding, std::string_view descriptionPath) {
@@ -44,9 +56,9 @@ bool EncodingChoice::apply() const {
         named = environment;
         namedBy = kVariable;
     }
-    if (named.empty()) return byteOrderMark_ ? CodePage::use("UTF-8") : CodePage::useLocale();
+    if (named.empty()) return byteOrderMark_ ? changedBy("UTF-8") : CodePage::useLocale();
     if (byteOrderMark_ && !CodePage::isUtf8Name(named))
         fail("Error - The input " + printableText(inputName_, inputName_.size()) +
              " begins with a UTF-8 byte-order mark, but " + namedBy + " names the encoding " + printableText(named));
-    return CodePage::use(named);
+    return changedBy(named);
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/CodePage.h"
+#include "text/CodePage.h"
 
 #include <iconv.h>
 #include <langinfo.h>
@@ -10,8 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "common/Failure.h"
-#include "common/Utf8.h"
+#include "text/Utf8.h"
 
 namespace {
 
@@ -268,15 +267,15 @@ std::string CodePage::refusal(std::string_view name) {
     return s.checkedRefusal;
 }
 
-bool CodePage::use(std::string_view name) {
+CodePage::Use CodePage::use(std::string_view name) {
     State& s = state();
-    if (s.chosenInForce && s.chosen.name == name) return false;
+    if (s.chosenInForce && s.chosen.name == name) return Use::Unchanged;
     Conversion next;
-    if (!openConversion(name, next)) fail("Error - iconv cannot convert the encoding " + std::string(name));
+    if (!openConversion(name, next)) return Use::NotOpened;
     const bool changed = next.key != s.active().key;
     s.chosen = std::move(next);
     s.chosenInForce = true;
-    return changed;
+    return changed ? Use::Changed : Use::Unchanged;
 }
 
 bool CodePage::useLocale() {

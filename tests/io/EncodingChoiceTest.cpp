@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "common/CodePage.h"
-#include "common/EncodingChoice.h"
-#include "common/Failure.h"
+#include "text/CodePage.h"
+#include "io/EncodingChoice.h"
+#include "failure/Failure.h"
 
 namespace {
 
@@ -151,7 +151,7 @@ TEST_F(LegacyEncoding, ApplyingTellsWhetherTheConversionsChanged) {
 
 TEST_F(LegacyEncoding, AChosenEncodingConvertsStrictlyBothWays) {
     startIn("C.UTF-8");
-    ASSERT_TRUE(CodePage::use("WINDOWS-1252"));
+    ASSERT_EQ(CodePage::use("WINDOWS-1252"), CodePage::Use::Changed);
     std::string utf8;
     ASSERT_TRUE(CodePage::appendUtf8("\x80 \x84x\x93", utf8));
     EXPECT_EQ(utf8, "\xE2\x82\xAC \xE2\x80\x9Ex\xE2\x80\x9C");
@@ -166,7 +166,7 @@ TEST_F(LegacyEncoding, AChosenEncodingConvertsStrictlyBothWays) {
     EXPECT_FALSE(CodePage::isUtf8());
 
     // US-ASCII chosen by name is ASCII, not the ISO-8859-1 of the C locale.
-    ASSERT_TRUE(CodePage::use("US-ASCII"));
+    ASSERT_EQ(CodePage::use("US-ASCII"), CodePage::Use::Changed);
     std::string ascii;
     EXPECT_FALSE(CodePage::appendUtf8("caf\xE9", ascii));
 }
