@@ -59,6 +59,9 @@ ByteSink::~ByteSink() {
 // keep it open and its destructor would flush into a string another sink now owns.
 ByteSink::ByteSink(ByteSink&& other) noexcept
     : file_(std::move(other.file_)),
+      staged_(std::move(other.staged_)),
+      lock_(std::move(other.lock_)),
+      createdTarget_(other.createdTarget_),
       memory_(std::exchange(other.memory_, nullptr)),
       buffer_(std::move(other.buffer_)),
       name_(std::move(other.name_)),
