@@ -12,6 +12,7 @@
 #include "common/Diagnostics.h"
 #include "common/Failure.h"
 #include "common/Paths.h"
+#include "common/PrintableText.h"
 #include "source/PartnerValue.h"
 
 SourceConverter::SourceConverter(bool validate, const std::string& outputDirectory) : validate_(validate) {
@@ -47,6 +48,7 @@ void SourceConverter::readSchemaLocation() {
 }
 
 OutputDocument& SourceConverter::createOutputDocument() {
+    recordReader().origins().clear();
     currentDocument_ = std::make_unique<OutputDocument>();
     currentDocument_->appendDeclaration();
     return *currentDocument_;
@@ -116,6 +118,7 @@ void SourceConverter::saveDocument(OutputDocument& document, const std::string& 
         if (result.failed()) {
             Failure failure("Validation Error of " + outputPath);
             addParseErrorReport(failure, result);
+            if (!result.elementPath.empty()) failure.locate(elementLocation(result));
             throw failure;
         }
     }
@@ -127,6 +130,21 @@ void SourceConverter::saveDocument(OutputDocument& document, const std::string& 
         failure.err("Error - " + error.description());
         throw failure;
     }
+}
+
+std::string SourceConverter::elementLocation(const ParseError& result) {
+    // The document is written on a few lines: the element and the record it was made
+    // from say where more than the line does.
+    std::string where = "element " + printableText(result.elementPath, result.elementPath.size());
+    const RecordReader& reader = recordReader();
+    if (const auto origin = reader.origins().of(result.elementNumbers)) {
+        where += ", from " + reader.locationOf(*origin);
+    } else if (!result.elementNumbers.empty()) {
+        // A group, or the root: the record it begins with.
+        if (const auto first = reader.origins().firstAfter(result.elementNumbers.back()))
+            where += ", which begins with " + reader.locationOf(*first);
+    }
+    return where;
 }
 
 void SourceConverter::saveCurrentDocument() {

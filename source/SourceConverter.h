@@ -102,6 +102,10 @@ protected:
     void finishRun();
 
 private:
+    // The Location of a validation failure: the element's path and the input record it
+    // was made from (for a group or the root, the record it begins with).
+    std::string elementLocation(const ParseError& result);
+
     bool validate_;
     std::string outputDirectory_;
     FileDescription fileDescription_;

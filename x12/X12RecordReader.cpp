@@ -181,8 +181,7 @@ void X12RecordReader::parseRecord(const DescriptionElement& segmentDescription) 
 void X12RecordReader::writeRecordToXML(OutputDocument& document, OutputDocument::NodeId parent,
                                        const DescriptionElement& segmentDescription) {
     try {
-        const OutputDocument::NodeId record =
-            document.appendElement(parent, segmentDescription.text(Attribute::ElementName));
+        const OutputDocument::NodeId record = appendRecordElement(document, parent, segmentDescription);
         const auto composites = segmentDescription.descendants(FieldList::Composites);
         bool inComposite = false;
         std::int32_t compositeNumber = 0;
