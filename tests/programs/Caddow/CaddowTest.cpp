@@ -461,3 +461,56 @@ TEST_F(Caddow, ValidationOfALargeStreamedDocument) {
 }
 
 }  // namespace
+
+namespace {
+
+// With -v, a document that fails its schema is reported with the element concerned and
+// the CSV record it was made from: the documents are written on a few lines, so the
+// report's line says little. Positions are shown where an element has siblings of its
+// name; records are counted from the start of the input, header lines and earlier
+// documents included.
+TEST_F(Caddow, AValidationFailureNamesTheElementAndTheRecord) {
+    writeFile(dir_ / "Root.xsd", csv_test::instanceSchema());
+    // At most two rows in a document: the third row itself is the element concerned.
+    std::string twoRows = csv_test::instanceSchema();
+    twoRows.replace(twoRows.find("maxOccurs=\"unbounded\""), 21, "maxOccurs=\"2\"");
+    writeFile(dir_ / "TwoRows.xsd", twoRows);
+    struct Case {
+        const char* what;
+        std::string csv;
+        DescriptionOptions options;
+        std::string document;  // the one that fails
+        std::string reason;
+        std::string location;
+    };
+    const std::string tooLong =
+        "Element 'Text': [facet 'maxLength'] The value has a length of '13'; this exceeds the allowed maximum "
+        "length of '5'.";
+    const std::vector<Case> cases = {
+        {"the third row of one document", "p,A,one\np,A,two\np,A,much too long\np,A,four\n",
+         {.schemaLocation = "../Root.xsd"}, "Root.xml", tooLong,
+         "element /Root/Row[3]/Text, from " + (dir_ / "in.csv") + ", record 3 at byte offset 16"},
+        {"the only row of a document", "p,A,much too long\n", {.schemaLocation = "../Root.xsd"}, "Root.xml", tooLong,
+         "element /Root/Row/Text, from " + (dir_ / "in.csv") + ", record 1 at byte offset 0"},
+        {"the first of two rows", "p,A,much too long\np,A,two\n", {.schemaLocation = "../Root.xsd"}, "Root.xml",
+         tooLong, "element /Root/Row[1]/Text, from " + (dir_ / "in.csv") + ", record 1 at byte offset 0"},
+        {"a later document after a header line", "Partner,Key,Text\np,A,one\np,B,two\np,B,much too long\n",
+         {.documentBreak = 2, .schemaLocation = "../Root.xsd", .headerRecords = "1"}, "Root002.xml", tooLong,
+         "element /Root/Row[2]/Text, from " + (dir_ / "in.csv") + ", record 4 at byte offset 33"},
+        {"a row the schema does not expect", "p,A,1\np,A,2\np,A,3\n", {.schemaLocation = "../TwoRows.xsd"},
+         "Root.xml", "Element 'Row': This element is not expected.",
+         "element /Root/Row[3], from " + (dir_ / "in.csv") + ", record 3 at byte offset 12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_.path() / "out");
+        fs::create_directory(dir_.path() / "out");
+        RunResult r = run(c.csv, c.options, {"-v"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "Validation Error of " + out() + "/" + c.document + "\n\nReason : \n" + c.reason +
+                             "\nPosition in file = 0\nLine             = 2\nPosition in line = 0\n\nLocation - " +
+                             c.location + "\n");
+    }
+}
+
+}  // namespace

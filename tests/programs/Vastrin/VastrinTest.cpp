@@ -502,3 +502,63 @@ TEST(VastrinConversion, WhereAControlSegmentIsMissingTheLocationSaysWhatStandsTh
 }
 
 }  // namespace
+
+namespace {
+
+// With -v, a transaction set whose document fails its schema is reported with the
+// element concerned and the segment it was made from (for the root, the segment it
+// begins with); segments are counted from the interchange header on.
+TEST(VastrinConversion, AValidationFailureNamesTheElementAndTheSegment) {
+    struct Case {
+        const char* what;
+        std::vector<Set> sets;
+        std::string segment;  // the segment named, as it begins in the input
+        int number;           // its number in the interchange
+        std::string reason;
+        std::string element;
+    };
+    const auto order = [](std::vector<std::string> segments) { return Set{"0001", std::move(segments)}; };
+    const std::vector<Case> cases = {
+        {"a value of a segment",
+         {order({"BEG*99*SA*PO-1**20240314", "PO1**1*EA"})},
+         "BEG*99",
+         4,
+         "Element 'BEG01': [facet 'enumeration'] The value '99' is not an element of the set {'00', '01'}.",
+         "element /TS850/BEG/BEG01, from "},
+        {"a segment in a loop",
+         {order({"BEG*00*SA*PO-1**20240314", "N1*ST*A", "N1*BT*B", "N3*1", "N3*2", "N3*3", "PO1**1*EA"})},
+         "N3*3",
+         9,
+         "Element 'N3': This element is not expected.",
+         "element /TS850/N1Loop[2]/N3[3], from "},
+        {"a composite",
+         {order({"BEG*00*SA*PO-1**20240314", "REF*DP*118**19", "PO1**1*EA"})},
+         "REF*DP",
+         5,
+         "Element 'REF04': Missing child element(s). Expected is ( REF04-02 ).",
+         "element /TS850/REF/REF04, from "},
+        {"the root", {order({"BEG*00*SA*PO-1**20240314"})}, "BEG*00", 4,
+         "Element 'TS850': Missing child element(s). Expected is one of ( REF, N1Loop, PO1Loop ).",
+         "element /TS850, which begins with "},
+        {"the second transaction set",
+         {Set{"0001", kOrder}, Set{"0002", {"BEG*01*SA*PO-2**20240315", "PO1**1"}}},
+         "PO1**1~",
+         16,
+         "Element 'PO1': Missing child element(s). Expected is ( PO103 ).",
+         "element /TS850/PO1Loop/PO1, from "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string input = interchange({group(c.sets)});
+        VastrinRun run(input);
+        RunResult r = run({"-v"});
+        EXPECT_EQ(r.exitCode, 1);
+        const std::string document = run.out("ACMEPO/TS850" + c.sets.back().control + ".xml");
+        EXPECT_EQ(r.err, "Validation Error of " + document + "\n\nReason : \n" + c.reason +
+                             "\nPosition in file = 0\nLine             = 2\nPosition in line = 0\n\nLocation - " +
+                             c.element + run.input() + ", segment " + std::to_string(c.number) + " at byte offset " +
+                             std::to_string(input.find(c.segment)) + "\n");
+    }
+}
+
+}  // namespace
