@@ -15,6 +15,7 @@ public:
     struct Origin {
         std::uint64_t record;  // the record's number in the input
         std::uint64_t offset;  // the byte offset of its first byte
+        bool operator==(const Origin&) const = default;
     };
 
     void clear() noexcept;
