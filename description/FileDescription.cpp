@@ -5,6 +5,7 @@
 #include "common/Diagnostics.h"
 #include "common/Limits.h"
 #include "common/Utf8.h"
+#include "description/DescriptionAdvice.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ void FileDescription::load(const std::string& path) {
     if (validation.failed()) {
         Failure failure("Validation Error of " + path);
         addParseErrorReport(failure, validation);
+        failure.blameDescription(advice::schemaMessage(path, validation));
         throw failure;
     }
 

@@ -26,7 +26,7 @@ std::int32_t readFlatNumber(const DescriptionElement& element, Attribute attribu
 }
 
 FlatRecordFormat::FlatRecordFormat(const DescriptionTree& description) {
-    const DescriptionElement& recordFormat = required(description.first("RecordFormat"), "RecordFormat");
+    const DescriptionElement& recordFormat = description.requiredSetting("RecordFormat");
     const DescriptionElement& format =
         required(recordFormat.firstElementChild(), "the format element inside RecordFormat");
     if (format.name() == "Fixed") {
@@ -48,7 +48,7 @@ FlatRecordFormat::FlatRecordFormat(const DescriptionTree& description) {
                      .append(text));
         terminatorText_.assign(text);
     }
-    const DescriptionElement& tagInfo = required(description.first("TagInfo"), "TagInfo");
+    const DescriptionElement& tagInfo = description.requiredSetting("TagInfo");
     // The tag is copied into 1024-byte fields; the short texts keep it well inside.
     tagOffset_ = readFlatNumber(tagInfo, Attribute::Offset, kMaxShortText, 0, RecordHandler::kRecordSize - 1);
     tagLength_ = readFlatNumber(tagInfo, Attribute::Length, kMaxShortText, 1, static_cast<long>(limits::kText));

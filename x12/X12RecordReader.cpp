@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/Failure.h"
+#include "description/DescriptionAdvice.h"
 
 void X12RecordReader::setDelimiters(char elementSeparator, char componentSeparator, char segmentTerminator) noexcept {
     elementSeparator_ = elementSeparator;
@@ -95,6 +96,12 @@ private:
         line += segment_.text(Attribute::TagValue);
         Failure failure(std::move(line));
         failure.err(std::string(text_));
+        // Descriptions out of the order of their numbers are passed over unseen.
+        if (withComponent && composite_ != nullptr)
+            failure.blameDescription(
+                advice::fieldOrder(composite_->children(), Attribute::SubFieldNumber, component_, componentCursor_));
+        else
+            failure.blameDescription(advice::fieldOrder(segment_.children(), Attribute::FieldNumber, element_, current_));
         throw failure;
     }
 
