@@ -435,7 +435,8 @@ TEST(Lirran, AValidationFailureNamesTheElementAndTheRecord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LirranRun run(c.input, descriptionText({{kTagInfo, kTagInfo + "<SchemaLocationURL value=\"../Orders.xsd\"/>"}}));
+        LirranRun run(c.input,
+                      descriptionText({{kTagInfo, kTagInfo + "<SchemaLocationURL value=\"../Orders.xsd\"/>"}}));
         writeFile(run.dir() / "Orders.xsd", c.schema);
         const RunResult result = run({"-v"});
         EXPECT_EQ(result.exitCode, 1);
@@ -444,6 +445,39 @@ TEST(Lirran, AValidationFailureNamesTheElementAndTheRecord) {
         EXPECT_EQ(result.err, "Validation Error of " + run.out(c.document) + "\n\nReason : \n" + c.reason +
                                   "\nPosition in file = 0\nLine             = 2\nPosition in line = 0\n\nLocation - " +
                                   location + " at byte offset " + std::to_string(c.input.find(c.record)) + "\n");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A setting of the flat format that the description lacks: the COM report as it was, and
+// the Location line naming where it goes and what to add.
+TEST(Lirran, AMissingSettingNamesWhereItGoesAndWhatToAdd) {
+    struct Case {
+        const char* what;
+        std::string from;
+        std::string missing;
+        std::string fix;
+    };
+    const std::vector<Case> cases = {
+        {"no RecordFormat", "<RecordFormat><Terminated RecordTerminator=\"U\"/></RecordFormat>", "RecordFormat",
+         "add <RecordFormat><Terminated RecordTerminator=\"U\"/></RecordFormat> inside it for records that end with a "
+         "line feed, or <RecordFormat><Fixed Length=\"...\"/></RecordFormat> for records of one length"},
+        {"no TagInfo", kTagInfo, "TagInfo",
+         "add <TagInfo Offset=\"0\" Length=\"3\"/> inside it, with the position of the tag in each record"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LirranRun run(kOrder1, descriptionText({{c.from, ""}}));
+        const RunResult result = run();
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err,
+                  "COM Error\nCode = 80004003\nMessage = Invalid pointer\nSource = XML DOM\nDescription = " +
+                      c.missing + " is missing\nLocation - " + (run.dir() / "Orders.xml") +
+                      " line 6, <FlatFileDescription>: no " + c.missing + " element; fix: " + c.fix + "\n");
+        EXPECT_EQ(result.out, "Abnormal Termination\n");
     }
 }
 
