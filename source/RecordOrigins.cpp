@@ -33,12 +33,14 @@ std::uint64_t applyDifference(std::uint64_t before, std::uint64_t difference) {
 
 }  // namespace
 
-void RecordOrigins::clear() noexcept {
+void RecordOrigins::restart(bool keeping) noexcept {
     bytes_.clear();
     last_ = {};
+    keeping_ = keeping;
 }
 
 void RecordOrigins::add(std::uint32_t element, std::uint64_t record, std::uint64_t offset) {
+    if (!keeping_) return;
     putNumber(bytes_, element - last_.element);
     putNumber(bytes_, signedDifference(record, last_.origin.record));
     putNumber(bytes_, signedDifference(offset, last_.origin.offset));

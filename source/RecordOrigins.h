@@ -18,7 +18,9 @@ public:
         bool operator==(const Origin&) const = default;
     };
 
-    void clear() noexcept;
+    // Forgets what was noted, for a new document; what follows is noted only when
+    // `keeping` (a document that is validated), else nothing is kept.
+    void restart(bool keeping) noexcept;
     // Element `element` (its number in the document, in document order) was made from
     // record `record` at byte `offset`; elements are noted in document order.
     void add(std::uint32_t element, std::uint64_t record, std::uint64_t offset);
@@ -43,4 +45,5 @@ private:
 
     std::string bytes_;
     Entry last_{};
+    bool keeping_ = false;
 };

@@ -78,7 +78,7 @@ public:
     std::uint64_t recordNumber() const noexcept { return recordNumber_; }
 
     // The records the record elements of the current document were made from; the
-    // converter clears them when it starts a document.
+    // converter restarts them when it starts a document.
     RecordOrigins& origins() noexcept { return origins_; }
     const RecordOrigins& origins() const noexcept { return origins_; }
     // "<input>, record <n> at byte offset <o>" for a record of the input.

@@ -48,7 +48,8 @@ void SourceConverter::readSchemaLocation() {
 }
 
 OutputDocument& SourceConverter::createOutputDocument() {
-    recordReader().origins().clear();
+    // Only a validation failure asks which record an element came from.
+    recordReader().origins().restart(validate_);
     currentDocument_ = std::make_unique<OutputDocument>();
     currentDocument_->appendDeclaration();
     return *currentDocument_;

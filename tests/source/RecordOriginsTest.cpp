@@ -10,6 +10,7 @@ namespace {
 
 TEST(RecordOrigins, TheRecordOfAnElementOrOfTheRecordAroundIt) {
     RecordOrigins origins;
+    origins.restart(true);
     // A document of records 7 to 9 (elements 2, 5, 9), the last far into a large input;
     // then records numbered from 1 again (a second interchange in the same input).
     origins.add(2, 7, 100);
@@ -29,11 +30,16 @@ TEST(RecordOrigins, TheRecordOfAnElementOrOfTheRecordAroundIt) {
     EXPECT_EQ(origins.firstAfter(1), (RecordOrigins::Origin{7, 100}));
     EXPECT_FALSE(origins.firstAfter(12).has_value());
 
-    origins.clear();
+    // A new document; one that is not validated keeps nothing.
+    origins.restart(true);
     EXPECT_EQ(origins.size(), 0u);
     EXPECT_FALSE(origins.of(Chain{1, 5}).has_value());
     origins.add(3, 2, 10);
     EXPECT_EQ(origins.of(Chain{1, 3}), (RecordOrigins::Origin{2, 10}));
+    origins.restart(false);
+    origins.add(3, 2, 10);
+    EXPECT_EQ(origins.size(), 0u);
+    EXPECT_FALSE(origins.of(Chain{1, 3}).has_value());
 }
 
 }  // namespace
