@@ -3,32 +3,24 @@
 
 namespace {
 
-void putNumber(std::string& bytes, std::uint64_t value) {
+using Bytes = std::deque<unsigned char>;
+
+void putNumber(Bytes& bytes, std::uint64_t value) {
     while (value >= 0x80) {
-        bytes.push_back(static_cast<char>((value & 0x7F) | 0x80));
+        bytes.push_back(static_cast<unsigned char>((value & 0x7F) | 0x80));
         value >>= 7;
     }
-    bytes.push_back(static_cast<char>(value));
+    bytes.push_back(static_cast<unsigned char>(value));
 }
 
-std::uint64_t takeNumber(const std::string& bytes, std::size_t& at) {
+std::uint64_t takeNumber(const Bytes& bytes, std::size_t& at) {
     std::uint64_t value = 0;
     for (unsigned shift = 0; at < bytes.size() && shift < 64; shift += 7) {
-        const auto byte = static_cast<unsigned char>(bytes[at++]);
+        const unsigned char byte = bytes[at++];
         value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
         if ((byte & 0x80) == 0) break;
     }
     return value;
-}
-
-// Differences of record numbers and offsets are never negative within one input, but a
-// new interchange in the same file numbers its segments from 1 again: the sign goes into
-// the lowest bit.
-std::uint64_t signedDifference(std::uint64_t now, std::uint64_t before) {
-    return now >= before ? (now - before) << 1 : ((before - now) << 1) | 1;
-}
-std::uint64_t applyDifference(std::uint64_t before, std::uint64_t difference) {
-    return (difference & 1) != 0 ? before - (difference >> 1) : before + (difference >> 1);
 }
 
 }  // namespace
@@ -41,9 +33,18 @@ void RecordOrigins::restart(bool keeping) noexcept {
 
 void RecordOrigins::add(std::uint32_t element, std::uint64_t record, std::uint64_t offset) {
     if (!keeping_) return;
-    putNumber(bytes_, element - last_.element);
-    putNumber(bytes_, signedDifference(record, last_.origin.record));
-    putNumber(bytes_, signedDifference(offset, last_.origin.offset));
+    // Within one document the records only move forward; should that ever not hold,
+    // nothing more is noted, rather than something wrong.
+    if (element <= last_.element || record < last_.origin.record || offset < last_.origin.offset) {
+        keeping_ = false;
+        return;
+    }
+    // The next record is the usual case: a bit of the element's difference says so, and
+    // only another difference of record numbers takes bytes of its own.
+    const std::uint64_t records = record - last_.origin.record;
+    putNumber(bytes_, (static_cast<std::uint64_t>(element - last_.element) << 1) | (records == 1 ? 0 : 1));
+    if (records != 1) putNumber(bytes_, records);
+    putNumber(bytes_, offset - last_.origin.offset);
     last_ = {element, {record, offset}};
 }
 
@@ -52,9 +53,10 @@ std::optional<RecordOrigins::Entry> RecordOrigins::find(Visit&& visit) const {
     Entry entry{};
     std::size_t at = 0;
     while (at < bytes_.size()) {
-        entry.element += static_cast<std::uint32_t>(takeNumber(bytes_, at));
-        entry.origin.record = applyDifference(entry.origin.record, takeNumber(bytes_, at));
-        entry.origin.offset = applyDifference(entry.origin.offset, takeNumber(bytes_, at));
+        const std::uint64_t elements = takeNumber(bytes_, at);
+        entry.element += static_cast<std::uint32_t>(elements >> 1);
+        entry.origin.record += (elements & 1) != 0 ? takeNumber(bytes_, at) : 1;
+        entry.origin.offset += takeNumber(bytes_, at);
         if (visit(entry)) return entry;
     }
     return std::nullopt;

@@ -4,11 +4,12 @@
 // so that a validation failure of the document can name the record behind the element
 // it concerns. Kept in a few bytes per record: the element's number and the record's
 // number and offset, each as the difference from the entry before, in a variable-length
-// encoding (one byte for each seven bits).
+// encoding (seven bits a byte), in blocks that are never copied as they grow; the next
+// record (the usual difference of record numbers) takes no byte of its own.
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
-#include <string>
 
 class RecordOrigins {
 public:
@@ -43,7 +44,7 @@ private:
     template <class Visit>
     std::optional<Entry> find(Visit&& visit) const;
 
-    std::string bytes_;
+    std::deque<unsigned char> bytes_;
     Entry last_{};
     bool keeping_ = false;
 };
