@@ -30,7 +30,7 @@ void RecordReader::writeRecordToXML(OutputDocument& document, OutputDocument::No
 }
 
 OutputDocument::NodeId RecordReader::appendRecordElement(OutputDocument& document, OutputDocument::NodeId parent,
-                                                        const DescriptionElement& recordDescription) {
+                                                         const DescriptionElement& recordDescription) {
     const OutputDocument::NodeId record =
         document.appendElement(parent, recordDescription.text(Attribute::ElementName));
     origins_.add(record, recordNumber_, recordOffset_);

@@ -101,7 +101,8 @@ private:
             failure.blameDescription(
                 advice::fieldOrder(composite_->children(), Attribute::SubFieldNumber, component_, componentCursor_));
         else
-            failure.blameDescription(advice::fieldOrder(segment_.children(), Attribute::FieldNumber, element_, current_));
+            failure.blameDescription(
+                advice::fieldOrder(segment_.children(), Attribute::FieldNumber, element_, current_));
         throw failure;
     }
 
