@@ -24,6 +24,9 @@ inline constexpr std::int32_t kCellCapacity = 1024;
 // Bytes of the legacy record buffer; a terminated record holds one byte less besides
 // its terminator.
 inline constexpr std::int32_t kRecordBuffer = 16584;
+// Bytes of the longest character of a legacy encoding (UTF-8): a width counted in
+// characters takes at most this many bytes per character.
+inline constexpr std::size_t kMaxCharacterBytes = 4;
 // Cells of one record.
 inline constexpr std::int32_t kCellsPerRecord = 100;
 // Columns of one CSV line written from a Row/Column document: the widest sheet a

@@ -27,6 +27,7 @@ SourceConverter::SourceConverter(bool validate, const std::string& outputDirecto
     : SourceConverter(validate, outputDirectory) {
     try {
         fileDescription_.load(descriptionPath);
+        useDescriptionEncoding();
         readSchemaLocation();
     } catch (Failure& failure) {
         failure.withCode(failure_code::kConstruction);
@@ -35,6 +36,26 @@ SourceConverter::SourceConverter(bool validate, const std::string& outputDirecto
 }
 
 SourceConverter::~SourceConverter() = default;
+
+void SourceConverter::useDescriptionEncoding() { static_cast<void>(fileDescription_.useEncoding(encoding_)); }
+
+void SourceConverter::openLegacyInput(const std::string& path) {
+    recordReader().openInput(path);
+    settleInputEncoding();
+}
+
+void SourceConverter::useLegacyInput(ByteSource input, const std::string& name) {
+    recordReader().useInput(std::move(input), name);
+    settleInputEncoding();
+}
+
+void SourceConverter::settleInputEncoding() {
+    const RecordReader& reader = recordReader();
+    encoding_.setInput(reader.startsWithByteOrderMark(), reader.inputName());
+    if (!encoding_.apply()) return;
+    fileDescription_.localize();
+    readEncodedSettings();
+}
 
 void SourceConverter::readSchemaLocation() {
     schemaLocation_.clear();

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/EncodingChoice.h"
 #include "common/Limits.h"
 #include "common/OutputDocument.h"
 #include "description/FileDescription.h"
@@ -46,6 +47,20 @@ protected:
 
     // The format's record reader.
     virtual RecordReader& recordReader() noexcept = 0;
+
+    // Opens the input file with the record reader (or gives it `input`), and settles the
+    // legacy encoding by whether the input begins with a UTF-8 byte-order mark. When that
+    // changes the code page (a mark, no setting and a locale that is not UTF-8), the
+    // description's texts are converted again and readEncodedSettings reads the format's
+    // settings again. Fails when the mark contradicts the encoding a setting names.
+    void openLegacyInput(const std::string& path);
+    void useLegacyInput(ByteSource input, const std::string& name);
+    // The settings of the format that hold legacy text (delimiters, terminators, tags),
+    // read again after the code page changed; nothing by default.
+    virtual void readEncodedSettings() {}
+    // Makes the encoding of the description just loaded (its Encoding setting, or what
+    // comes after it) the code page.
+    void useDescriptionEncoding();
 
     FileDescription& fileDescription() noexcept { return fileDescription_; }
     const FileDescription& fileDescription() const noexcept { return fileDescription_; }
@@ -105,10 +120,12 @@ private:
     // The Location of a validation failure: the element's path and the input record it
     // was made from (for a group or the root, the record it begins with).
     std::string elementLocation(const ParseError& result);
+    void settleInputEncoding();
 
     bool validate_;
     std::string outputDirectory_;
     FileDescription fileDescription_;
+    EncodingChoice encoding_;
     std::string schemaLocation_;
     std::unique_ptr<OutputDocument> currentDocument_;
     std::string currentDirectory_;

@@ -49,7 +49,8 @@ public:
     const FileDescription& fileDescription() const noexcept { return fileDescription_; }
 
 protected:
-    // Loads the description; a failure is thrown.
+    // Loads the description and makes its encoding (its Encoding setting, TAVENCODING
+    // or the locale) the code page; a failure is thrown.
     explicit TargetConverter(const std::string& descriptionPath);
 
     // The format's record writer.

@@ -49,8 +49,8 @@ constexpr std::size_t kHeaderSeparators[] = {3, 6, 17, 20, 31, 34, 50, 53, 69, 7
 
 std::int32_t X12EnvelopeReader::readInterchangeHeader() {
     splitDelimiter_ = 0;
-    // A byte-order mark is no part of the interchange: the header follows it.
-    static_cast<void>(input().skipByteOrderMark());
+    // A byte-order mark is no part of the interchange: it was taken when the input was
+    // opened, and the header follows it.
     // The header is the first segment of its interchange, whose numbering starts here.
     restartNumbering();
     startRecord();

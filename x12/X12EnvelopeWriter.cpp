@@ -6,6 +6,7 @@
 
 #include "common/Failure.h"
 #include "common/PrintableText.h"
+#include "x12/EnvelopeAscii.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ void X12EnvelopeWriter::startInterchange() {
     for (const Field& field : kFields) {
         const std::string_view value = setting("ISAInformation", field.name);
         checkValue(value, field.name);
+        // Before the width: a width counts characters of ASCII.
+        checkEnvelopeAscii(value, field.name);
         if (value.size() > field.width)
             fail(std::string("Error - ISAInformation ") + field.name + " value " + printableText(value) +
                  " is longer than the " + std::to_string(field.width) +

@@ -14,6 +14,7 @@
 #include "common/Paths.h"
 #include "common/PrintableText.h"
 #include "source/PartnerValue.h"
+#include "x12/EnvelopeAscii.h"
 
 namespace {
 
@@ -61,6 +62,13 @@ bool sameNumber(std::string_view a, std::string_view b) noexcept {
     return a == b;
 }
 
+// The envelope is ASCII, whatever the encoding of the transaction sets it holds.
+void appendEnvelopeText(OutputDocument& document, OutputDocument::NodeId element, std::string_view value,
+                        std::string_view name) {
+    checkEnvelopeAscii(value, name);
+    document.appendText(element, value);
+}
+
 }  // namespace
 
 X12SourceConverter::X12SourceConverter(bool validate, const std::string& outputDirectory,
@@ -81,12 +89,12 @@ X12SourceConverter::X12SourceConverter(bool validate, const std::string& outputD
 }
 
 void X12SourceConverter::run(const std::string& inputPath) {
-    reader_.openInput(inputPath);
+    openLegacyInput(inputPath);
     convertInput();
 }
 
 void X12SourceConverter::run(ByteSource input, const std::string& name) {
-    reader_.useInput(std::move(input), name);
+    useLegacyInput(std::move(input), name);
     convertInput();
 }
 
@@ -172,7 +180,7 @@ void X12SourceConverter::saveInterchangeAcknowledgment() {
     for (std::size_t i = 0; i < kElements; ++i) {
         if (values[i].empty()) continue;
         const std::string name = "TA10" + std::to_string(i + 1);
-        atSegment(reader_, [&] { document.appendLocalText(document.appendElement(root, name), values[i]); });
+        atSegment(reader_, [&] { appendEnvelopeText(document, document.appendElement(root, name), values[i], name); });
     }
     saveDocument(document, path, Validation::Never);
 }
@@ -242,6 +250,8 @@ void X12SourceConverter::useDescription() {
     // Whatever was loaded is gone once a load has started.
     currentDescriptionPath_.clear();
     fileDescription().load(path);
+    // The values of this transaction set are in the encoding of its description.
+    useDescriptionEncoding();
     currentDescriptionPath_ = std::move(path);
     readSchemaLocation();
 }
@@ -320,18 +330,21 @@ void X12SourceConverter::writeAcknowledgment() {
     startSaving(document, path);
     document.appendDeclaration();
     const OutputDocument::NodeId root = document.appendElement(OutputDocument::kDocumentNode, "TS997");
-    const auto add = [&](OutputDocument::NodeId parent, std::string_view name, std::string_view value) {
-        document.appendLocalText(document.appendElement(parent, name), value);
+    // Each value is named after the envelope element it comes from.
+    const auto add = [&](OutputDocument::NodeId parent, std::string_view name, std::string_view value,
+                         std::string_view from) {
+        const OutputDocument::NodeId element = document.appendElement(parent, name);
+        atSegment(reader_, [&] { appendEnvelopeText(document, element, value, from); });
     };
     const std::string count = std::to_string(transactionSetCount_);
     const OutputDocument::NodeId ak1 = document.appendElement(root, "AK1");
-    add(ak1, "AK101", gs01_);
-    add(ak1, "AK102", reader_.value(ControlSegment::GS, 6));
+    add(ak1, "AK101", gs01_, "GS01");
+    add(ak1, "AK102", reader_.value(ControlSegment::GS, 6), "GS06");
     const OutputDocument::NodeId ak9 = document.appendElement(root, "AK9");
-    add(ak9, "AK901", "A");
-    add(ak9, "AK902", reader_.value(ControlSegment::GE, 1));
-    add(ak9, "AK903", count);
-    add(ak9, "AK904", count);
+    add(ak9, "AK901", "A", "AK901");
+    add(ak9, "AK902", reader_.value(ControlSegment::GE, 1), "GE01");
+    add(ak9, "AK903", count, "AK903");
+    add(ak9, "AK904", count, "AK904");
     saveDocument(document, path, Validation::Never);
 }
 

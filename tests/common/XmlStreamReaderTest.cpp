@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/Failure.h"
+#include "common/RecordSchema.h"
 #include "common/XmlDocument.h"
 #include "common/XmlDocumentCheck.h"
 #include "common/XmlStreamReader.h"
@@ -65,15 +66,8 @@ TEST(XmlDocumentCheck, ReportsWhatALoadReports) {
 
 TEST(XmlDocumentCheck, ValidatesAsALoadedDocumentIsValidated) {
     TempDir dir;
-    writeFile(dir / "Root.xsd",
-              "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"Root\"><xs:complexType>"
-              "<xs:sequence><xs:element name=\"R\" maxOccurs=\"unbounded\"><xs:complexType><xs:sequence>"
-              "<xs:element name=\"A\" type=\"xs:integer\" minOccurs=\"0\"/><xs:element name=\"B\" minOccurs=\"0\">"
-              "<xs:simpleType><xs:restriction base=\"xs:string\"><xs:maxLength value=\"3\"/></xs:restriction>"
-              "</xs:simpleType></xs:element></xs:sequence></xs:complexType></xs:element></xs:sequence>"
-              "</xs:complexType></xs:element></xs:schema>");
-    const std::string head =
-        "<Root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"Root.xsd\">\n";
+    record_schema::writeInto(dir);
+    const std::string& head = record_schema::kHead;
     std::string many;
     for (int i = 0; i < 500; ++i) many += "<R><A>" + std::to_string(i) + "</A></R>\n";
     const std::vector<std::pair<std::string, std::string>> documents = {

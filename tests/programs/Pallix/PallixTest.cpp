@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // Pallix end to end: Row/Column XML document to CSV file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -454,6 +457,101 @@ TEST(PallixConversion, ColumnNumbersStopAtTheWidestSpreadsheet) {
             << r.err;
         EXPECT_EQ(readFile(dir / "out.csv"), "\"first\"\r\n");
     }
+}
+
+// TAVBOM=1 starts the file with the UTF-8 byte-order mark (Quorrel skips it on the way
+// back); unset, empty or 0 writes none; any other value, or a code page that is not
+// UTF-8, stops the run before the output is opened.
+TEST(PallixConversion, TAVBOMStartsTheFileWithAByteOrderMark) {
+    TempDir dir;
+    writeFile(dir / "in.xml", "<CSVFile><Row><Column01>Bj\xC3\xB6rk</Column01><Column02>1</Column02></Row></CSVFile>");
+    const std::string line = "\"Bj\xC3\xB6rk\",\"1\"\r\n";
+    struct Case {
+        const char* tavbom;  // null: unset
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {"1", "\xEF\xBB\xBF" + line},
+        {"0", line},
+        {"", line},
+        {nullptr, line},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tavbom == nullptr ? "unset" : c.tavbom);
+        RunOptions options;
+        options.setEnv["LC_ALL"] = "C.UTF-8";
+        if (c.tavbom != nullptr)
+            options.setEnv["TAVBOM"] = c.tavbom;
+        else
+            options.unsetEnv.push_back("TAVBOM");
+        const RunResult r = runProgram(PROGRAM_NAME, {dir / "in.xml", dir / "out.csv"}, options);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "Number of CSV rows written: 1\n");
+        EXPECT_EQ(readFile(dir / "out.csv"), c.written);
+    }
+    RunOptions back;
+    back.setEnv = {{"LC_ALL", "C.UTF-8"}, {"TAVSCHEMAS", "/schemas/"}, {"TAVBOM", "1"}};
+    ASSERT_EQ(runProgram(PROGRAM_NAME, {dir / "in.xml", dir / "out.csv"}, back).exitCode, 0);
+    const RunResult q = runProgram("Quorrel", {dir / "out.csv", dir / "back.xml", "-o"}, back);
+    ASSERT_EQ(q.exitCode, 0) << q.err;
+    EXPECT_NE(readFile(dir / "back.xml").find("<Row><Column01>Bj\xC3\xB6rk</Column01><Column02>1</Column02></Row>"),
+              std::string::npos);
+
+    struct Refused {
+        const char* locale;
+        const char* tavbom;
+        std::string err;
+    };
+    const std::vector<Refused> refused = {
+        {"C.UTF-8", "yes", "Error - TAVBOM is neither 1 nor 0: \"yes\"" + kAbnormal},
+        {"C", "1", "Error - TAVBOM=1 names UTF-8, but the CSV file is written in the code page ISO-8859-1" + kAbnormal},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.tavbom);
+        RunOptions options;
+        options.setEnv = {{"LC_ALL", c.locale}, {"TAVBOM", c.tavbom}};
+        const RunResult r = runProgram(PROGRAM_NAME, {dir / "in.xml", dir / "refused.csv"}, options);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_FALSE(std::filesystem::exists(dir / "refused.csv"));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The document is read twice: a checking pass before the output is opened, then the
+// conversion. One changed in between, made not valid while its rows were being sent
+// (the pipe holding the run in the write of its first block), fails instead of ending
+// with its count of rows. It was dated long ago, so that the write in place gives it
+// another modification time however coarse the clock.
+TEST(PallixConversion, ADocumentChangedAfterItsCheckFails) {
+    TempDir dir;
+    std::string rows;
+    for (int i = 0; i < 20000; ++i)
+        rows += "<Row><Column01>row " + std::to_string(i) + std::string(100, 'v') + "</Column01></Row>\n";
+    const std::string content =
+        "<?xml version=\"1.0\"?>\n<CSVFile xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:noNamespaceSchemaLocation=\"" +
+        testing_support::sourceRoot() + "/schemas/CSVFile.xsd\">\n" + rows + "<!--x-->\n</CSVFile>\n";
+    const std::string path = dir / "in.xml";
+    writeFile(path, content);
+    const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), longAgo, 0), 0);
+    std::string written;
+    const RunResult r = testing_support::runIntoFifo(
+        PROGRAM_NAME, {path, dir / "out.pipe", "-v"}, dir / "out.pipe",
+        [&] {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            EXPECT_EQ(::pwrite(fd, "<Stray/>", 8, static_cast<off_t>(content.rfind("<!--x-->"))), 8);
+            ::close(fd);
+        },
+        written);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Error - The document " + path + " changed while it was read" + kAbnormal);
+    EXPECT_GE(written.size(), std::size_t{1} << 20) << "the change came while rows were sent";
 }
 
 }  // namespace
