@@ -86,7 +86,18 @@ std::string missingSetting(const DescriptionElement& container, std::string_view
 
 std::string missingAttribute(const DescriptionElement& element, Attribute attribute) {
     const std::string name(attributeName(attribute));
-    return placeOf(element) + ": no " + name + " attribute; fix: add " + name + "=\"...\" to it";
+    std::string text = placeOf(element) + ": no " + name + " attribute; fix: ";
+    switch (attribute) {
+        case Attribute::Truncatable:
+            return text +
+                   "add Truncatable=\"true\" to it to cut a value too long for the field, or Truncatable=\"false\" "
+                   "to refuse it with a message";
+        case Attribute::DelimitText:
+            return text +
+                   "add DelimitText=\"true\" to it to write the value between text delimiters, or "
+                   "DelimitText=\"false\" to write it as it is";
+        default: return text + "add " + name + "=\"...\" to it";
+    }
 }
 
 std::string fieldOrder(std::span<const DescriptionElement* const> fields, Attribute attribute, long number,
