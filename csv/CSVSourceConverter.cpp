@@ -57,6 +57,13 @@ OutputDocument& CSVSourceConverter::startDocument() {
     return document;
 }
 
+std::string CSVSourceConverter::fieldPlace(std::string_view elementName) const {
+    for (const DescriptionElement* column : rowDescription().descendants(FieldList::Columns))
+        if (column->attribute(Attribute::ElementName) == elementName && column->has(Attribute::FieldNumber))
+            return ", column " + std::to_string(column->numberOf(Attribute::FieldNumber));
+    return {};
+}
+
 const DescriptionElement& CSVSourceConverter::rowDescription() const {
     const DescriptionElement& grammar = fileDescription().grammar();
     return requiredIn(grammar.firstDescendant("RowDescription"), "RowDescription", &grammar);

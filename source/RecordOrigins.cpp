@@ -62,15 +62,15 @@ std::optional<RecordOrigins::Entry> RecordOrigins::find(Visit&& visit) const {
     return std::nullopt;
 }
 
-std::optional<RecordOrigins::Origin> RecordOrigins::of(std::span<const std::uint32_t> elements) const {
+std::optional<RecordOrigins::Found> RecordOrigins::of(std::span<const std::uint32_t> elements) const {
     // A record element holds no other record element: at most one of them is one.
     if (elements.empty()) return std::nullopt;
     const std::uint32_t innermost = elements.back();
-    std::optional<Origin> found;
+    std::optional<Found> found;
     static_cast<void>(find([&](const Entry& entry) {
         if (entry.element > innermost) return true;
         for (std::size_t i = elements.size(); i-- > 0;)
-            if (elements[i] == entry.element) found = entry.origin;
+            if (elements[i] == entry.element) found = Found{entry.origin, i};
         return false;
     }));
     return found;

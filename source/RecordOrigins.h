@@ -27,8 +27,13 @@ public:
     void add(std::uint32_t element, std::uint64_t record, std::uint64_t offset);
 
     // The record of the innermost record element among `elements` (an element and its
-    // ancestors, root first): what a record element or a field of one was made from.
-    std::optional<Origin> of(std::span<const std::uint32_t> elements) const;
+    // ancestors, root first): what a record element or a field of one was made from, and
+    // where in `elements` the record element is.
+    struct Found {
+        Origin origin;
+        std::size_t level;
+    };
+    std::optional<Found> of(std::span<const std::uint32_t> elements) const;
     // The first record element after `element`: what begins a group or the document.
     std::optional<Origin> firstAfter(std::uint32_t element) const;
 

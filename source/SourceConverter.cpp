@@ -154,13 +154,32 @@ void SourceConverter::saveDocument(OutputDocument& document, const std::string& 
     }
 }
 
+namespace {
+
+// The name of the element at `level` (the root is 0) of a path "/Root/Row[3]/Text",
+// without its position; empty when the path is not as deep.
+std::string_view elementNameAt(std::string_view path, std::size_t level) {
+    for (std::size_t i = 0; i <= level; ++i) {
+        if (path.empty() || path.front() != '/') return {};
+        path.remove_prefix(1);
+        if (i < level) path.remove_prefix(std::min(path.find('/'), path.size()));
+    }
+    path = path.substr(0, path.find('/'));
+    return path.substr(0, path.find('['));
+}
+
+}  // namespace
+
 std::string SourceConverter::elementLocation(const ParseError& result) {
     // The document is written on a few lines: the element and the record it was made
     // from say where more than the line does.
     std::string where = "element " + printableText(result.elementPath, result.elementPath.size());
     const RecordReader& reader = recordReader();
-    if (const auto origin = reader.origins().of(result.elementNumbers)) {
-        where += ", from " + reader.locationOf(*origin);
+    if (const auto found = reader.origins().of(result.elementNumbers)) {
+        where += ", from " + reader.locationOf(found->origin);
+        // An element inside the record: the field it is, in the format's words.
+        if (const std::string_view field = elementNameAt(result.elementPath, found->level + 1); !field.empty())
+            where += fieldPlace(field);
     } else if (!result.elementNumbers.empty()) {
         // A group, or the root: the record it begins with.
         if (const auto first = reader.origins().firstAfter(result.elementNumbers.back()))
@@ -168,6 +187,8 @@ std::string SourceConverter::elementLocation(const ParseError& result) {
     }
     return where;
 }
+
+std::string SourceConverter::fieldPlace(std::string_view) const { return {}; }
 
 void SourceConverter::saveCurrentDocument() {
     if (!currentDocument_) return;

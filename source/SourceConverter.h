@@ -102,6 +102,10 @@ protected:
     // in memory.
     void saveDocument(OutputDocument& document, const std::string& outputPath,
                       Validation validation = Validation::AsRequested);
+    // Where in its record the field named `elementName` is, in the format's words, to
+    // follow a record's location (", column 7"); empty by default, where the element's
+    // name says it.
+    virtual std::string fieldPlace(std::string_view elementName) const;
     // Saves the current document, if any, to the output path and releases it.
     void saveCurrentDocument();
     // Releases the current document without saving it.

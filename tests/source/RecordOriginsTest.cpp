@@ -22,9 +22,13 @@ TEST(RecordOrigins, TheRecordOfAnElementOrOfTheRecordAroundIt) {
     EXPECT_EQ(origins.size(), (1u + 1u + 1u) + (1u + 1u) + (1u + 5u) + (1u + 1u + 2u));
 
     using Chain = std::vector<std::uint32_t>;
-    EXPECT_EQ(origins.of(Chain{1, 5}), (RecordOrigins::Origin{8, 140}));                       // the record element
-    EXPECT_EQ(origins.of(Chain{1, 9, 10, 11}), (RecordOrigins::Origin{9, 5'000'000'000ULL}));  // a field of one
-    EXPECT_EQ(origins.of(Chain{1, 12}), (RecordOrigins::Origin{20, 5'000'000'200ULL}));
+    // A record element, and a component of a composite of one.
+    EXPECT_EQ(origins.of(Chain{1, 5})->origin, (RecordOrigins::Origin{8, 140}));
+    EXPECT_EQ(origins.of(Chain{1, 5})->level, 1u);
+    EXPECT_EQ(origins.of(Chain{1, 9, 10, 11})->origin, (RecordOrigins::Origin{9, 5'000'000'000ULL}));
+    EXPECT_EQ(origins.of(Chain{1, 9, 10, 11})->level, 1u);
+    EXPECT_EQ(origins.of(Chain{1, 4, 12, 13})->origin, (RecordOrigins::Origin{20, 5'000'000'200ULL}));
+    EXPECT_EQ(origins.of(Chain{1, 4, 12, 13})->level, 2u);
     // The root and a group (element 4, around record element 5) are no record elements.
     EXPECT_FALSE(origins.of(Chain{1}).has_value());
     EXPECT_FALSE(origins.of(Chain{1, 4}).has_value());
@@ -37,11 +41,11 @@ TEST(RecordOrigins, TheRecordOfAnElementOrOfTheRecordAroundIt) {
     EXPECT_EQ(origins.size(), 0u);
     EXPECT_FALSE(origins.of(Chain{1, 5}).has_value());
     origins.add(3, 2, 10);
-    EXPECT_EQ(origins.of(Chain{1, 3}), (RecordOrigins::Origin{2, 10}));
+    EXPECT_EQ(origins.of(Chain{1, 3})->origin, (RecordOrigins::Origin{2, 10}));
     // A record behind the one before (which no document has) ends the noting.
     origins.add(4, 1, 20);
     origins.add(6, 5, 30);
-    EXPECT_EQ(origins.of(Chain{1, 3}), (RecordOrigins::Origin{2, 10}));
+    EXPECT_EQ(origins.of(Chain{1, 3})->origin, (RecordOrigins::Origin{2, 10}));
     EXPECT_FALSE(origins.of(Chain{1, 4}).has_value());
     EXPECT_FALSE(origins.of(Chain{1, 6}).has_value());
     origins.restart(false);

@@ -465,8 +465,8 @@ TEST_F(Caddow, ValidationOfALargeStreamedDocument) {
 namespace {
 
 // With -v, a document that fails its schema is reported with the element concerned and
-// the CSV record it was made from: the documents are written on a few lines, so the
-// report's line says little. Positions are shown where an element has siblings of its
+// the CSV record (and for a field, the column) it was made from: the documents are
+// written on a few lines, so the report's line says little. Positions are shown where an element has siblings of its
 // name; records are counted from the start of the input, header lines and earlier
 // documents included.
 TEST_F(Caddow, AValidationFailureNamesTheElementAndTheRecord) {
@@ -492,25 +492,25 @@ TEST_F(Caddow, AValidationFailureNamesTheElementAndTheRecord) {
          {.schemaLocation = "../Root.xsd"},
          "Root.xml",
          tooLong,
-         "element /Root/Row[3]/Text, from " + (dir_ / "in.csv") + ", record 3 at byte offset 16"},
+         "element /Root/Row[3]/Text, from " + (dir_ / "in.csv") + ", record 3 at byte offset 16, column 3"},
         {"the only row of a document",
          "p,A,much too long\n",
          {.schemaLocation = "../Root.xsd"},
          "Root.xml",
          tooLong,
-         "element /Root/Row/Text, from " + (dir_ / "in.csv") + ", record 1 at byte offset 0"},
+         "element /Root/Row/Text, from " + (dir_ / "in.csv") + ", record 1 at byte offset 0, column 3"},
         {"the first of two rows",
          "p,A,much too long\np,A,two\n",
          {.schemaLocation = "../Root.xsd"},
          "Root.xml",
          tooLong,
-         "element /Root/Row[1]/Text, from " + (dir_ / "in.csv") + ", record 1 at byte offset 0"},
+         "element /Root/Row[1]/Text, from " + (dir_ / "in.csv") + ", record 1 at byte offset 0, column 3"},
         {"a later document after a header line",
          "Partner,Key,Text\np,A,one\np,B,two\np,B,much too long\n",
          {.documentBreak = 2, .schemaLocation = "../Root.xsd", .headerRecords = "1"},
          "Root002.xml",
          tooLong,
-         "element /Root/Row[2]/Text, from " + (dir_ / "in.csv") + ", record 4 at byte offset 33"},
+         "element /Root/Row[2]/Text, from " + (dir_ / "in.csv") + ", record 4 at byte offset 33, column 3"},
         {"a row the schema does not expect",
          "p,A,1\np,A,2\np,A,3\n",
          {.schemaLocation = "../TwoRows.xsd"},
