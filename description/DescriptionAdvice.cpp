@@ -117,8 +117,8 @@ std::string fieldOrder(std::span<const DescriptionElement* const> fields, Attrib
     const std::array shownAttributes = {Attribute::ElementName, attribute};
     std::string text = placeOf(described->documentPath(), described->line()) + shown(*described, shownAttributes);
     if (stoppedAt != nullptr && stoppedIndex < describedAt)
-        text += ": it comes after " + numberName + "=\"" + std::string(stoppedAt->text(attribute)) + "\" (line " +
-                std::to_string(stoppedAt->line()) + ")";
+        text += ": it comes after " + numberName + "=\"" + std::string(stoppedAt->attribute(attribute).value_or("")) +
+                "\" (line " + std::to_string(stoppedAt->line()) + ")";
     else
         text += ": it is not reached";
     text += ", and descriptions are matched in document order; fix: put the descriptions";
