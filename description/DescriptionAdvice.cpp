@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "description/DescriptionAdvice.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 #include "description/NumericCell.h"
 
@@ -72,16 +75,62 @@ constexpr SettingFix kSettingFixes[] = {
     {"STInformation", "add <STInformation> inside it, with TransactionSetIDCode"},
 };
 
+// An element a format needs, and the like element of another format.
+constexpr std::pair<std::string_view, std::string_view> kLookAlikes[] = {
+    {"PartnerBreakColumn", "PartnerBreak"},  {"PartnerBreak", "PartnerBreakColumn"},
+    {"RowDescription", "RecordDescription"}, {"RowDescription", "SegmentDescription"},
+    {"RecordFormat", "RecordTerminator"},    {"RecordTerminator", "RecordFormat"},
+};
+
+// The first element of the document that `test` accepts, in document order.
+template <class Test>
+const DescriptionElement* firstInDocument(const DescriptionElement& anyElement, Test&& test) {
+    const DescriptionElement* root = &anyElement;
+    while (root->parent() != nullptr) root = root->parent();
+    std::vector<const DescriptionElement*> pending = {root};
+    while (!pending.empty()) {
+        const DescriptionElement* element = pending.back();
+        pending.pop_back();
+        if (test(*element)) return element;
+        const auto children = element->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
+    }
+    return nullptr;
+}
+
+bool isWithin(const DescriptionElement& element, const DescriptionElement& container) {
+    for (const DescriptionElement* e = &element; e != nullptr; e = e->parent())
+        if (e == &container) return true;
+    return false;
+}
+
 }  // namespace
 
 std::string missingSetting(const DescriptionElement& container, std::string_view name) {
-    std::string text = placeOf(container) + ": no " + std::string(name) + " element; fix: ";
-    // Outside Delimiters the segment terminator is not looked for.
+    std::string text = placeOf(container) + ": no " + std::string(name) + " element";
+    // One of that name where it is not looked for (a segment terminator outside Delimiters).
+    if (const DescriptionElement* elsewhere = firstInDocument(
+            container, [&](const DescriptionElement& e) { return e.name() == name && !isWithin(e, container); }))
+        return text + "; the <" + std::string(name) + "> on line " + std::to_string(elsewhere->line()) +
+               " stands outside it; fix: move it inside it";
+    text += "; fix: ";
     if (name == "SegmentTerminator" && container.name() != "Delimiters")
-        return text + "add <Delimiters><SegmentTerminator value=\"~\"/></Delimiters> inside it";
-    for (const SettingFix& setting : kSettingFixes)
-        if (setting.name == name) return text + std::string(setting.fix);
-    return text + "add <" + std::string(name) + " value=\"...\"/> inside it";
+        text += "add <Delimiters><SegmentTerminator value=\"~\"/></Delimiters> inside it";
+    else if (const auto fix = std::find_if(std::begin(kSettingFixes), std::end(kSettingFixes),
+                                           [&](const SettingFix& setting) { return setting.name == name; });
+             fix != std::end(kSettingFixes))
+        text += fix->fix;
+    else
+        text += "add <" + std::string(name) + " value=\"...\"/> inside it";
+    // The like element of another format is easily taken for it.
+    for (const auto& [missing, other] : kLookAlikes) {
+        if (missing != name) continue;
+        if (const DescriptionElement* alike =
+                firstInDocument(container, [&](const DescriptionElement& e) { return e.name() == other; }))
+            text += "; the <" + std::string(other) + "> on line " + std::to_string(alike->line()) +
+                    " belongs to another format and does not stand for it";
+    }
+    return text;
 }
 
 std::string missingAttribute(const DescriptionElement& element, Attribute attribute) {

@@ -583,6 +583,13 @@ TEST_F(Caddow, AFailureCausedByTheDescriptionNamesItsElementAndTheFix) {
              " line 1, <CSVFileDescription>: no PartnerBreakColumn element; fix: add <PartnerBreakColumn "
              "value=\"0\"/> inside it (0: no partner directories; a column number: a directory for each value of "
              "that column, together with a DocumentBreakColumn)\n"},
+        {"PartnerBreak for PartnerBreakColumn", "<PartnerBreakColumn value=\"0\"/>",
+         "<PartnerBreak Offset=\"0\" Length=\"4\"/>",
+         missing("PartnerBreakColumn") + "Location - " + d +
+             " line 1, <CSVFileDescription>: no PartnerBreakColumn element; fix: add <PartnerBreakColumn "
+             "value=\"0\"/> inside it (0: no partner directories; a column number: a directory for each value of "
+             "that column, together with a DocumentBreakColumn); the <PartnerBreak> on line 6 belongs to another "
+             "format and does not stand for it\n"},
         {"no DocumentBreakColumn", "<DocumentBreakColumn value=\"0\"/>\n", "",
          missing("DocumentBreakColumn") + "Location - " + d +
              " line 1, <CSVFileDescription>: no DocumentBreakColumn element; fix: add <DocumentBreakColumn "
@@ -598,7 +605,8 @@ TEST_F(Caddow, AFailureCausedByTheDescriptionNamesItsElementAndTheFix) {
          "Length=\"1\" ElementName=\"A\" DataType=\"AN\"/>\n</RecordDescription>\n",
          missing("RowDescription") + "Location - " + d +
              " line 7, <Grammar ElementName=\"Root\">: no RowDescription element; fix: add <RowDescription "
-             "ElementName=\"...\"> with one ColumnDescription per column as its first element\n"},
+             "ElementName=\"...\"> with one ColumnDescription per column as its first element; the "
+             "<RecordDescription> on line 8 belongs to another format and does not stand for it\n"},
         {"FieldNumbers out of order", key + "\n" + text3, text3 + "\n" + key,
          "2 Field not in Record Grammar for RowDescription\nLocation - " + (dir_ / "in.csv") +
              ", record 1 at byte offset 0; " + d +

@@ -679,6 +679,10 @@ TEST(OstrelConversion, AMissingSettingNamesWhereItGoesAndWhatToAdd) {
          "", "SegmentTerminator",
          d + " line 6, <X12FileDescription>: no SegmentTerminator element; fix: add <Delimiters><SegmentTerminator "
              "value=\"~\"/></Delimiters> inside it"},
+        {"a SegmentTerminator outside Delimiters", "<Delimiters>\n    <SegmentTerminator value=\"~\"/>",
+         "<SegmentTerminator value=\"~\"/>\n  <Delimiters>", "SegmentTerminator",
+         d + " line 9, <Delimiters>: no SegmentTerminator element; the <SegmentTerminator> on line 8 stands outside "
+             "it; fix: move it inside it"},
         {"no SegmentTerminator in Delimiters", "    <SegmentTerminator value=\"~\"/>\n", "", "SegmentTerminator",
          d + " line 8, <Delimiters>: no SegmentTerminator element; fix: add <SegmentTerminator value=\"~\"/> inside "
              "it"},
