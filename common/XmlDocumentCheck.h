@@ -5,6 +5,10 @@
 // a load makes (the same parser, options and refusal of entity declarations), only no
 // tree is built, so its reports are those of XmlDocument::load and validate for the same
 // file while memory does not grow with the document.
+//
+// It also holds the document to the limits of ParseLimits, as the stream reader does, and
+// ends when a signal asks the run to end: both throw their failure (the limit's message
+// at the document's line, or the interruption).
 #include <memory>
 #include <string>
 

@@ -8,11 +8,18 @@
 //
 // A document that turns out not well formed fails the move that meets the fault: a
 // Failure with code 2 and the parse error report is thrown, and failed() stays true.
-// Entity declarations are refused before the walk begins, as a load refuses them.
+// Entity declarations are refused before the walk begins, as a load refuses them. A
+// document past the limits (ParseLimits) fails the same way, with the limit's message;
+// a record element read whole past limits::kRecordElementBytes fails record(), the
+// document being read on. A signal noted while the document is read ends the reading
+// at once with the interruption's failure.
 //
 // Given a compiled schema, the reader validates the document while it reads it: what the
 // schema rejects is noted apart (rejected()), not as a fault of the parse, so that the
 // walk goes on and the caller decides once the document has been read.
+//
+// Each document gets a reader of its own, and so a name dictionary of its own: the names
+// of one document are not kept for the next.
 #include <string>
 
 #include "common/FileDescriptor.h"
@@ -20,7 +27,10 @@
 #include "common/LibXml.h"
 #include "common/LoadedDocumentSupport.h"
 #include "common/ParseError.h"
+#include "common/ParseLimits.h"
+#include "common/TextReaderHooks.h"
 #include "common/XmlElementCursor.h"
+#include "common/XmlInput.h"
 
 class XmlStreamReader final : public XmlElementCursor {
 public:
@@ -70,7 +80,14 @@ private:
     bool move(bool skip);
     [[noreturn]] void throwFailure();
     void describeFailure();
+    // Closes the document and frees its reader.
+    void release();
 
+    // What the parse reads and is held to, and what goes between the parser and the
+    // tree; the reader that uses them goes first.
+    ParseLimits limits_;
+    XmlInput input_;
+    TextReaderHooks hooks_;
     // Plugged into the reader's parser while a document is validated; it outlives the
     // reader, which does not own it.
     libxml::SchemaValidContext validation_;

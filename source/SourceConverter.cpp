@@ -133,17 +133,7 @@ void SourceConverter::saveDocument(OutputDocument& document, const std::string& 
     if (target.sameAs(fileDescription_.identity()))
         fail("Error - Output document " + outputPath + " is the File Description Document " + fileDescription_.path() +
              "; it is not written over");
-    if (validate_ && validation == Validation::AsRequested) {
-        // A relative schema location is taken from where the document will be saved, as
-        // it will be read when the saved document is validated later.
-        const ParseError result = document.validate(directoryOf(outputPath));
-        if (result.failed()) {
-            Failure failure("Validation Error of " + outputPath);
-            addParseErrorReport(failure, result);
-            if (!result.elementPath.empty()) failure.locate(elementLocation(result));
-            throw failure;
-        }
-    }
+    if (validate_ && validation == Validation::AsRequested) validateDocument(document, outputPath);
     // The names of documents come from the data: a symbolic link planted where one is
     // saved is replaced, never followed.
     ComError error(status::kFail);
@@ -189,6 +179,18 @@ std::string SourceConverter::elementLocation(const ParseError& result) {
 }
 
 std::string SourceConverter::fieldPlace(std::string_view) const { return {}; }
+
+void SourceConverter::validateDocument(OutputDocument& document, const std::string& outputPath) {
+    // A relative schema location is taken from where the document will be saved, as it
+    // will be read when the saved document is validated later.
+    const ParseError result = document.validate(directoryOf(outputPath));
+    if (result.failed()) {
+        Failure failure("Validation Error of " + outputPath);
+        addParseErrorReport(failure, result);
+        if (!result.elementPath.empty()) failure.locate(elementLocation(result));
+        throw failure;
+    }
+}
 
 void SourceConverter::saveCurrentDocument() {
     if (!currentDocument_) return;

@@ -106,6 +106,9 @@ protected:
     // follow a record's location (", column 7"); empty by default, where the element's
     // name says it.
     virtual std::string fieldPlace(std::string_view elementName) const;
+    // Validates `document`, to be saved to `outputPath`, against its schema; fails with
+    // "Validation Error of " and the report, and the Location of the element concerned.
+    void validateDocument(OutputDocument& document, const std::string& outputPath);
     // Saves the current document, if any, to the output path and releases it.
     void saveCurrentDocument();
     // Releases the current document without saving it.
@@ -115,6 +118,27 @@ protected:
     // record on (see BuildGroup.cpp).
     void buildGroup(OutputDocument& document, OutputDocument::NodeId parent, const DescriptionElement& description,
                     std::int32_t& recordStatus);
+    // What ends the matching of a sequence of records, and what it says.
+    struct RecordMatch {
+        // A tag that ends the sequence wherever it stands (X12's SE), or none.
+        std::string_view endTag;
+        // A record whose tag no later description names fails with this message and
+        // the tag; without one, such a record ends the sequence and is left to the caller.
+        std::string_view unmatchedMessage;
+        // An empty record ends the sequence (left to the caller) instead of being asked
+        // for its tag.
+        bool emptyRecordEnds = false;
+    };
+    // Matches the current record and the ones after it, forward only, against
+    // `candidate` and the descriptions after it, appending their elements to `parent`:
+    // a record description builds one record (and the description stays, for the next
+    // record of that tag), a GroupDescription builds a group. Ends at the end of the
+    // input (a negative `recordStatus`), or as `match` says.
+    void matchRecords(OutputDocument& document, OutputDocument::NodeId parent, const DescriptionElement* candidate,
+                      std::int32_t& recordStatus, const RecordMatch& match);
+    // One record against its description: cells, XML, then the next record read.
+    void buildRecord(OutputDocument& document, OutputDocument::NodeId parent,
+                     const DescriptionElement& recordDescription, std::int32_t& recordStatus);
 
     // The end of a successful run: saves the current document, closes the input,
     // forgets the partner directories and writes the " Documents Processed" line.
