@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "common/Failure.h"
+#include "failure/Failure.h"
 #include "csv/CSVSettings.h"
-#include "description/DescriptionAdvice.h"
+#include "descriptions/DescriptionAdvice.h"
 
 namespace {
 using State = CSVRecordReader::State;

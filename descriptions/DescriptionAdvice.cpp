@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "description/DescriptionAdvice.h"
+#include "descriptions/DescriptionAdvice.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "description/NumericCell.h"
+#include "descriptions/NumericCell.h"
 
 namespace advice {
 

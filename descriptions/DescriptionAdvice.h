@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/ParseError.h"
-#include "description/DescriptionElement.h"
+#include "failure/ParseError.h"
+#include "descriptions/DescriptionElement.h"
 
 namespace advice {
 

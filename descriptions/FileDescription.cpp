@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "description/FileDescription.h"
+#include "descriptions/FileDescription.h"
 
-#include "common/ComError.h"
-#include "common/Diagnostics.h"
-#include "common/Limits.h"
-#include "common/Utf8.h"
-#include "description/DescriptionAdvice.h"
+#include "failure/ComError.h"
+#include "failure/Diagnostics.h"
+#include "text/Limits.h"
+#include "text/Utf8.h"
+#include "descriptions/DescriptionAdvice.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "source/RecordOrigins.h"
+#include "legacy_to_xml/RecordOrigins.h"
 
 namespace {
 

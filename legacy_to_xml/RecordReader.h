@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "common/ByteSource.h"
-#include "common/OutputDocument.h"
-#include "common/Paths.h"
-#include "description/RecordHandler.h"
-#include "source/RecordOrigins.h"
+#include "io/ByteSource.h"
+#include "xml/OutputDocument.h"
+#include "io/Paths.h"
+#include "descriptions/RecordHandler.h"
+#include "legacy_to_xml/RecordOrigins.h"
 
 class RecordReader : public RecordHandler {
 public:

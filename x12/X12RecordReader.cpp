@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "common/Failure.h"
-#include "description/DescriptionAdvice.h"
+#include "failure/Failure.h"
+#include "descriptions/DescriptionAdvice.h"
 
 void X12RecordReader::setDelimiters(char elementSeparator, char componentSeparator, char segmentTerminator) noexcept {
     elementSeparator_ = elementSeparator;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/OpenElementPath.h"
+#include "xml/OpenElementPath.h"
 
 #include <cstring>
 #include <string_view>

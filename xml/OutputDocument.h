@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "common/ComError.h"
-#include "common/ParseError.h"
-#include "common/SaveFile.h"
+#include "failure/ComError.h"
+#include "failure/ParseError.h"
+#include "io/SaveFile.h"
 
 class OutputDocument {
 public:

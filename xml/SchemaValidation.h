@@ -4,7 +4,7 @@
 // Each schema file is compiled once per process and kept for later documents.
 #include <string>
 
-#include "common/ParseError.h"
+#include "failure/ParseError.h"
 
 struct _xmlDoc;
 struct _xmlNode;

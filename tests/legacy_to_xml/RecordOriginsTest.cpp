@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "source/RecordOrigins.h"
+#include "legacy_to_xml/RecordOrigins.h"
 
 namespace {
 
