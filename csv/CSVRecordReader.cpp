@@ -6,6 +6,7 @@
 
 #include "failure/Failure.h"
 #include "csv/CSVSettings.h"
+#include "descriptions/DescriptionAdvice.h"
 
 namespace {
 using State = CSVRecordReader::State;
@@ -143,8 +144,13 @@ void CSVRecordReader::addColumnByte(char byte) {
            fieldNumberOf(*columns_[static_cast<std::size_t>(descriptionIndex_)]) < columnNumber_)
         ++descriptionIndex_;
     if (descriptionIndex_ >= count ||
-        fieldNumberOf(*columns_[static_cast<std::size_t>(descriptionIndex_)]) > columnNumber_)
-        fail(std::to_string(columnNumber_) + " Field not in Record Grammar for RowDescription");
+        fieldNumberOf(*columns_[static_cast<std::size_t>(descriptionIndex_)]) > columnNumber_) {
+        Failure failure(std::to_string(columnNumber_) + " Field not in Record Grammar for RowDescription");
+        const DescriptionElement* stoppedAt =
+            descriptionIndex_ < count ? columns_[static_cast<std::size_t>(descriptionIndex_)] : nullptr;
+        failure.blameDescription(advice::fieldOrder(columns_, Attribute::FieldNumber, columnNumber_, stoppedAt));
+        throw failure;
+    }
     columnCell_ = &createDataCell(columnNumber_, *columns_[static_cast<std::size_t>(descriptionIndex_)]);
     columnCell_->putByte(byte);
 }

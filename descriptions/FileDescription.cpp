@@ -5,6 +5,7 @@
 #include "failure/Diagnostics.h"
 #include "text/Limits.h"
 #include "text/Utf8.h"
+#include "descriptions/DescriptionAdvice.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ void FileDescription::load(const std::string& path) {
     if (validation.failed()) {
         Failure failure("Validation Error of " + path);
         addParseErrorReport(failure, validation);
+        failure.blameDescription(advice::schemaMessage(path, validation));
         throw failure;
     }
 

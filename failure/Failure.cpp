@@ -17,9 +17,30 @@ Failure& Failure::out(std::string line) {
 Failure& Failure::locate(std::string_view where) {
     if (located_) return *this;
     located_ = true;
+    where_.assign(where);
+    writeLocation();
+    return *this;
+}
+
+Failure& Failure::blameDescription(std::string_view cause) {
+    if (!cause_.empty() || cause.empty()) return *this;
+    cause_.assign(cause);
+    writeLocation();
+    return *this;
+}
+
+void Failure::writeLocation() {
     std::string line = "Location - ";
-    line.append(where);
-    return err(std::move(line));
+    line += where_;
+    if (!where_.empty() && !cause_.empty()) line += "; ";
+    line += cause_;
+    // The line stays where it was first written: whatever was added after it follows it.
+    if (locationLine_ < lines_.size()) {
+        lines_[locationLine_].text = std::move(line);
+        return;
+    }
+    locationLine_ = lines_.size();
+    err(std::move(line));
 }
 
 std::string Failure::errorText() const {

@@ -53,6 +53,11 @@ public:
     // innermost caller knows the place best.
     Failure& locate(std::string_view where);
     bool located() const noexcept { return located_; }
+    // What in the File Description Document caused the failure and how to mend it
+    // ("d.xml line 12, <ColumnDescription>: ...; fix: ..."). It goes into the same
+    // Location line, after the place in the input when there is one, so a failure keeps
+    // one such line; only the first cause is kept.
+    Failure& blameDescription(std::string_view cause);
 
     int failureCode() const noexcept { return code_; }
     // Sets the code when none is set yet.
@@ -69,9 +74,15 @@ public:
     void print() const;
 
 private:
+    void writeLocation();
+
     std::vector<Line> lines_;
     int code_;
     bool located_ = false;
+    std::string where_;
+    std::string cause_;
+    // The Location line's index in lines_ once there is one.
+    std::size_t locationLine_ = static_cast<std::size_t>(-1);
 };
 
 // Throws a failure whose only line is `errorLine`.

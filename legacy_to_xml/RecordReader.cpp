@@ -16,8 +16,7 @@ RecordReader::~RecordReader() = default;
 void RecordReader::writeRecordToXML(OutputDocument& document, OutputDocument::NodeId parent,
                                     const DescriptionElement& recordDescription) {
     try {
-        const OutputDocument::NodeId record =
-            document.appendElement(parent, recordDescription.text(Attribute::ElementName));
+        const OutputDocument::NodeId record = appendRecordElement(document, parent, recordDescription);
         for (std::int32_t i = 0; i <= lastCell(); ++i) {
             cell(i)->appendToXML(document, record);
             releaseCell(i);
@@ -28,6 +27,14 @@ void RecordReader::writeRecordToXML(OutputDocument& document, OutputDocument::No
         clearCells();
         throw;
     }
+}
+
+OutputDocument::NodeId RecordReader::appendRecordElement(OutputDocument& document, OutputDocument::NodeId parent,
+                                                         const DescriptionElement& recordDescription) {
+    const OutputDocument::NodeId record =
+        document.appendElement(parent, recordDescription.text(Attribute::ElementName));
+    origins_.add(record, recordNumber_, recordOffset_);
+    return record;
 }
 
 void RecordReader::convertCellsToXML() {
@@ -72,11 +79,13 @@ void RecordReader::startRecord() {
     recordOffset_ = input_.offset();
 }
 
-std::string RecordReader::location() const {
+std::string RecordReader::location() const { return locationOf({recordNumber_, recordOffset_}); }
+
+std::string RecordReader::locationOf(const RecordOrigins::Origin& origin) const {
     std::string where = printableText(inputName_, inputName_.size());
     where += ", ";
     where += recordWord();
-    where += " " + std::to_string(recordNumber_) + " at byte offset " + std::to_string(recordOffset_);
+    where += " " + std::to_string(origin.record) + " at byte offset " + std::to_string(origin.offset);
     return where;
 }
 

@@ -14,6 +14,7 @@
 #include "xml/OutputDocument.h"
 #include "io/Paths.h"
 #include "descriptions/RecordHandler.h"
+#include "legacy_to_xml/RecordOrigins.h"
 
 class RecordReader : public RecordHandler {
 public:
@@ -80,7 +81,19 @@ public:
     // the numbering restarted).
     std::uint64_t recordNumber() const noexcept { return recordNumber_; }
 
+    // The records the record elements of the current document were made from; the
+    // converter restarts them when it starts a document.
+    RecordOrigins& origins() noexcept { return origins_; }
+    const RecordOrigins& origins() const noexcept { return origins_; }
+    // "<input>, record <n> at byte offset <o>" for a record of the input.
+    std::string locationOf(const RecordOrigins::Origin& origin) const;
+
 protected:
+    // The record element of the current record, named by the description's ElementName,
+    // appended to `parent`, with the record it was made from noted in origins().
+    OutputDocument::NodeId appendRecordElement(OutputDocument& document, OutputDocument::NodeId parent,
+                                               const DescriptionElement& recordDescription);
+
     ByteSource& input() noexcept { return input_; }
     std::uint64_t inputOffset() const noexcept { return input_.offset(); }
     // Every read notes where the record begins before it takes its bytes; a signal that
@@ -98,6 +111,7 @@ private:
     FileIdentity inputIdentity_;
     std::uint64_t recordNumber_ = 0;
     std::uint64_t recordOffset_ = 0;
+    RecordOrigins origins_;
     bool byteOrderMark_ = false;
     // Bytes of the record buffer that may be non-zero since the last read.
     std::int32_t usedExtent_ = kRecordSize;

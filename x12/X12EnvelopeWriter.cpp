@@ -33,12 +33,12 @@ X12EnvelopeWriter::X12EnvelopeWriter(const DescriptionTree& description, ByteSin
 }
 
 const DescriptionElement* X12EnvelopeWriter::optionalSetting(const char* information, const char* name) const {
-    const DescriptionElement& container = required(description_.first(information), information);
-    return container.firstDescendant(name);
+    return description_.requiredSetting(information).firstDescendant(name);
 }
 
 std::string_view X12EnvelopeWriter::setting(const char* information, const char* name) const {
-    return required(optionalSetting(information, name), name).text(Attribute::Value);
+    return requiredIn(optionalSetting(information, name), name, &description_.requiredSetting(information))
+        .text(Attribute::Value);
 }
 
 void X12EnvelopeWriter::startInterchange() {

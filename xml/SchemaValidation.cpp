@@ -15,6 +15,7 @@
 
 #include "xml/LibXml.h"
 #include "xml/LoadedDocumentSupport.h"
+#include "xml/OpenElementPath.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlErrors.h"
 
@@ -151,12 +152,16 @@ ParseError unreadable(const ErrorCollector& errors) {
 // document is kept but the start lines of its open elements. Those give a failure the
 // line a validation of the loaded tree reports, the line of the element concerned: the
 // parser is at the end of an element when its content is checked, which is later in a
-// text that holds line ends.
+// text that holds line ends. The open path gives the element concerned by its path and
+// number, for a document written on a few long lines.
 struct StreamState {
     xmlParserCtxtPtr parser = nullptr;
     const ErrorCollector* errors = nullptr;
     std::vector<long> startLines;
     long firstErrorLine = 0;
+    // The element a step concerns is the innermost open one: the element that starts, the
+    // one that ends (taken off after its step), or the one holding the text.
+    OpenElementPath path;
     startElementNsSAX2Func validateStart = nullptr;
     endElementNsSAX2Func validateEnd = nullptr;
     charactersSAXFunc validateText = nullptr;
@@ -171,7 +176,10 @@ template <class Step>
 void step(long line, Step&& validate) {
     const bool before = streamState->errors->any();
     validate();
-    if (!before && streamState->errors->any()) streamState->firstErrorLine = line;
+    if (!before && streamState->errors->any()) {
+        streamState->firstErrorLine = line;
+        streamState->path.holdInnermost();
+    }
 }
 
 // After the validator: the element's line while it is open.
@@ -182,17 +190,24 @@ void keptEnd(void*, const xmlChar*, const xmlChar*, const xmlChar*) {
     if (!streamState->startLines.empty()) streamState->startLines.pop_back();
 }
 
-// Before the validator: the line its errors concern.
+const char* chars(const xmlChar* name) { return reinterpret_cast<const char*>(name); }
+
+// Before the validator: the line its errors concern, and the element.
 void startStep(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri, int namespaces,
                const xmlChar** declared, int attributes, int defaulted, const xmlChar** values) {
+    streamState->path.start(chars(prefix), chars(localName));
     step(currentLine(), [&] {
-        streamState->validateStart(context, localName, prefix, uri, namespaces, declared, attributes, defaulted,
-                                   values);
+        if (streamState->validateStart)
+            streamState->validateStart(context, localName, prefix, uri, namespaces, declared, attributes, defaulted,
+                                       values);
     });
 }
 long openLine() { return streamState->startLines.empty() ? currentLine() : streamState->startLines.back(); }
 void endStep(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri) {
-    step(openLine(), [&] { streamState->validateEnd(context, localName, prefix, uri); });
+    step(openLine(), [&] {
+        if (streamState->validateEnd) streamState->validateEnd(context, localName, prefix, uri);
+    });
+    streamState->path.end();
 }
 void textStep(void* context, const xmlChar* text, int length) {
     step(openLine(), [&] { streamState->validateText(context, text, length); });
@@ -238,8 +253,8 @@ ParseError validateStream(int fd, const std::string& url, xmlSchemaPtr schema, c
         state.validateStart = parser->sax->startElementNs;
         state.validateEnd = parser->sax->endElementNs;
         state.validateText = parser->sax->characters;
-        if (state.validateStart) parser->sax->startElementNs = startStep;
-        if (state.validateEnd) parser->sax->endElementNs = endStep;
+        parser->sax->startElementNs = startStep;
+        parser->sax->endElementNs = endStep;
         if (state.validateText) parser->sax->characters = textStep;
         streamState = &state;
         const int parsed = xmlParseDocument(parser.get());
@@ -251,6 +266,10 @@ ParseError validateStream(int fd, const std::string& url, xmlSchemaPtr schema, c
         e.reason = errors.any() ? errors.message() : "The document is not valid against " + schemaPath;
         const long line = state.firstErrorLine > 0 ? state.firstErrorLine : errors.line();
         if (errors.any() && line > 0) e.line = line;
+        if (state.path.holding()) {
+            e.elementPath = state.path.heldPath();
+            e.elementNumbers = state.path.heldNumbers();
+        }
         return e;
     }
 }

@@ -461,3 +461,195 @@ TEST_F(Caddow, ValidationOfALargeStreamedDocument) {
 }
 
 }  // namespace
+
+namespace {
+
+// With -v, a document that fails its schema is reported with the element concerned and
+// the CSV record (and for a field, the column) it was made from: the documents are
+// written on a few lines, so the report's line says little. Positions are shown where an element has siblings of its
+// name; records are counted from the start of the input, header lines and earlier
+// documents included.
+TEST_F(Caddow, AValidationFailureNamesTheElementAndTheRecord) {
+    writeFile(dir_ / "Root.xsd", csv_test::instanceSchema());
+    // At most two rows in a document: the third row itself is the element concerned.
+    std::string twoRows = csv_test::instanceSchema();
+    twoRows.replace(twoRows.find("maxOccurs=\"unbounded\""), 21, "maxOccurs=\"2\"");
+    writeFile(dir_ / "TwoRows.xsd", twoRows);
+    struct Case {
+        const char* what;
+        std::string csv;
+        DescriptionOptions options;
+        std::string document;  // the one that fails
+        std::string reason;
+        std::string location;
+    };
+    const std::string tooLong =
+        "Element 'Text': [facet 'maxLength'] The value has a length of '13'; this exceeds the allowed maximum "
+        "length of '5'.";
+    const std::vector<Case> cases = {
+        {"the third row of one document",
+         "p,A,one\np,A,two\np,A,much too long\np,A,four\n",
+         {.schemaLocation = "../Root.xsd"},
+         "Root.xml",
+         tooLong,
+         "element /Root/Row[3]/Text, from " + (dir_ / "in.csv") + ", record 3 at byte offset 16, column 3"},
+        {"the only row of a document",
+         "p,A,much too long\n",
+         {.schemaLocation = "../Root.xsd"},
+         "Root.xml",
+         tooLong,
+         "element /Root/Row/Text, from " + (dir_ / "in.csv") + ", record 1 at byte offset 0, column 3"},
+        {"the first of two rows",
+         "p,A,much too long\np,A,two\n",
+         {.schemaLocation = "../Root.xsd"},
+         "Root.xml",
+         tooLong,
+         "element /Root/Row[1]/Text, from " + (dir_ / "in.csv") + ", record 1 at byte offset 0, column 3"},
+        {"a later document after a header line",
+         "Partner,Key,Text\np,A,one\np,B,two\np,B,much too long\n",
+         {.documentBreak = 2, .schemaLocation = "../Root.xsd", .headerRecords = "1"},
+         "Root002.xml",
+         tooLong,
+         "element /Root/Row[2]/Text, from " + (dir_ / "in.csv") + ", record 4 at byte offset 33, column 3"},
+        {"a row the schema does not expect",
+         "p,A,1\np,A,2\np,A,3\n",
+         {.schemaLocation = "../TwoRows.xsd"},
+         "Root.xml",
+         "Element 'Row': This element is not expected.",
+         "element /Root/Row[3], from " + (dir_ / "in.csv") + ", record 3 at byte offset 12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_.path() / "out");
+        fs::create_directory(dir_.path() / "out");
+        RunResult r = run(c.csv, c.options, {"-v"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "Validation Error of " + out() + "/" + c.document + "\n\nReason : \n" + c.reason +
+                             "\nPosition in file = 0\nLine             = 2\nPosition in line = 0\n\nLocation - " +
+                             c.location + "\n");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A run that fails because of its description says so on its Location line: the
+// description file, the element and its line there, and after "fix: " what to add or
+// change. What was printed before stays as it was.
+TEST_F(Caddow, AFailureCausedByTheDescriptionNamesItsElementAndTheFix) {
+    // The description with one element on each line: the Grammar on line 7, the
+    // RowDescription on 8, its columns on 9 to 11.
+    std::string text = csv_test::descriptionText({});
+    for (std::size_t at = text.find("><"); at != std::string::npos; at = text.find("><", at + 2))
+        text.insert(at + 1, "\n");
+    const std::string d = dir_ / "d.xml";
+    const auto missing = [&](const std::string& what) {
+        return "COM Error\nCode = 80004003\nMessage = Invalid pointer\nSource = XML DOM\nDescription = " + what +
+               " is missing\n";
+    };
+    // The report of a value in the Key column's description (line 10) that its pattern refuses.
+    const auto invalid = [&](const std::string& attribute, const std::string& value, const std::string& pattern,
+                             const std::string& line) {
+        return "Validation Error of " + d + "\n\nReason : \nElement 'ColumnDescription', attribute '" + attribute +
+               "': [facet 'pattern'] The value '" + value + "' is not accepted by the pattern '" + pattern +
+               "'.\nSource Text : \n" + line + "\nFile URL : \n" + d +
+               "\nPosition in file = " + std::to_string(text.find("<ColumnDescription FieldNumber=\"2\"")) +
+               "\nLine             = 10\nPosition in line = 0\n\n";
+    };
+    const std::string dataTypes =
+        "AN|X12-AN|X12-ID|(X12-)?N([0-9]|[1-5][0-9]|6[0-3])?|R|X12-R|DYYYYMMDD|X12-DT|"
+        "DMMsDDsYYYY|X12-TM";
+    const std::string codes =
+        "AN (text), N or N0 to N63 (a number with that many implied decimal places), R (a decimal number), "
+        "DYYYYMMDD and DMMsDDsYYYY (dates), and for X12 X12-AN, X12-ID, X12-N, X12-N0 to X12-N63, X12-R, X12-DT (a "
+        "date) and X12-TM (a time)";
+    const std::string nameRule =
+        "an element name begins with a letter or _ and holds only letters, digits, _, - and . (no blanks, no colon)";
+    struct Case {
+        const char* what;
+        std::string from, to;  // the edit of the description
+        std::string err;       // all of standard error
+    };
+    const std::string key =
+        "<ColumnDescription FieldNumber=\"2\" ElementName=\"Key\" DataType=\"AN\" "
+        "DelimitText=\"false\"/>";
+    const std::string text3 =
+        "<ColumnDescription FieldNumber=\"3\" ElementName=\"Text\" DataType=\"AN\" "
+        "DelimitText=\"true\"/>";
+    const std::vector<Case> cases = {
+        {"no PartnerBreakColumn", "<PartnerBreakColumn value=\"0\"/>\n", "",
+         missing("PartnerBreakColumn") + "Location - " + d +
+             " line 1, <CSVFileDescription>: no PartnerBreakColumn element; fix: add <PartnerBreakColumn "
+             "value=\"0\"/> inside it (0: no partner directories; a column number: a directory for each value of "
+             "that column, together with a DocumentBreakColumn)\n"},
+        {"PartnerBreak for PartnerBreakColumn", "<PartnerBreakColumn value=\"0\"/>",
+         "<PartnerBreak Offset=\"0\" Length=\"4\"/>",
+         missing("PartnerBreakColumn") + "Location - " + d +
+             " line 1, <CSVFileDescription>: no PartnerBreakColumn element; fix: add <PartnerBreakColumn "
+             "value=\"0\"/> inside it (0: no partner directories; a column number: a directory for each value of "
+             "that column, together with a DocumentBreakColumn); the <PartnerBreak> on line 6 belongs to another "
+             "format and does not stand for it\n"},
+        {"no DocumentBreakColumn", "<DocumentBreakColumn value=\"0\"/>\n", "",
+         missing("DocumentBreakColumn") + "Location - " + d +
+             " line 1, <CSVFileDescription>: no DocumentBreakColumn element; fix: add <DocumentBreakColumn "
+             "value=\"0\"/> inside it (0: one document for the whole file; a column number: a new document wherever "
+             "that column's value changes)\n"},
+        {"no ColumnDelimiter", "<ColumnDelimiter value=\",\"/>\n", "",
+         missing("ColumnDelimiter") + "Location - " + d +
+             " line 1, <CSVFileDescription>: no ColumnDelimiter element; fix: add <ColumnDelimiter value=\",\"/> "
+             "inside it (one character, or a hexadecimal code)\n"},
+        {"no RowDescription",
+         text.substr(text.find("<RowDescription"), text.find("</Grammar>") - text.find("<RowDescription")),
+         "<RecordDescription ElementName=\"Row\" TagValue=\"R\">\n<FieldDescription FieldNumber=\"1\" Offset=\"0\" "
+         "Length=\"1\" ElementName=\"A\" DataType=\"AN\"/>\n</RecordDescription>\n",
+         missing("RowDescription") + "Location - " + d +
+             " line 7, <Grammar ElementName=\"Root\">: no RowDescription element; fix: add <RowDescription "
+             "ElementName=\"...\"> with one ColumnDescription per column as its first element; the "
+             "<RecordDescription> on line 8 belongs to another format and does not stand for it\n"},
+        {"FieldNumbers out of order", key + "\n" + text3, text3 + "\n" + key,
+         "2 Field not in Record Grammar for RowDescription\nLocation - " + (dir_ / "in.csv") +
+             ", record 1 at byte offset 0; " + d +
+             " line 11, <ColumnDescription ElementName=\"Key\" FieldNumber=\"2\">: it comes after FieldNumber=\"3\" "
+             "(line 10), and descriptions are matched in document order; fix: put the descriptions inside "
+             "<RowDescription ElementName=\"Row\"> (line 8) in the order of their FieldNumber\n"},
+        {"a DataType in another case", "ElementName=\"Key\" DataType=\"AN\"", "ElementName=\"Key\" DataType=\"an\"",
+         invalid("DataType", "an", dataTypes,
+                 "<ColumnDescription FieldNumber=\"2\" ElementName=\"Key\" DataType=\"an\" DelimitText=\"false\"/>") +
+             "Location - " + d +
+             " line 10, <ColumnDescription>: the DataType \"an\" is not a data type code; fix: write AN (a code is "
+             "compared exactly: no blanks, and in the case shown); the codes are " +
+             codes + "\n"},
+        {"an unknown DataType", "ElementName=\"Key\" DataType=\"AN\"", "ElementName=\"Key\" DataType=\"NUMBER\"",
+         invalid(
+             "DataType", "NUMBER", dataTypes,
+             "<ColumnDescription FieldNumber=\"2\" ElementName=\"Key\" DataType=\"NUMBER\" DelimitText=\"false\"/>") +
+             "Location - " + d +
+             " line 10, <ColumnDescription>: the DataType \"NUMBER\" is not a data type code; fix: use one of the "
+             "codes " +
+             codes + "\n"},
+        {"an ElementName with a blank", "ElementName=\"Key\"", "ElementName=\"Order Key\"",
+         invalid("ElementName", "Order Key", "[\\i-[:]][\\c-[:]]*",
+                 "<ColumnDescription FieldNumber=\"2\" ElementName=\"Order Key\" DataType=\"AN\" "
+                 "DelimitText=\"false\"/>") +
+             "Location - " + d +
+             " line 10, <ColumnDescription>: the ElementName \"Order Key\" cannot name an XML element; fix: write "
+             "Order_Key, say: " +
+             nameRule + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string edited = text;
+        const std::size_t at = edited.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        edited.replace(at, c.from.size(), c.to);
+        writeFile(dir_ / "in.csv", "p,A,x\n");
+        writeFile(d, edited);
+        RunResult r = testing_support::runProgram(PROGRAM_NAME, {dir_ / "in.csv", out(), d});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(outFiles().empty());
+    }
+}
+
+}  // namespace

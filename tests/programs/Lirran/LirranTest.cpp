@@ -478,3 +478,86 @@ TEST(Lirran, WidthsInBytesAndInCharactersUnderEachLocale) {
 }
 
 }  // namespace
+
+namespace {
+
+// With -v, a document that fails its schema is reported with the element concerned and
+// the flat record it was made from (for a group, the record it begins with).
+TEST(Lirran, AValidationFailureNamesTheElementAndTheRecord) {
+    const std::string schema = readFile(fixture("Orders.xsd"));
+    const std::string notes = "name=\"Note\" minOccurs=\"0\" maxOccurs=\"unbounded\"";
+    const auto schemaWith = [&](const std::string& noteOccurs) {
+        std::string text = schema;
+        text.replace(text.find(notes), notes.size(), "name=\"Note\" " + noteOccurs);
+        return text;
+    };
+    const std::string twoItems = "ORDAC0120240115\nITMWIDGET0001250\nNTEa\nITMBOLT  0000005\n";
+    struct Case {
+        const char* what;
+        std::string schema;
+        std::string input;
+        std::string document;
+        std::string reason;
+        std::string location;  // the record named by the text it begins with
+        std::string record;
+    };
+    const std::vector<Case> cases = {
+        {"a field of the second document", schema, kOrder1 + "ORDBX0220249999\n", "Order002.xml",
+         "Element 'Date': '2024-99-99' is not a valid value of the atomic type 'xs:date'.",
+         "element /Order/Head/Date, from {input}, record 6", "ORDBX02"},
+        {"a record of a group", schemaWith("minOccurs=\"0\" maxOccurs=\"1\""), twoItems + "NTEb\nNTEc\n",
+         "Order001.xml", "Element 'Note': This element is not expected.",
+         "element /Order/Item[2]/Note[2], from {input}, record 6", "NTEc"},
+        {"a group", schemaWith("minOccurs=\"1\" maxOccurs=\"1\""), twoItems + "TOT000001255\n", "Order001.xml",
+         "Element 'Item': Missing child element(s). Expected is ( Note ).",
+         "element /Order/Item[2], which begins with {input}, record 4", "ITMBOLT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LirranRun run(c.input,
+                      descriptionText({{kTagInfo, kTagInfo + "<SchemaLocationURL value=\"../Orders.xsd\"/>"}}));
+        writeFile(run.dir() / "Orders.xsd", c.schema);
+        const RunResult result = run({"-v"});
+        EXPECT_EQ(result.exitCode, 1);
+        std::string location = c.location;
+        location.replace(location.find("{input}"), 7, run.dir() / "input.dat");
+        EXPECT_EQ(result.err, "Validation Error of " + run.out(c.document) + "\n\nReason : \n" + c.reason +
+                                  "\nPosition in file = 0\nLine             = 2\nPosition in line = 0\n\nLocation - " +
+                                  location + " at byte offset " + std::to_string(c.input.find(c.record)) + "\n");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A setting of the flat format that the description lacks: the COM report as it was, and
+// the Location line naming where it goes and what to add.
+TEST(Lirran, AMissingSettingNamesWhereItGoesAndWhatToAdd) {
+    struct Case {
+        const char* what;
+        std::string from;
+        std::string missing;
+        std::string fix;
+    };
+    const std::vector<Case> cases = {
+        {"no RecordFormat", "<RecordFormat><Terminated RecordTerminator=\"U\"/></RecordFormat>", "RecordFormat",
+         "add <RecordFormat><Terminated RecordTerminator=\"U\"/></RecordFormat> inside it for records that end with a "
+         "line feed, or <RecordFormat><Fixed Length=\"...\"/></RecordFormat> for records of one length"},
+        {"no TagInfo", kTagInfo, "TagInfo",
+         "add <TagInfo Offset=\"0\" Length=\"3\"/> inside it, with the position of the tag in each record"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LirranRun run(kOrder1, descriptionText({{c.from, ""}}));
+        const RunResult result = run();
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err,
+                  "COM Error\nCode = 80004003\nMessage = Invalid pointer\nSource = XML DOM\nDescription = " +
+                      c.missing + " is missing\nLocation - " + (run.dir() / "Orders.xml") +
+                      " line 6, <FlatFileDescription>: no " + c.missing + " element; fix: " + c.fix + "\n");
+        EXPECT_EQ(result.out, "Abnormal Termination\n");
+    }
+}
+
+}  // namespace

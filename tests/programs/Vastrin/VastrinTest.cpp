@@ -505,6 +505,65 @@ TEST(VastrinConversion, WhereAControlSegmentIsMissingTheLocationSaysWhatStandsTh
 
 namespace {
 
+// With -v, a transaction set whose document fails its schema is reported with the
+// element concerned and the segment it was made from (for the root, the segment it
+// begins with); segments are counted from the interchange header on.
+TEST(VastrinConversion, AValidationFailureNamesTheElementAndTheSegment) {
+    struct Case {
+        const char* what;
+        std::vector<Set> sets;
+        std::string segment;  // the segment named, as it begins in the input
+        int number;           // its number in the interchange
+        std::string reason;
+        std::string element;
+    };
+    const auto order = [](std::vector<std::string> segments) { return Set{"0001", std::move(segments)}; };
+    const std::vector<Case> cases = {
+        {"a value of a segment",
+         {order({"BEG*99*SA*PO-1**20240314", "PO1**1*EA"})},
+         "BEG*99",
+         4,
+         "Element 'BEG01': [facet 'enumeration'] The value '99' is not an element of the set {'00', '01'}.",
+         "element /TS850/BEG/BEG01, from "},
+        {"a segment in a loop",
+         {order({"BEG*00*SA*PO-1**20240314", "N1*ST*A", "N1*BT*B", "N3*1", "N3*2", "N3*3", "PO1**1*EA"})},
+         "N3*3",
+         9,
+         "Element 'N3': This element is not expected.",
+         "element /TS850/N1Loop[2]/N3[3], from "},
+        {"a composite",
+         {order({"BEG*00*SA*PO-1**20240314", "REF*DP*118**19", "PO1**1*EA"})},
+         "REF*DP",
+         5,
+         "Element 'REF04': Missing child element(s). Expected is ( REF04-02 ).",
+         "element /TS850/REF/REF04, from "},
+        {"the root",
+         {order({"BEG*00*SA*PO-1**20240314"})},
+         "BEG*00",
+         4,
+         "Element 'TS850': Missing child element(s). Expected is one of ( REF, N1Loop, PO1Loop ).",
+         "element /TS850, which begins with "},
+        {"the second transaction set",
+         {Set{"0001", kOrder}, Set{"0002", {"BEG*01*SA*PO-2**20240315", "PO1**1"}}},
+         "PO1**1~",
+         16,
+         "Element 'PO1': Missing child element(s). Expected is ( PO103 ).",
+         "element /TS850/PO1Loop/PO1, from "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string input = interchange({group(c.sets)});
+        VastrinRun run(input);
+        RunResult r = run({"-v"});
+        EXPECT_EQ(r.exitCode, 1);
+        const std::string document = run.out("ACMEPO/TS850" + c.sets.back().control + ".xml");
+        EXPECT_EQ(r.err, "Validation Error of " + document + "\n\nReason : \n" + c.reason +
+                             "\nPosition in file = 0\nLine             = 2\nPosition in line = 0\n\nLocation - " +
+                             c.element + run.input() + ", segment " + std::to_string(c.number) + " at byte offset " +
+                             std::to_string(input.find(c.segment)) + "\n");
+    }
+}
+
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     const std::size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
@@ -662,6 +721,79 @@ TEST(VastrinTolerance, OneWarningOfAKindPerTransactionSetThenTheCount) {
                                             std::to_string(text.find("BEG*00*SA*PO-1")),
                                         "Location - " + run.input() + ", segment 9 at byte offset " +
                                             std::to_string(text.find("BEG*00*SA*PO-2"))}));
+}
+
+}  // namespace
+
+namespace {
+
+// A failure that the description of the transaction set causes says so on the Location
+// line, after the segment: the description file, the element and its line there, and
+// after "fix: " what to change.
+TEST(VastrinConversion, AFailureCausedByTheDescriptionNamesItsElementAndTheFix) {
+    const std::string beg03 =
+        "<ElementDescription FieldNumber=\"3\" ElementName=\"BEG03\" DataType=\"X12-AN\" MinLength=\"1\" "
+        "MaxLength=\"22\"/>";
+    const std::string beg05 =
+        "<ElementDescription FieldNumber=\"5\" ElementName=\"BEG05\" DataType=\"X12-DT\" MinLength=\"8\" "
+        "MaxLength=\"8\"/>";
+    const std::string ref0401 =
+        "<ComponentDescription FieldNumber=\"4\" SubFieldNumber=\"1\" ElementName=\"REF04-01\" DataType=\"X12-ID\" "
+        "MinLength=\"2\" MaxLength=\"3\"/>";
+    const std::string ref0402 =
+        "<ComponentDescription FieldNumber=\"4\" SubFieldNumber=\"2\" ElementName=\"REF04-02\" DataType=\"X12-AN\" "
+        "MinLength=\"1\" MaxLength=\"30\"/>";
+    const std::string indent = "\n        ";
+    struct Case {
+        const char* what;
+        std::string from, to;
+        std::string lines;     // the failure's lines before its location
+        std::string segment;   // the segment it concerns, as it begins in the input
+        int number;            // and its number
+        std::string location;  // what the location says after the segment
+    };
+    const std::string d = "{d}";
+    const std::vector<Case> cases = {
+        {"elements out of order", beg03 + "\n      " + beg05, beg05 + "\n      " + beg03,
+         "3 0  Field not in Record Grammar for BEG\nBEG*00*SA*PO-1**20240314\n", "BEG*", 4,
+         d + " line 12, <ElementDescription ElementName=\"BEG03\" FieldNumber=\"3\">: it comes after FieldNumber=\"5\" "
+             "(line 11), and descriptions are matched in document order; fix: put the descriptions inside "
+             "<SegmentDescription ElementName=\"BEG\"> (line 8) in the order of their FieldNumber"},
+        {"components out of order", ref0401 + indent + ref0402, ref0402 + indent + ref0401,
+         "4 1  Field not in Record Grammar for REF\nREF*DP*118**19>EAST\n", "REF*", 5,
+         d + " line 19, <ComponentDescription ElementName=\"REF04-01\" SubFieldNumber=\"1\">: it comes after "
+             "SubFieldNumber=\"2\" (line 18), and descriptions are matched in document order; fix: put the "
+             "descriptions inside <CompositeStructureDescription ElementName=\"REF04\"> (line 17) in the order of "
+             "their SubFieldNumber"},
+        {"a DataType with a blank", "ElementName=\"CTT01\" DataType=\"X12-N0\"",
+         "ElementName=\"CTT01\" DataType=\"X12-N 0\"", "", "ST*", 3,
+         d + " line 47, <ElementDescription>: the DataType \"X12-N 0\" is not a data type code; fix: write X12-N0 (a "
+             "code is compared exactly: no blanks, and in the case shown); the codes are AN (text), N or N0 to N63 (a "
+             "number with that many implied decimal places), R (a decimal number), DYYYYMMDD and DMMsDDsYYYY "
+             "(dates), and for X12 X12-AN, X12-ID, X12-N, X12-N0 to X12-N63, X12-R, X12-DT (a date) and X12-TM (a "
+             "time)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string input = interchange({group({Set{"0001", kOrder}})});
+        VastrinRun run(input);
+        run.addDescription("ACME-PO-850-004010.xml", c.from, c.to);
+        RunResult r = run();
+        EXPECT_EQ(r.exitCode, 1);
+        std::string location = c.location;
+        location.replace(location.find(d), d.size(), run.dir() / "desc/ACME-PO-850-004010.xml");
+        const std::string place = "Location - " + run.input() + ", segment " + std::to_string(c.number) +
+                                  " at byte offset " + std::to_string(input.find(c.segment)) + "; " + location + "\n";
+        if (c.lines.empty()) {
+            // The schema's report of the description comes first, as it was.
+            EXPECT_EQ(r.err.rfind("Validation Error of " + (run.dir() / "desc/ACME-PO-850-004010.xml") + "\n", 0), 0u)
+                << r.err;
+            EXPECT_EQ(locationLines(r.err), std::vector<std::string>{place.substr(0, place.size() - 1)});
+            EXPECT_EQ(r.err.substr(r.err.size() - place.size() - 1), "\n" + place);
+        } else {
+            EXPECT_EQ(r.err, c.lines + place);
+        }
+    }
 }
 
 }  // namespace
