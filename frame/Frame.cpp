@@ -16,7 +16,7 @@
 #include "text/Limits.h"
 #include "io/Paths.h"
 #include "text/PrintableText.h"
-#include "xml/XmlErrors.h"
+#include "xml/XmlLibrary.h"
 
 namespace {
 
