@@ -3,7 +3,6 @@
 
 #include <string_view>
 
-#include "failure/Console.h"
 #include "failure/Failure.h"
 #include "text/PrintableText.h"
 #include "legacy_to_xml/PartnerValue.h"
@@ -53,7 +52,7 @@ OutputDocument& CSVSourceConverter::startDocument() {
     addSchemaLocation(document, root_);
     nextOutputFileName(documentBreakColumn_ != 0);
     startSaving(document, outputPath());
-    writeOutLine(printableLine(outputPath()));
+    reporter().outLine(printableLine(outputPath()));
     return document;
 }
 
@@ -82,7 +81,7 @@ void CSVSourceConverter::run(ByteSource input, const std::string& name) {
 }
 
 void CSVSourceConverter::convert(const DescriptionElement& row) {
-    writeOutLine("Creating document...");
+    reporter().outLine("Creating document...");
     std::int32_t length = reader_.readRecord();
     // Header lines name the columns; they hold no data and are not checked.
     for (long skipped = 0; skipped < reader_.headerRecords() && length >= 0; ++skipped) {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "failure/Failure.h"
 
-#include "failure/Console.h"
 #include "text/PrintableText.h"
 
 Failure& Failure::err(std::string line) {
@@ -53,15 +52,10 @@ std::string Failure::errorText() const {
     return text;
 }
 
-void Failure::print() const {
+void Failure::print(Reporter& reporter) const {
     // A line holds texts of the input (values, records, paths): their control bytes are
     // shown, never sent, so that the lines printed are the lines of the failure.
-    for (const Line& line : lines_) {
-        if (line.stream == Stream::Err)
-            writeErrLine(printableLine(line.text));
-        else
-            writeOutLine(printableLine(line.text));
-    }
+    for (const Line& line : lines_) reporter.line(line.stream, printableLine(line.text));
 }
 
 void fail(std::string errorLine) { throw Failure(std::move(errorLine)); }

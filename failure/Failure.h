@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "failure/Reporter.h"
+
 // The failure codes of the frames' tables. Code 0 carries no meaning of its own: the
 // failure's lines say everything.
 namespace failure_code {
@@ -29,7 +31,7 @@ inline constexpr int kInterchange = 9;         // starting or finishing an inter
 
 class Failure {
 public:
-    enum class Stream : unsigned char { Out, Err };
+    using Stream = Reporter::Stream;
     struct Line {
         Stream stream;
         std::string text;
@@ -69,9 +71,9 @@ public:
     const std::vector<Line>& lines() const noexcept { return lines_; }
     // The standard error lines, each followed by a line end (what a test compares).
     std::string errorText() const;
-    // Writes every line to its stream, in order, control bytes other than the tab shown
-    // as \xNN.
-    void print() const;
+    // Writes every line to `reporter` for its stream, in order, control bytes other than
+    // the tab shown as \xNN.
+    void print(Reporter& reporter) const;
 
 private:
     void writeLocation();

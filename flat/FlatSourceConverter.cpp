@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "failure/Console.h"
 #include "failure/Failure.h"
 #include "text/Limits.h"
 #include "text/PrintableText.h"
@@ -55,7 +54,7 @@ void FlatSourceConverter::readEncodedSettings() {
 }
 
 void FlatSourceConverter::convert() {
-    writeOutLine("Creating document...");
+    reporter().outLine("Creating document...");
     const auto endsTheRun = [](std::int32_t status) {
         return status == RecordReader::kStreamFailed || status == RecordReader::kRecordTooLong;
     };
@@ -67,7 +66,7 @@ void FlatSourceConverter::convert() {
         OutputDocument& document = createOutputDocument();
         nextOutputFileName(true);
         startSaving(document, outputPath());
-        writeOutLine(printableLine(outputPath()));
+        reporter().outLine(printableLine(outputPath()));
         buildGroup(document, OutputDocument::kDocumentNode, fileDescription().grammar(), recordStatus);
         if (endsTheRun(recordStatus)) throw reader_.readFailure(recordStatus);
         // A record that did not fit into the document must start the next one.

@@ -8,13 +8,14 @@
 #include <new>
 #include <optional>
 
-#include "text/CodePage.h"
 #include "failure/Console.h"
+#include "failure/ConsoleReporter.h"
 #include "failure/Diagnostics.h"
 #include "failure/Failure.h"
 #include "failure/Interruption.h"
-#include "text/Limits.h"
 #include "io/Paths.h"
+#include "text/CodePage.h"
+#include "text/Limits.h"
 #include "text/PrintableText.h"
 #include "xml/XmlLibrary.h"
 
@@ -136,7 +137,8 @@ const FailureMeaning* meaningOf(const ProgramTable& table, int code) {
 }
 
 void printFailure(const ProgramTable& table, const ProgramArguments& arguments, const Failure& failure) {
-    failure.print();
+    Reporter& reporter = arguments.reporter();
+    failure.print(reporter);
     const int code = failure.failureCode();
     if (code == failure_code::kNone) return;
     const FailureMeaning* meaning = meaningOf(table, code);
@@ -144,7 +146,7 @@ void printFailure(const ProgramTable& table, const ProgramArguments& arguments, 
         // A code the program never raises: shown as the one raw byte it is.
         std::string line = "Unexpected char exception ";
         line.push_back(static_cast<char>(code));
-        writeErrLine(line);
+        reporter.errLine(line);
         return;
     }
     if (meaning->message == nullptr) return;
@@ -153,7 +155,7 @@ void printFailure(const ProgramTable& table, const ProgramArguments& arguments, 
         const std::string& argument = arguments.positional(static_cast<std::size_t>(meaning->argument));
         line += meaning->asDirectory ? directoryWithSeparator(argument) : argument;
     }
-    writeErrLine(printableLine(line));
+    reporter.errLine(printableLine(line));
 }
 
 // Runs the conversion; false after printing the failure that ended it.
@@ -164,14 +166,16 @@ bool runProtected(const ProgramTable& table, const ProgramArguments& arguments, 
     } catch (const Failure& failure) {
         printFailure(table, arguments, failure);
     } catch (const std::bad_alloc&) {
-        writeErrLine("Error - not enough memory to go on");
+        arguments.reporter().errLine("Error - not enough memory to go on");
     } catch (const std::exception& e) {
-        writeErrLine(std::string("Error - ") + e.what());
+        arguments.reporter().errLine(std::string("Error - ") + e.what());
     }
     return false;
 }
 
 }  // namespace
+
+Reporter& ProgramArguments::reporter() const { return reporter_ != nullptr ? *reporter_ : ConsoleReporter::standard(); }
 
 std::string ProgramArguments::optionValue(char letter) const {
     for (auto it = values_.rbegin(); it != values_.rend(); ++it)
@@ -228,20 +232,24 @@ int runProgram(const ProgramTable& table, int argc, char** argv) {
         return 1;
     }
     installInterruptionHandlers();
+    // The run reports through the frame's console; the closing lines follow its rule
+    // (standard output lines on standard error once the output is standard output).
+    ConsoleReporter console;
+    arguments.reporter_ = &console;
     long count = 0;
     const bool succeeded = runProtected(table, arguments, count);
     switch (table.closing) {
         case Closing::DocumentCount:
-            writeOutLine(std::to_string(count) + " Documents Processed");
-            writeOutLine(succeeded ? "Normal completion" : "Abnormal Termination");
+            console.outLine(std::to_string(count) + " Documents Processed");
+            console.outLine(succeeded ? "Normal completion" : "Abnormal Termination");
             break;
-        case Closing::Completion: writeOutLine(succeeded ? "Normal completion" : "Abnormal Termination"); break;
+        case Closing::Completion: console.outLine(succeeded ? "Normal completion" : "Abnormal Termination"); break;
         case Closing::RowCount:
             if (succeeded) {
                 std::string line(table.countLabel);
-                writeOutLine(line + std::to_string(count));
+                console.outLine(line + std::to_string(count));
             } else {
-                writeErrLine("Abnormal Termination");
+                console.errLine("Abnormal Termination");
             }
             break;
     }

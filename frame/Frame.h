@@ -12,7 +12,10 @@
 #include <string_view>
 #include <vector>
 
-// What the command line gave: the positional arguments and the options seen.
+#include "failure/Reporter.h"
+
+// What the command line gave: the positional arguments and the options seen; and where
+// the run reports (the frame's console).
 class ProgramArguments {
 public:
     const std::string& positional(std::size_t index) const { return positional_.at(index); }
@@ -21,10 +24,13 @@ public:
     // The text after the letter of the last option of that letter ("-sName" gives "Name").
     std::string optionValue(char letter) const;
     bool validate() const noexcept { return option('v'); }
+    // Where the run's progress lines, warnings and failures go.
+    Reporter& reporter() const;
 
     std::vector<std::string> positional_;
     std::string seen_;
     std::vector<std::pair<char, std::string>> values_;
+    Reporter* reporter_ = nullptr;
 };
 
 // What the frame prints for a failure code before the closing lines. A null message

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "failure/ComError.h"
+#include "failure/ConsoleReporter.h"
 #include "failure/Diagnostics.h"
 #include "failure/Interruption.h"
 #include "text/PrintableText.h"
 
-RecordReader::RecordReader() = default;
+RecordReader::RecordReader() : reporter_(&ConsoleReporter::standard()) {}
 RecordReader::~RecordReader() = default;
 
 void RecordReader::writeRecordToXML(OutputDocument& document, OutputDocument::NodeId parent,

@@ -10,11 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "io/ByteSource.h"
-#include "xml/OutputDocument.h"
-#include "io/Paths.h"
 #include "descriptions/RecordHandler.h"
+#include "failure/Reporter.h"
+#include "io/ByteSource.h"
+#include "io/Paths.h"
 #include "legacy_to_xml/RecordOrigins.h"
+#include "xml/OutputDocument.h"
 
 class RecordReader : public RecordHandler {
 public:
@@ -81,6 +82,10 @@ public:
     // the numbering restarted).
     std::uint64_t recordNumber() const noexcept { return recordNumber_; }
 
+    // Where the reader's warnings go (the console unless the converter says otherwise).
+    Reporter& reporter() const noexcept { return *reporter_; }
+    void reportTo(Reporter& reporter) noexcept { reporter_ = &reporter; }
+
     // The records the record elements of the current document were made from; the
     // converter restarts them when it starts a document.
     RecordOrigins& origins() noexcept { return origins_; }
@@ -106,6 +111,7 @@ protected:
     virtual std::string_view recordWord() const noexcept { return "record"; }
 
 private:
+    Reporter* reporter_;
     ByteSource input_;
     std::string inputName_;
     FileIdentity inputIdentity_;

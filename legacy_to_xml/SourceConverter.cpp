@@ -8,14 +8,15 @@
 #include <charconv>
 
 #include "failure/ComError.h"
-#include "failure/Console.h"
+#include "failure/ConsoleReporter.h"
 #include "failure/Diagnostics.h"
 #include "failure/Failure.h"
 #include "io/Paths.h"
-#include "text/PrintableText.h"
 #include "legacy_to_xml/PartnerValue.h"
+#include "text/PrintableText.h"
 
-SourceConverter::SourceConverter(bool validate, const std::string& outputDirectory) : validate_(validate) {
+SourceConverter::SourceConverter(bool validate, const std::string& outputDirectory)
+    : validate_(validate), reporter_(&ConsoleReporter::standard()) {
     // The directory is held with a separator appended in a field of 127 characters.
     if (outputDirectory.size() >= kMaxPathLength)
         throw Failure(bufferOverflowMessage("SourceConverter::SourceConverter"), failure_code::kConstruction);
@@ -36,6 +37,11 @@ SourceConverter::SourceConverter(bool validate, const std::string& outputDirecto
 }
 
 SourceConverter::~SourceConverter() = default;
+
+void SourceConverter::reportTo(Reporter& reporter) {
+    reporter_ = &reporter;
+    recordReader().reportTo(reporter);
+}
 
 void SourceConverter::useDescriptionEncoding() { static_cast<void>(fileDescription_.useEncoding(encoding_)); }
 
@@ -203,5 +209,5 @@ void SourceConverter::finishRun() {
     saveCurrentDocument();
     recordReader().closeInput();
     partnerDirectories_.clear();
-    writeOutLine(std::to_string(sequenceNumber_) + " Documents Processed");
+    reporter_->outLine(std::to_string(sequenceNumber_) + " Documents Processed");
 }

@@ -37,6 +37,11 @@ public:
     // Documents created in this run (the number of the closing line).
     std::int32_t sequenceNumber() const noexcept { return sequenceNumber_; }
 
+    // Where the progress lines and warnings of the run go, the record reader's included
+    // (the console until this is called).
+    void reportTo(Reporter& reporter);
+    Reporter& reporter() const noexcept { return *reporter_; }
+
 protected:
     // Fails after "Error - Buffer overflow in SourceConverter::SourceConverter" for an
     // output directory of 127 characters or more.
@@ -151,6 +156,7 @@ private:
     void settleInputEncoding();
 
     bool validate_;
+    Reporter* reporter_;
     std::string outputDirectory_;
     FileDescription fileDescription_;
     EncodingChoice encoding_;

@@ -3,16 +3,15 @@
 
 #include <cstring>
 
-#include "row_column/CSVRowWriter.h"
-#include "io/ByteSink.h"
-#include "text/CodePage.h"
-#include "failure/Console.h"
 #include "failure/Diagnostics.h"
-#include "io/EncodingChoice.h"
 #include "failure/Failure.h"
-#include "io/FileVersion.h"
 #include "failure/Interruption.h"
+#include "io/ByteSink.h"
+#include "io/EncodingChoice.h"
+#include "io/FileVersion.h"
 #include "io/Paths.h"
+#include "row_column/CSVRowWriter.h"
+#include "text/CodePage.h"
 #include "xml/XmlDocumentCheck.h"
 #include "xml/XmlStreamReader.h"
 
@@ -80,7 +79,7 @@ void PallixRun::convert() {
         failWithCode(pallix_code::kOutputNotOpened);
     }
     // The rows must stay whole where the output is the run's own standard output.
-    if (namesStandardOutput(settings_.outputPath)) moveOutputLinesToStandardError();
+    if (namesStandardOutput(settings_.outputPath)) reporter_.moveOutputLinesToStandardError();
     if (byteOrderMark) output.append("\xEF\xBB\xBF");
     CSVRowWriter writer(output);
     const auto writeRow = [&](const XmlNode& row) {

@@ -5,7 +5,6 @@
 #include <optional>
 #include <utility>
 
-#include "failure/Console.h"
 #include "failure/Failure.h"
 #include "failure/Interruption.h"
 #include "io/Paths.h"
@@ -74,7 +73,7 @@ void X12SourceConverter::convertInput() {
         convertInterchange();
     }
     reader_.closeInput();
-    reader_.tolerance().reportTotals();
+    reader_.tolerance().reportTotals(reporter());
 }
 
 void X12SourceConverter::convertInterchange() {
@@ -101,8 +100,9 @@ void X12SourceConverter::convertInterchange() {
         reader_.parseInterchangeTrailer();
     });
     reader_.reportInterchangeTrailer();
-    X12EnvelopeCheck::count("IEA01", reader_.value(ControlSegment::IEA, 1), "functional groups", groupCount_);
-    X12EnvelopeCheck::controlNumber("IEA02", reader_.value(ControlSegment::IEA, 2), "ISA13",
+    X12EnvelopeCheck::count(reporter(), "IEA01", reader_.value(ControlSegment::IEA, 1), "functional groups",
+                            groupCount_);
+    X12EnvelopeCheck::controlNumber(reporter(), "IEA02", reader_.value(ControlSegment::IEA, 2), "ISA13",
                                     reader_.value(ControlSegment::ISA, 13));
 }
 
@@ -155,9 +155,10 @@ void X12SourceConverter::convertGroup() {
         ge01.assign(value);
     });
     reader_.reportGroupTrailer();
-    const bool countAgrees = X12EnvelopeCheck::count("GE01", ge01, "transaction sets", transactionSetCount_);
-    const bool numberAgrees = X12EnvelopeCheck::controlNumber("GE02", reader_.value(ControlSegment::GE, 2), "GS06",
-                                                              reader_.value(ControlSegment::GS, 6));
+    const bool countAgrees =
+        X12EnvelopeCheck::count(reporter(), "GE01", ge01, "transaction sets", transactionSetCount_);
+    const bool numberAgrees = X12EnvelopeCheck::controlNumber(reporter(), "GE02", reader_.value(ControlSegment::GE, 2),
+                                                              "GS06", reader_.value(ControlSegment::GS, 6));
     // Acknowledgments are not acknowledged in turn.
     if (gs01_ != "FA") {
         if (!acknowledgment_) startAcknowledgment();
@@ -262,7 +263,7 @@ void X12SourceConverter::convertTransactionSetBody(std::uint64_t firstSegment,
     stage_ = Stage::Envelope;
     std::string outputPath;
     atSegment(reader_, [&] { outputPath = layout_.documentPath(fileDescription().rootElementName(), st02); });
-    writeOutLine("    Saving to: " + printableLine(outputPath));
+    reporter().outLine("    Saving to: " + printableLine(outputPath));
     stage_ = Stage::Output;
     atSegment(reader_, [&] { X12OutputLayout::claim(outputPath); });
     stage_ = Stage::Envelope;
@@ -296,10 +297,10 @@ void X12SourceConverter::readTrailer(std::uint64_t firstSegment, X12GroupAcknowl
     stage_ = Stage::Envelope;
     atSegment(reader_, [&] { reader_.parseTransactionSetTrailer(); });
     reader_.reportTransactionSetTrailer();
-    if (!X12EnvelopeCheck::count("SE01", reader_.value(ControlSegment::SE, 1), "segments",
+    if (!X12EnvelopeCheck::count(reporter(), "SE01", reader_.value(ControlSegment::SE, 1), "segments",
                                  reader_.recordNumber() - firstSegment + 1))
         result.codes.emplace_back("4");
-    if (!X12EnvelopeCheck::controlNumber("SE02", reader_.value(ControlSegment::SE, 2), "ST02",
+    if (!X12EnvelopeCheck::controlNumber(reporter(), "SE02", reader_.value(ControlSegment::SE, 2), "ST02",
                                          reader_.value(ControlSegment::ST, 2)))
         result.codes.emplace_back("3");
 }
@@ -348,10 +349,10 @@ void X12SourceConverter::reject(const Failure& failure, std::uint64_t firstSegme
     discardCurrentDocument();
     reader_.clearCells();
     ++rejected_;
-    failure.print();
-    writeErrLine("Rejected - transaction set " + printableText(result.st02) + " of group " +
-                 printableText(reader_.value(ControlSegment::GS, 6)));
-    writeErrLine("Location - " + setLocation);
+    failure.print(reporter());
+    reporter().errLine("Rejected - transaction set " + printableText(result.st02) + " of group " +
+                       printableText(reader_.value(ControlSegment::GS, 6)));
+    reporter().errLine("Location - " + setLocation);
 }
 
 void X12SourceConverter::skipToTrailer() {

@@ -5,7 +5,9 @@
 // as records to the one output file.
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "failure/Reporter.h"
 #include "io/ByteSink.h"
 #include "xml_to_legacy/TargetConverter.h"
 
@@ -14,6 +16,8 @@ struct DocumentLoopArguments {
     std::string outputPath;
     std::string descriptionPath;
     bool validate = false;
+    // Where the progress lines go (the console when null).
+    Reporter* reporter = nullptr;
 };
 
 // Makes the program's converter for a description path and the open output.
@@ -28,3 +32,30 @@ using TargetConverterFactory = std::unique_ptr<TargetConverter> (*)(const std::s
 // 5 (not converted), 9 (the envelope could not be written).
 void runDocumentLoop(const DocumentLoopArguments& arguments, TargetConverterFactory makeConverter,
                      long& documentsProcessed);
+
+// One run of the loop, step by step: the converter (which loads the description), the
+// listing, the output (opened only once both are there), the documents, the end.
+class DocumentLoop {
+public:
+    DocumentLoop(const DocumentLoopArguments& arguments, TargetConverterFactory makeConverter, Reporter& reporter);
+
+    void run(long& documentsProcessed);
+
+private:
+    void listInputDirectory();
+    // Fails when the output path names the description or one of the listed documents.
+    void refuseInputsAsOutput() const;
+    void openOutput();
+    // The path of the document named `name`; fails for one longer than a path may be.
+    std::string documentPath(const std::string& name) const;
+    void finishOutput();
+
+    const DocumentLoopArguments& arguments_;
+    TargetConverterFactory makeConverter_;
+    Reporter& reporter_;
+    // The output is declared before the converter, which writes to it: it outlives it.
+    ByteSink output_;
+    std::unique_ptr<TargetConverter> converter_;
+    std::string directory_;
+    std::vector<std::string> names_;
+};

@@ -5,7 +5,6 @@
 #include <exception>
 #include <utility>
 
-#include "failure/Console.h"
 #include "failure/Diagnostics.h"
 #include "failure/Failure.h"
 #include "failure/Interruption.h"
@@ -30,9 +29,10 @@ void checkDocument(XmlDocumentCheck& check, const std::string& path, bool valida
 
 }  // namespace
 
-DocumentPasses::DocumentPasses(ByteSink& output, std::string outputPath, bool validate)
+DocumentPasses::DocumentPasses(ByteSink& output, std::string outputPath, bool validate, Reporter& reporter)
     : output_(output),
       outputPath_(std::move(outputPath)),
+      reporter_(reporter),
       validate_(validate),
       checkFirst_(!output.canCutBack()),
       firstPass_(checkFirst_ || validate) {}
@@ -107,6 +107,6 @@ void DocumentPasses::convert(TargetConverter& converter) {
         failFaulty(wellFormed);
     }
     reader_.close();
-    writeOutLine(printableLine(path_));
+    reporter_.outLine(printableLine(path_));
     if (conversionFailure != nullptr) std::rethrow_exception(conversionFailure);
 }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 
+#include "failure/ConsoleReporter.h"
 #include "io/ByteSink.h"
 #include "xml/XmlDocumentCheck.h"
 #include "xml/XmlStreamReader.h"
@@ -28,8 +29,9 @@ struct _xmlSchema;
 class DocumentPasses {
 public:
     // `output` is the run's output, written by the converter; `outputPath` names it in
-    // messages.
-    DocumentPasses(ByteSink& output, std::string outputPath, bool validate);
+    // messages; the path of each document converted is reported to `reporter`.
+    DocumentPasses(ByteSink& output, std::string outputPath, bool validate,
+                   Reporter& reporter = ConsoleReporter::standard());
 
     // Whether each document is read whole by a checking pass before it is converted.
     bool checksFirst() const noexcept { return checkFirst_; }
@@ -55,6 +57,7 @@ private:
 
     ByteSink& output_;
     std::string outputPath_;
+    Reporter& reporter_;
     bool validate_;
     bool checkFirst_;
     // A first pass is made: the whole check, or the reading of the schema's name.

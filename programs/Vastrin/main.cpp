@@ -22,6 +22,7 @@ void run(const ProgramArguments& arguments, long& rejected) {
     options.keepGoing = arguments.option('k');
     options.acknowledgment999 = arguments.option('9');
     X12SourceConverter converter(arguments.validate(), arguments.positional(1), arguments.positional(2), options);
+    converter.reportTo(arguments.reporter());
     converter.run(arguments.positional(0));
     rejected = static_cast<long>(converter.rejectedTransactionSets());
 }

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "io/ByteSource.h"
+#include "failure/CollectingReporter.h"
 #include "failure/ComError.h"
 #include "failure/Failure.h"
 #include "flat/FlatRecordFormat.h"
 #include "flat/FlatRecordReader.h"
 #include "flat/FlatTestSupport.h"
+#include "io/ByteSource.h"
 
 namespace {
 
@@ -293,6 +294,20 @@ TEST(FlatRecordReader, ParseRecordPassesCellFailuresOnAndRejectsUnusableFields) 
 
 // Widths in characters of UTF-8: a fixed record is that many characters, whatever bytes
 // they take, and field and tag positions count characters.
+// A reader given a reporter warns there, not on the console (a worker thread's lines are
+// collected and printed in order).
+TEST(FlatRecordReader, WarnsToTheReporterItIsGiven) {
+    ReaderOn on(description("<Fixed Length=\"10\"/>", kOneRecord), "HDR0000001HDR0");
+    CollectingReporter lines;
+    on.reader().reportTo(lines);
+    std::int32_t last = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(readAll(on, last), (std::vector<std::string>{"HDR0000001"}));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(lines.textOf(Reporter::Stream::Err),
+              "Warning - 4 bytes after the last complete record of 10 bytes ignored\n");
+}
+
 TEST(FlatRecordReader, FixedRecordsInCharactersTakeTheBytesOfTheirCharacters) {
     const flat_test::CodePageOfLocale utf8("C.UTF-8");
     const std::string records[] = {
