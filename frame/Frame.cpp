@@ -2,11 +2,13 @@
 #include "frame/Frame.h"
 
 #include <malloc.h>
+#include <sched.h>
 
 #include <cstdlib>
 #include <exception>
 #include <new>
 #include <optional>
+#include <thread>
 
 #include "failure/Console.h"
 #include "failure/ConsoleReporter.h"
@@ -86,6 +88,27 @@ bool roomForMore(const ProgramTable& table, const std::vector<std::string>& args
     return room;
 }
 
+// Digits only, and not all of them zeros.
+bool isCount(std::string_view text) {
+    if (text.empty()) return false;
+    bool nonZero = false;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        nonZero = nonZero || c != '0';
+    }
+    return nonZero;
+}
+
+// The cores this process may run on.
+unsigned availableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    const unsigned reported = std::thread::hardware_concurrency();
+    return reported > 0 ? reported : 1;
+}
+
 Outcome checkArguments(const ProgramTable& table, const std::vector<std::string>& args, ProgramArguments& parsed) {
     if (args.size() == 1) {
         if (table.help == HelpLayout::DescriptionDriven) {
@@ -119,6 +142,10 @@ Outcome checkArguments(const ProgramTable& table, const std::vector<std::string>
             return Outcome::ExitSuccess;
         }
         if (letter == '\0' || table.optionLetters.find(letter) == std::string_view::npos) {
+            writeOutLine(table.usage);
+            return Outcome::ExitFailure;
+        }
+        if (table.countOptions.find(letter) != std::string_view::npos && !isCount(option.substr(2))) {
             writeOutLine(table.usage);
             return Outcome::ExitFailure;
         }
@@ -176,6 +203,16 @@ bool runProtected(const ProgramTable& table, const ProgramArguments& arguments, 
 }  // namespace
 
 Reporter& ProgramArguments::reporter() const { return reporter_ != nullptr ? *reporter_ : ConsoleReporter::standard(); }
+
+unsigned ProgramArguments::jobs() const {
+    if (!option('j')) return 1;
+    const std::string digits = optionValue('j');
+    const unsigned cores = availableCores();
+    // A count with more digits than a core count can have is more than the cores.
+    if (digits.size() > 9) return cores;
+    const unsigned long asked = std::stoul(digits);
+    return asked > cores ? cores : static_cast<unsigned>(asked);
+}
 
 std::string ProgramArguments::optionValue(char letter) const {
     for (auto it = values_.rbegin(); it != values_.rend(); ++it)
@@ -261,12 +298,19 @@ ProgramTable xmlToLegacyProgram(std::string_view name, std::string_view usage, s
                                 ConversionRun run, bool startsOutput) {
     const std::span<const FailureMeaning> failures(
         kXmlToLegacyFailures, startsOutput ? std::size(kXmlToLegacyFailures) : kXmlToLegacyWithoutOutputStart);
-    return ProgramTable{name,    usage, description, HelpLayout::DescriptionDriven, 3,  6,  "v", "", "", "", 0,
-                        nullptr, "",    failures,    Closing::DocumentCount,        "", run};
+    ProgramTable table{name,    usage, description, HelpLayout::DescriptionDriven, 3,  6,  "vj", "j", "", "", 0,
+                       nullptr, "",    failures,    Closing::DocumentCount,        "", run};
+    table.roomOptions = "j";
+    table.countOptions = "j";
+    return table;
 }
 
 ProgramTable legacyToXmlProgram(std::string_view name, std::string_view usage, std::string_view description,
                                 ConversionRun run) {
-    return ProgramTable{name,    usage, description,          HelpLayout::DescriptionDriven, 3,  6,  "v", "", "", "", 1,
-                        nullptr, "",    kLegacyToXmlFailures, Closing::Completion,           "", run};
+    ProgramTable table{
+        name,    usage, description,          HelpLayout::DescriptionDriven, 3,  6,  "vj", "j", "", "", 1,
+        nullptr, "",    kLegacyToXmlFailures, Closing::Completion,           "", run};
+    table.roomOptions = "j";
+    table.countOptions = "j";
+    return table;
 }

@@ -24,6 +24,9 @@ public:
     // The text after the letter of the last option of that letter ("-sName" gives "Name").
     std::string optionValue(char letter) const;
     bool validate() const noexcept { return option('v'); }
+    // The number of threads a run may use: "-jN" gives N (more than the machine's cores
+    // count as its cores); 1 without it.
+    unsigned jobs() const;
     // Where the run's progress lines, warnings and failures go.
     Reporter& reporter() const;
 
@@ -88,6 +91,9 @@ struct ProgramTable {
     // accepted when one of these is among them and every argument after the positional
     // ones is an option of the program.
     std::string_view roomOptions = {};
+    // Options (of valueOptions) whose value is a count of at least 1 ("-j8"); one
+    // without digits, or with anything else after them, is a usage error.
+    std::string_view countOptions = {};
     // When not 0, the exit status of a run that ends normally with a count above zero
     // (for a program whose closing lines show no count).
     int countedStatus = 0;
@@ -104,7 +110,8 @@ using ConversionRun = void (*)(const ProgramArguments& arguments, long& count);
 // The tables of the description-driven programs: arguments input directory, output
 // file and description (XML to legacy; `startsOutput` for the programs whose start and
 // finish of the output, an interchange envelope or a header line, fail with code 9), or input file, output directory
-// and description (legacy to XML), and the option "-v".
+// and description (legacy to XML), and the options "-v" and "-jN" (which makes room
+// for itself).
 ProgramTable xmlToLegacyProgram(std::string_view name, std::string_view usage, std::string_view description,
                                 ConversionRun run, bool startsOutput = false);
 ProgramTable legacyToXmlProgram(std::string_view name, std::string_view usage, std::string_view description,

@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
     ProgramTable table = legacyToXmlProgram("Vastrin", kUsage, kDescription, run);
     // -tolerant, -keep and -999 (only the second character counts), which may come
     // besides three others.
-    table.optionLetters = "vtk9";
-    table.roomOptions = "tk9";
+    table.optionLetters = "vjtk9";
+    table.roomOptions = "jtk9";
     // A run that went on past rejected transaction sets ends with status 2.
     table.countedStatus = 2;
     return runProgram(table, argc, argv);
