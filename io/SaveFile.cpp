@@ -29,15 +29,6 @@ HRESULT openStatus(int error, HRESULT otherwise) {
     return error == ENOENT ? status::kPathNotFound : error == EACCES ? status::kAccessDenied : otherwise;
 }
 
-// A named temporary file in `directory`, where it cannot be unnamed; `name` receives its
-// name.
-FileDescriptor namedTemporary(const std::string& directory, const std::string& leaf, std::string& name) {
-    name = (std::filesystem::path(directory) / ("." + leaf + ".XXXXXX")).string();
-    FileDescriptor file(::mkostemp(name.data(), O_CLOEXEC));
-    if (!file.isOpen()) name.clear();
-    return file;
-}
-
 }  // namespace
 
 SaveFile::SaveFile(const std::string& path, Links links) : path_(path) { open(links); }
@@ -98,17 +89,12 @@ void SaveFile::openThroughCopy(int own) {
     }
     // The content waits in the temporary directory until it is copied into the special
     // file.
-    const char* tmp = std::getenv("TMPDIR");
-    const bool fromEnvironment = tmp != nullptr && *tmp != '\0';
-    const std::string tmpDir = fromEnvironment ? tmp : "/tmp";
-    copy_ = FileDescriptor(::open(tmpDir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-    if (copy_.isOpen()) return;
-    std::string name;
-    copy_ = namedTemporary(tmpDir, "save", name);
+    const TemporaryDirectory tmp = temporaryDirectory();
+    copy_ = anonymousFile(tmp);
     if (!copy_.isOpen())
         return failWith(status::kFail, "Cannot save to " + path_ + ": no temporary file can be made in the directory " +
-                                           tmpDir + (fromEnvironment ? " (TMPDIR)" : "") + ": " + std::strerror(errno));
-    ::unlink(name.c_str());
+                                           tmp.path + (tmp.fromEnvironment ? " (TMPDIR)" : "") + ": " +
+                                           std::strerror(errno));
 }
 
 void SaveFile::write(std::string_view bytes) {

@@ -65,7 +65,7 @@ struct State {
 };
 
 State& state() {
-    static State s;
+    thread_local State s;
     return s;
 }
 
@@ -244,6 +244,25 @@ bool CodePage::initialize() {
 }
 
 const std::string& CodePage::name() { return state().active().name; }
+
+CodePage::Setting CodePage::setting() {
+    const State& s = state();
+    return Setting{s.locale.name, s.chosen.name, s.chosenInForce};
+}
+
+bool CodePage::adopt(const Setting& setting) {
+    Conversion locale;
+    Conversion chosen;
+    if (!openConversion(setting.locale, locale)) return false;
+    // The locale's names as initialize() gives them.
+    locale.name = setting.locale;
+    if (setting.chosenInForce && !openConversion(setting.chosen, chosen)) return false;
+    State& s = state();
+    s.locale = std::move(locale);
+    s.chosen = std::move(chosen);
+    s.chosenInForce = setting.chosenInForce;
+    return true;
+}
 
 bool CodePage::isUtf8() { return state().active().mode == Mode::Utf8; }
 
