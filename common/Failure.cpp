@@ -14,12 +14,28 @@ Failure& Failure::out(std::string line) {
     return *this;
 }
 
+std::string Failure::locationText(std::string_view where) const {
+    std::string line = "Location - ";
+    line.append(where);
+    if (!where.empty() && !details_.empty()) line += "; ";
+    line += details_;
+    return line;
+}
+
 Failure& Failure::locate(std::string_view where) {
     if (located_) return *this;
     located_ = true;
-    std::string line = "Location - ";
-    line.append(where);
-    return err(std::move(line));
+    where_.assign(where);
+    locationLine_ = lines_.size();
+    return err(locationText(where_));
+}
+
+Failure& Failure::note(std::string_view detail) {
+    if (detail.empty()) return *this;
+    if (!details_.empty()) details_ += "; ";
+    details_.append(detail);
+    if (located_) lines_[locationLine_].text = locationText(where_);
+    return *this;
 }
 
 std::string Failure::errorText() const {
@@ -29,10 +45,11 @@ std::string Failure::errorText() const {
         text += line.text;
         text += '\n';
     }
+    if (!located_ && !details_.empty()) text += locationText({}) + '\n';
     return text;
 }
 
-void Failure::print() const {
+void Failure::printLines() const {
     // A line holds texts of the input (values, records, paths): their control bytes are
     // shown, never sent, so that the lines printed are the lines of the failure.
     for (const Line& line : lines_) {
@@ -41,6 +58,15 @@ void Failure::print() const {
         else
             writeOutLine(printableLine(line.text));
     }
+}
+
+void Failure::printUnplacedDetails() const {
+    if (!located_ && !details_.empty()) writeErrLine(printableLine(locationText({})));
+}
+
+void Failure::print() const {
+    printLines();
+    printUnplacedDetails();
 }
 
 void fail(std::string errorLine) { throw Failure(std::move(errorLine)); }

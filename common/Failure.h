@@ -9,6 +9,7 @@
 //
 // A failure is thrown by value and caught by reference. It is never a signal for the
 // normal flow: every failure ends the conversion.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,10 @@ public:
     // innermost caller knows the place best.
     Failure& locate(std::string_view where);
     bool located() const noexcept { return located_; }
+    // Adds `detail` (what is wrong there, how to fix it) to the Location line, after the
+    // place and the details before it, "; " between them. Details of a failure that gets
+    // no place make a Location line of their own, which comes after every other line.
+    Failure& note(std::string_view detail);
 
     int failureCode() const noexcept { return code_; }
     // Sets the code when none is set yet.
@@ -67,11 +72,20 @@ public:
     // Writes every line to its stream, in order, control bytes other than the tab shown
     // as \xNN.
     void print() const;
+    // The same in two parts, for a frame that prints a message of its own between them:
+    // every line, then the Location line of details that got no place (if any).
+    void printLines() const;
+    void printUnplacedDetails() const;
 
 private:
+    std::string locationText(std::string_view where) const;
+
     std::vector<Line> lines_;
     int code_;
     bool located_ = false;
+    std::size_t locationLine_ = 0;
+    std::string where_;
+    std::string details_;
 };
 
 // Throws a failure whose only line is `errorLine`.

@@ -39,7 +39,19 @@ void RecordReader::convertCellsToXML() {
             fail("Error - Value of " + std::string(value.fieldDescription().text(Attribute::ElementName)) +
                  " holds a zero byte, which XML cannot carry: " +
                  printableText(std::string_view(value.content(), static_cast<std::size_t>(value.length())), 200));
-        value.convertToXML();
+        try {
+            value.convertToXML();
+        } catch (Failure&) {
+            if (!fieldWord().empty()) {
+                failedField_.assign(fieldWord()).append(" ").append(std::to_string(value.getFieldNumber()));
+                if (value.getSubFieldNumber() != 0)
+                    failedField_.append(", component ").append(std::to_string(value.getSubFieldNumber()));
+                failedField_.append(" (")
+                    .append(printableText(value.fieldDescription().text(Attribute::ElementName)))
+                    .append(")");
+            }
+            throw;
+        }
     }
 }
 
@@ -65,6 +77,7 @@ void RecordReader::closeInput() noexcept {
 
 void RecordReader::startRecord() {
     checkInterruption();
+    failedField_.clear();
     ++recordNumber_;
     recordOffset_ = input_.offset();
 }
@@ -74,6 +87,9 @@ std::string RecordReader::location() const {
     where += ", ";
     where += recordWord();
     where += " " + std::to_string(recordNumber_) + " at byte offset " + std::to_string(recordOffset_);
+    if (!failedField_.empty()) where += ", " + failedField_;
+    const std::string remark = recordRemark();
+    if (!remark.empty()) where += "; " + remark;
     return where;
 }
 

@@ -46,6 +46,7 @@ public:
 
 protected:
     std::string_view recordWord() const noexcept override { return "segment"; }
+    std::string_view fieldWord() const noexcept override { return "element"; }
     // Passes over the carriage returns and line feeds that follow a terminator.
     void skipLineEnds();
 
