@@ -185,7 +185,19 @@ std::string helpText(const ProgramTable& table) {
     return help;
 }
 
+std::string versionLine(const ProgramTable& table) {
+    std::string line(table.name);
+    line += " (tavconv) ";
+    line += TAVCONV_VERSION;
+    return line;
+}
+
 int runProgram(const ProgramTable& table, int argc, char** argv) {
+    // Like help, and before anything the run needs is checked.
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        writeOutLine(versionLine(table));
+        return 0;
+    }
     if (table.requiredVariable != nullptr && std::getenv(table.requiredVariable) == nullptr) {
         writeErrLine(table.missingVariableMessage);
         return 1;

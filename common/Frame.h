@@ -82,6 +82,8 @@ struct ProgramTable {
 
 // The help text as the table gives it (without the line ends printing adds).
 std::string helpText(const ProgramTable& table);
+// What "--version" prints: "<name> (tavconv) <version of the package>".
+std::string versionLine(const ProgramTable& table);
 
 // The whole program: returns the exit status.
 int runProgram(const ProgramTable& table, int argc, char** argv);
