@@ -72,10 +72,13 @@ void CSVRowWriter::collect(const XmlNode& row) {
             throw ComError(status::kInvalidPointer, kSource, "The column " + child.describe() + " has no content");
         std::string_view value = content.valueText();
         std::size_t offset = values_.size();
-        if (!CodePage::appendLocal(value, values_))
-            throw ComError(status::kNoUnicodeTranslation, kSource,
+        if (!CodePage::appendLocal(value, values_)) {
+            ComError error(status::kNoUnicodeTranslation, kSource,
                            "The value '" + printableText(value) + "' of " + child.describe() +
                                " cannot be written in the code page " + CodePage::name());
+            error.note(CodePage::localeNote(false));
+            throw error;
+        }
         columns_.push_back(Column{number, offset, values_.size() - offset});
     }
 }

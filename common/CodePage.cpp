@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -79,6 +80,28 @@ bool CodePage::initialize() {
 }
 
 const std::string& CodePage::name() { return state().name; }
+
+std::string CodePage::localeNote(bool reading) {
+    const char* locale = std::setlocale(LC_CTYPE, nullptr);
+    std::string note = "the locale ";
+    note += locale != nullptr ? locale : "C";
+    const char* chosenBy = nullptr;
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            chosenBy = variable;
+            break;
+        }
+    }
+    note += chosenBy != nullptr ? std::string(" (") + chosenBy + ")" : std::string(" (no LC_ALL, LC_CTYPE or LANG)");
+    note += reading ? " reads legacy text as " : " writes legacy text as ";
+    note += name();
+    note += reading ? "; fix: run in the locale of the file's character set, for example LC_ALL=C (every byte as "
+                      "ISO-8859-1); locale -a lists the others"
+                    : "; fix: run in a locale whose character set has the character, for example LC_ALL=C.UTF-8; "
+                      "locale -a lists the others";
+    return note;
+}
 
 bool CodePage::isUtf8() { return state().mode == Mode::Utf8; }
 

@@ -32,4 +32,9 @@ public:
 
     // True when the code page is UTF-8 itself (no conversion needed).
     static bool isUtf8();
+
+    // For the Location line of a value the code page cannot take: the locale, the
+    // variable that chose it, and how to choose another. `reading`: legacy bytes that are
+    // not text of the code page; otherwise a character the code page has no form for.
+    static std::string localeNote(bool reading);
 };

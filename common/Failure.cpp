@@ -45,7 +45,6 @@ std::string Failure::errorText() const {
         text += line.text;
         text += '\n';
     }
-    if (!located_ && !details_.empty()) text += locationText({}) + '\n';
     return text;
 }
 
@@ -64,10 +63,6 @@ void Failure::printUnplacedDetails() const {
     if (!located_ && !details_.empty()) writeErrLine(printableLine(locationText({})));
 }
 
-void Failure::print() const {
-    printLines();
-    printUnplacedDetails();
-}
 
 void fail(std::string errorLine) { throw Failure(std::move(errorLine)); }
 

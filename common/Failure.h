@@ -56,7 +56,8 @@ public:
     bool located() const noexcept { return located_; }
     // Adds `detail` (what is wrong there, how to fix it) to the Location line, after the
     // place and the details before it, "; " between them. Details of a failure that gets
-    // no place make a Location line of their own, which comes after every other line.
+    // no place make a Location line of their own, which the frame prints after every
+    // other line (printUnplacedDetails).
     Failure& note(std::string_view detail);
 
     int failureCode() const noexcept { return code_; }
@@ -71,10 +72,8 @@ public:
     std::string errorText() const;
     // Writes every line to its stream, in order, control bytes other than the tab shown
     // as \xNN.
-    void print() const;
-    // The same in two parts, for a frame that prints a message of its own between them:
-    // every line, then the Location line of details that got no place (if any).
     void printLines() const;
+    // Writes the Location line of details that got no place, if there are any.
     void printUnplacedDetails() const;
 
 private:

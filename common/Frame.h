@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/ArgumentCheck.h"
+
 // What the command line gave: the positional arguments and the options seen.
 class ProgramArguments {
 public:
@@ -78,6 +80,9 @@ struct ProgramTable {
     // The conversion; it throws a Failure (or a ComError) when it fails, and keeps
     // `count` (documents or rows) up to date for the closing line.
     void (*run)(const ProgramArguments& arguments, long& count);
+    // What each positional argument names, for the note of a failure about arguments
+    // out of place (argumentNote); none: no note.
+    std::span<const ArgumentKind> argumentKinds = {};
 };
 
 // The help text as the table gives it (without the line ends printing adds).
@@ -96,5 +101,6 @@ using ConversionRun = void (*)(const ProgramArguments& arguments, long& count);
 // and description (legacy to XML), and the option "-v".
 ProgramTable xmlToLegacyProgram(std::string_view name, std::string_view usage, std::string_view description,
                                 ConversionRun run, bool startsOutput = false);
+// `descriptionDirectory`: the third argument is the directory of the descriptions (Vastrin).
 ProgramTable legacyToXmlProgram(std::string_view name, std::string_view usage, std::string_view description,
-                                ConversionRun run);
+                                ConversionRun run, bool descriptionDirectory = false);

@@ -31,11 +31,17 @@ void atSegment(const RecordReader& reader, Step&& step) {
     }
 }
 
-void createDirectory(const std::string& path) {
+// Creates a directory of the run's own; one that exists already stops the run. With
+// `hintWhenExists`, that failure says how to run again.
+void createDirectory(const std::string& path, bool hintWhenExists) {
     if (::mkdir(path.c_str(), 0777) == 0) return;
     const int error = errno;
     Failure failure("Failure in creating directory " + path);
     failure.err(std::string("Error - ") + std::strerror(error));
+    if (error == EEXIST && hintWhenExists)
+        failure.note(printableText(path, 200) +
+                     " is left from an earlier run: each run needs an output directory of its own; fix: run "
+                     "again with a new, empty output directory, or remove that directory first");
     throw failure;
 }
 
@@ -70,10 +76,15 @@ X12SourceConverter::X12SourceConverter(bool validate, const std::string& outputD
         if (descriptionDirectory_.size() > kMaxDescriptionDirectory)
             fail("Error - Description directory longer than " + std::to_string(kMaxDescriptionDirectory) +
                  " characters: " + printableText(descriptionDirectory_));
+        // A directory named without its separator is that directory, not a prefix of
+        // names beside it.
+        if (!descriptionDirectory_.empty() && descriptionDirectory_.back() != kPathSeparator &&
+            isDirectory(descriptionDirectory_))
+            descriptionDirectory_ += kPathSeparator;
         acknowledgmentDirectory_ = this->outputDirectory();
         acknowledgmentDirectory_ += kAcknowledgmentDirectory;
         acknowledgmentDirectory_ += kPathSeparator;
-        createDirectory(acknowledgmentDirectory_);
+        createDirectory(acknowledgmentDirectory_, false);
     } catch (Failure& failure) {
         failure.withCode(failure_code::kConstruction);
         throw;
@@ -199,7 +210,7 @@ void X12SourceConverter::convertGroup() {
             fail("Error - Group directory path longer than " + std::to_string(limits::kPath) +
                  " characters: " + printableText(groupDirectory_, 200));
     });
-    createDirectory(groupDirectory_);
+    createDirectory(groupDirectory_, true);
 
     readSegment("ST");
     transactionSetCount_ = 0;

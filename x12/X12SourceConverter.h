@@ -34,7 +34,9 @@ public:
     static constexpr std::size_t kMaxST02 = 11;
 
     // Creates the acknowledgment directory, which must not exist yet; fails with
-    // "Failure in creating directory " and its path (a construction failure).
+    // "Failure in creating directory " and its path (a construction failure). The
+    // description directory is a prefix of the descriptions' names; one that names an
+    // existing directory gets its separator when it has none.
     X12SourceConverter(bool validate, const std::string& outputDirectory, const std::string& descriptionDirectory);
 
     // Converts every interchange of the file, in order.

@@ -30,6 +30,8 @@ void run(const ProgramArguments& arguments, long& rows) {
     PallixRun(settings, rows).convert();
 }
 
+constexpr ArgumentKind kArguments[] = {ArgumentKind::InputDocument, ArgumentKind::OutputFile};
+
 constexpr ProgramTable kPallix{"Pallix",
                                kUsage,
                                kHelp,
@@ -46,7 +48,8 @@ constexpr ProgramTable kPallix{"Pallix",
                                kFailures,
                                Closing::RowCount,
                                "Number of CSV rows written: ",
-                               run};
+                               run,
+                               kArguments};
 
 }  // namespace
 

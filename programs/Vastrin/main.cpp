@@ -23,5 +23,5 @@ void run(const ProgramArguments& arguments, long&) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runProgram(legacyToXmlProgram("Vastrin", kUsage, kDescription, run), argc, argv);
+    return runProgram(legacyToXmlProgram("Vastrin", kUsage, kDescription, run, true), argc, argv);
 }
