@@ -462,3 +462,53 @@ TEST(VastrinConversion, DescriptionDirectoryIsAPrefixAndDescriptionsAreReloadedO
 }
 
 }  // namespace
+
+namespace {
+
+// An element value that is no number of its type, or no date, stops the run with the
+// segment and the element in the Location line; an amount written with its point (25.00
+// in an X12-N2 element, as many senders do) is the value it states.
+TEST(VastrinConversion, ElementValuesAreCheckedAndNamedWithTheirElement) {
+    struct Case {
+        std::string what;
+        std::string from, to;  // one segment of the order replaced
+        std::string err;       // the message
+        int segment;
+        std::string element;  // as the Location line names it
+    };
+    const std::vector<Case> cases = {
+        {"a decimal comma", "PO1*2*3*CA*21.4", "PO1*2*3*CA*21,4",
+         "Error - 21,4 is not a number of type X12-R for PO104\n", 11, "element 4 (PO104)"},
+        {"a letter in a quantity", "PO1*1*12*EA*4.75", "PO1*1*12O*EA*4.75",
+         "Error - 12O is not a number of type X12-R for PO102\n", 9, "element 2 (PO102)"},
+        {"an exponent in an implied-decimal count", "CTT*2", "CTT*2E1",
+         "Error - 2E1 is not a number of type X12-N2 for CTT01\n", 12, "element 1 (CTT01)"},
+        {"a date with separators", "BEG*00*SA*PO-1**20240314", "BEG*00*SA*PO-1**2024-03-14",
+         "Error - Date field in incorrect format: 2024-03-14\n", 4, "element 5 (BEG05)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> order = kOrder;
+        std::replace(order.begin(), order.end(), c.from, c.to);
+        const std::string text = interchange({group({Set{"0001", order}})});
+        VastrinRun run(text);
+        run.addDescription("ACME-PO-850-004010.xml", "ElementName=\"CTT01\" DataType=\"X12-N0\"",
+                           "ElementName=\"CTT01\" DataType=\"X12-N2\"");
+        const RunResult r = run();
+        EXPECT_TRUE(endsAbnormally(r)) << r.out;
+        EXPECT_EQ(r.err, c.err + "Location - " + run.input() + ", segment " + std::to_string(c.segment) +
+                             " at byte offset " + std::to_string(text.find(c.to + "~")) + ", " + c.element + "\n");
+        EXPECT_FALSE(run.has("ACMEPO/TS8500001.xml"));
+    }
+
+    std::vector<std::string> order = kOrder;
+    std::replace(order.begin(), order.end(), std::string("CTT*2"), std::string("CTT*25.00"));
+    VastrinRun run(interchange({group({Set{"0001", order}})}));
+    run.addDescription("ACME-PO-850-004010.xml", "ElementName=\"CTT01\" DataType=\"X12-N0\"",
+                       "ElementName=\"CTT01\" DataType=\"X12-N2\"");
+    const RunResult r = run();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(run.body("ACMEPO/TS8500001.xml").find("<CTT><CTT01>25.00</CTT01></CTT>"), std::string::npos);
+}
+
+}  // namespace
