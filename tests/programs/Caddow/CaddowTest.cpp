@@ -550,3 +550,85 @@ TEST_F(Caddow, NumberFormsThatAreAccepted) {
 }
 
 }  // namespace
+
+namespace {
+
+// The report of a description that does not load, as the loader writes it.
+std::string loadReport(const std::string& path, const std::string& reason, const std::string& source, int line,
+                       int position) {
+    std::string report = "Parsing Error of " + path + "\n\nReason : \n" + reason + "\n";
+    if (!source.empty()) report += "Source Text : \n" + source + "\n";
+    return report + "File URL : \n" + path + "\nPosition in file = 0\nLine             = " + std::to_string(line) +
+           "\nPosition in line = " + std::to_string(position) + "\n\n";
+}
+
+// Arguments in another order than Caddow's, or of another kind than their place asks
+// for: the failure is the one it was, and the Location line says which argument is
+// which and, where the arguments fit in another order, gives the command in that order.
+TEST_F(Caddow, ArgumentsOutOfPlaceAreNamedInTheLocationLine) {
+    const std::string csv = dir_ / "customers.csv";
+    const std::string xml = dir_ / "Customers.xml";
+    writeFile(csv, "p,A,x\n");
+    writeFile(xml, csv_test::descriptionText({.schemaLocation = "Root.xsd"}));
+    fs::create_directory(dir_.path() / "descriptions");
+    struct Case {
+        std::string what;
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"the CSV file and the description swapped",
+         {xml, out(), csv},
+         loadReport(csv, "Start tag expected, '<' not found", "p,A,x", 1, 1) + "Location - argument 1 (InputFile.CSV), " +
+             xml + ", is an XML document; argument 3 (FileDescriptionDocument.xml), " + csv +
+             ", is not XML; fix: Caddow " + csv + " " + out() + " " + xml + "\n"},
+        {"the output directory first, options kept",
+         {out(), csv, xml, "-v"},
+         "Failure in opening input file " + out() + "\nLocation - argument 1 (InputFile.CSV), " + out() +
+             ", is a directory; argument 2 (OutputDirectory), " + csv + ", is a file; fix: Caddow " + csv + " " +
+             out() + " " + xml + " -v\n"},
+        {"a directory for the description",
+         {csv, out(), dir_ / "descriptions"},
+         loadReport(dir_ / "descriptions", "Cannot load " + (dir_ / "descriptions") + ": it is a directory", "", 0, 0) +
+             "Location - argument 3 (FileDescriptionDocument.xml), " + (dir_ / "descriptions") + ", is a directory\n"},
+        {"a file for the output directory",
+         {csv, csv, xml},
+         "Failure in saving output XML Document: " + csv + "/Root.xml\nError - Cannot save to " + csv +
+             "/Root.xml: Not a directory\nLocation - argument 2 (OutputDirectory), " + csv + ", is a file\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult r = testing_support::runProgram(PROGRAM_NAME, c.args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out.substr(r.out.size() - 21), "Abnormal Termination\n");
+        EXPECT_EQ(readFile(csv), "p,A,x\n") << "no argument is written over";
+    }
+}
+
+// A value that is not text of the locale's character set: the Location line names the
+// locale and how to choose another; in that locale the run converts.
+TEST_F(Caddow, AValueOutsideTheLocaleNamesTheLocale) {
+    writeFile(dir_ / "in.csv", "p,A,Jos\xE9\n");
+    writeFile(dir_ / "d.xml", csv_test::descriptionText({}));
+    const std::vector<std::string> args = {dir_ / "in.csv", out(), dir_ / "d.xml"};
+    testing_support::RunOptions utf8;
+    utf8.setEnv = {{"LC_ALL", "C.UTF-8"}};
+    const RunResult r = testing_support::runProgram(PROGRAM_NAME, args, utf8);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err,
+              "COM Error\nCode = 80070459\nMessage = No mapping for the Unicode character exists in the target "
+              "multi-byte code page.\nSource = XML DOM\nDescription = The value 'Jos\xE9' of element <Text> is not "
+              "valid text in the code page UTF-8\nLocation - " +
+                  (dir_ / "in.csv") +
+                  ", record 1 at byte offset 0; the locale C.UTF-8 (LC_ALL) reads legacy text as UTF-8; fix: run in "
+                  "the locale of the file's character set, for example LC_ALL=C (every byte as ISO-8859-1); "
+                  "locale -a lists the others\n");
+    testing_support::RunOptions latin1;
+    latin1.setEnv = {{"LC_ALL", "C"}};
+    const RunResult c = testing_support::runProgram(PROGRAM_NAME, args, latin1);
+    EXPECT_EQ(c.exitCode, 0) << c.err;
+    EXPECT_NE(outFile("Root.xml").find("<Text>Jos\xC3\xA9</Text>"), std::string::npos);
+}
+
+}  // namespace

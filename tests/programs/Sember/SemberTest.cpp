@@ -437,3 +437,66 @@ TEST_F(Sember, AFieldThatIsNoNumberOrDateIsNamedWithItsElement) {
 }
 
 }  // namespace
+
+namespace {
+
+// The arguments of an XML-to-legacy program in another order: the Location line says
+// which is which and gives the command in Sember's order, after the frame's own message
+// where there is one; nothing given in the wrong place is written over.
+TEST_F(Sember, ArgumentsOutOfPlaceAreNamedInTheLocationLine) {
+    put("a.xml", document(row("p", "1", "a")));
+    writeFile(dir_ / "d.xml", csv_test::descriptionText({}));
+    const std::string csv = dir_ / "out.csv";
+    const std::string description = dir_ / "d.xml";
+    writeFile(csv, "old\n");
+    struct Case {
+        std::string what;
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"the output file and the description swapped",
+         {in(), description, csv},
+         "Parsing Error of " + csv + "\n\nReason : \nStart tag expected, '<' not found\nSource Text : \nold\nFile URL : \n" +
+             csv + "\nPosition in file = 0\nLine             = 1\nPosition in line = 1\n\nLocation - argument 3 "
+                   "(FileDescriptionDocument.xml), " +
+             csv + ", is not XML; fix: Sember " + in() + " " + csv + " " + description + "\n"},
+        {"the input directory and the output file swapped",
+         {csv, in(), description},
+         "Failure in opening input directory " + csv + "/\nLocation - argument 1 (InputDirectory), " + csv +
+             ", is a file; argument 2 (OutputFile.CSV), " + in() + ", is a directory; fix: Sember " + in() + " " + csv +
+             " " + description + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult r = testing_support::runProgram(PROGRAM_NAME, c.args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "0 Documents Processed\nAbnormal Termination\n");
+        EXPECT_EQ(readFile(dir_.path() / "out.csv"), "old\n");
+        EXPECT_EQ(readFile(dir_.path() / "d.xml"), csv_test::descriptionText({}));
+    }
+}
+
+// A character the locale's character set has no form for: the Location line names the
+// locale and how to choose another.
+TEST_F(Sember, AValueOutsideTheLocaleNamesTheLocale) {
+    put("a.xml", "<?xml version=\"1.0\"?>\n<Root>\n<Row><Partner>p</Partner><Text>5 \xE2\x82\xAC</Text></Row>\n</Root>\n");
+    testing_support::RunOptions latin1;
+    latin1.setEnv = {{"LC_ALL", "C"}};
+    writeFile(dir_ / "d.xml", csv_test::descriptionText({}));
+    const std::vector<std::string> args = {in(), dir_ / "out.csv", dir_ / "d.xml"};
+    const RunResult r = testing_support::runProgram(PROGRAM_NAME, args, latin1);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Error - Text of element Text cannot be converted to the code page ISO-8859-1\nLocation - " + in() +
+                         "/a.xml, line 3; the locale C (LC_ALL) writes legacy text as ISO-8859-1; fix: run in a "
+                         "locale whose character set has the character, for example LC_ALL=C.UTF-8; locale -a lists "
+                         "the others\n");
+    testing_support::RunOptions utf8;
+    utf8.setEnv = {{"LC_ALL", "C.UTF-8"}};
+    const RunResult u = testing_support::runProgram(PROGRAM_NAME, args, utf8);
+    EXPECT_EQ(u.exitCode, 0) << u.err;
+    EXPECT_EQ(output(), "p,,\"5 \xE2\x82\xAC\"\n");
+}
+
+}  // namespace

@@ -512,3 +512,51 @@ TEST(VastrinConversion, ElementValuesAreCheckedAndNamedWithTheirElement) {
 }
 
 }  // namespace
+
+namespace {
+
+// The description directory: named without its separator it is still that directory;
+// a file there is named as such. A group directory left from an earlier run says that
+// each run needs an output directory of its own.
+TEST(VastrinConversion, DirectoriesOfTheRunAreNamedWhenTheyCannotBeUsed) {
+    const std::string text = interchange({group({Set{"0001", kOrder}})});
+    {
+        VastrinRun run(text);
+        const RunResult r = runProgram(PROGRAM_NAME, {run.input(), run.dir() / "out", run.dir() / "desc"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(run.body("ACMEPO/TS8500001.xml"), kOrderDocument);
+    }
+    struct Case {
+        std::string what;
+        bool groupDirectoryExists;
+        std::string descriptions;  // the third argument, below the run's directory
+        std::string err;           // {dir}: the run's directory, {st}: the offset of the ST segment
+    };
+    const std::vector<Case> cases = {
+        {"a description file for the directory", false, "desc/ACME-PO-850-004010.xml",
+         "Parsing Error of {dir}/desc/ACME-PO-850-004010.xmlACME-PO-850-004010.xml\n\nReason : \nCannot open "
+         "{dir}/desc/ACME-PO-850-004010.xmlACME-PO-850-004010.xml: No such file or directory\nFile URL : \n"
+         "{dir}/desc/ACME-PO-850-004010.xmlACME-PO-850-004010.xml\nPosition in file = 0\nLine             = 0\n"
+         "Position in line = 0\n\nLocation - {dir}/in.x12, segment 3 at byte offset {st}; argument 3 "
+         "(FileDescriptionDocumentPath), {dir}/desc/ACME-PO-850-004010.xml, is a file\n"},
+        {"a group directory of an earlier run", true, "desc/",
+         "Failure in creating directory {dir}/out/ACMEPO/\nError - File exists\nLocation - {dir}/out/ACMEPO/ is left "
+         "from an earlier run: each run needs an output directory of its own; fix: run again with a new, empty output "
+         "directory, or remove that directory first\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VastrinRun run(text);
+        if (c.groupDirectoryExists) fs::create_directory(run.out("ACMEPO"));
+        const RunResult r = runProgram(PROGRAM_NAME, {run.input(), run.dir() / "out", run.dir() / c.descriptions});
+        EXPECT_TRUE(endsAbnormally(r)) << r.out;
+        std::string expected = c.err;
+        for (std::size_t at; (at = expected.find("{dir}")) != std::string::npos;)
+            expected.replace(at, 5, run.dir().path().string());
+        if (const std::size_t at = expected.find("{st}"); at != std::string::npos)
+            expected.replace(at, 4, std::to_string(text.find("ST*850")));
+        EXPECT_EQ(r.err, expected);
+    }
+}
+
+}  // namespace
