@@ -17,7 +17,8 @@ std::string_view withoutBlanks(std::string_view text) noexcept {
 
 }  // namespace
 
-bool NumberCheck::isNumberText(std::string_view text, NumberForm form, NumberSide side) noexcept {
+bool NumberCheck::isNumberText(std::string_view text, NumberForm form, NumberSide side, bool& point) noexcept {
+    point = false;
     text = withoutBlanks(text);
     std::size_t at = 0;
     if (at < text.size() && isSign(text[at])) {
@@ -29,7 +30,6 @@ bool NumberCheck::isNumberText(std::string_view text, NumberForm form, NumberSid
     if (at == text.size()) return true;
 
     std::size_t digits = 0;
-    bool point = false;
     for (; at < text.size(); ++at) {
         const char byte = text[at];
         if (isDigit(byte)) {
@@ -51,10 +51,7 @@ bool NumberCheck::isNumberText(std::string_view text, NumberForm form, NumberSid
     return at > exponentStart && at == text.size();
 }
 
-NumberCheck::NumberCheck(const DataCell& cell, NumberForm form, NumberSide side)
-    : cell_(cell), passed_(isNumberText(cell.text(), form, side)) {
-    if (!passed_) value_.assign(withoutBlanks(cell.text()));
-}
+void NumberCheck::keepValue() { value_.assign(withoutBlanks(cell_.text())); }
 
 void NumberCheck::enforce() const {
     if (passed_) return;

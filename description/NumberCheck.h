@@ -25,16 +25,32 @@ enum class NumberSide : unsigned char { Legacy, Xml };
 class NumberCheck {
 public:
     // The verdict on the cell's value as it is now. Only a value that fails is copied.
-    NumberCheck(const DataCell& cell, NumberForm form, NumberSide side);
+    // The whole content is judged: zero bytes count as blanks, as they do where the
+    // content is trimmed, and one inside the text (which would end it) makes no number.
+    NumberCheck(const DataCell& cell, NumberForm form, NumberSide side) : cell_(cell) {
+        const std::string_view content(cell.content(), static_cast<std::size_t>(cell.length()));
+        // Most values are plain digits: those pass at once.
+        std::size_t at = 0;
+        while (at < content.size() && static_cast<unsigned char>(content[at] - '0') <= 9) ++at;
+        passed_ = (at == content.size() && at > 0) || isNumberText(content, form, side, point_);
+        if (!passed_) keepValue();
+    }
 
-    [[nodiscard]] static bool isNumberText(std::string_view text, NumberForm form, NumberSide side) noexcept;
+    // True when `text` has the form; `point` tells whether it holds a decimal point.
+    [[nodiscard]] static bool isNumberText(std::string_view text, NumberForm form, NumberSide side,
+                                           bool& point) noexcept;
 
     // Fails with "Error - <value> is not a number of type <DataType> for <ElementName>"
     // (the value without its surrounding blanks) when the value did not pass.
     void enforce() const;
+    // Whether the value holds a decimal point.
+    bool hasPoint() const noexcept { return point_; }
 
 private:
+    void keepValue();
+
     const DataCell& cell_;
-    bool passed_;
+    bool point_ = false;
+    bool passed_ = false;
     std::string value_;
 };

@@ -69,8 +69,8 @@ void NumericCell::convertToXML() {
 
     // A point in the field states the value itself (25.00 from a sender that writes it):
     // nothing is implied, and the fraction gets at least the implied places' digits.
-    const std::int32_t point = find('.');
-    if (point >= 0) {
+    if (check.hasPoint()) {
+        const std::int32_t point = find('.');
         const std::int32_t missing = places - (length() - point - 1);
         if (missing <= 0) return;
         if (length() + missing > kCapacity) failCapacity();
