@@ -27,7 +27,8 @@ Found classify(const std::string& path) {
     file.read(head.data(), head.size());
     std::string_view text(head.data(), static_cast<std::size_t>(file.gcount()));
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n'))
+    while (!text.empty() &&
+           (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n'))
         text.remove_prefix(1);
     return !text.empty() && text.front() == '<' ? Found::XmlDocument : Found::OtherFile;
 }
@@ -62,8 +63,7 @@ bool saidAnyway(ArgumentKind kind, Found found) {
 std::string_view whatItIs(ArgumentKind kind, Found found) {
     switch (found) {
         case Found::Directory: return "a directory";
-        case Found::XmlDocument:
-            return kind == ArgumentKind::InputFile ? "an XML document" : "a file";
+        case Found::XmlDocument: return kind == ArgumentKind::InputFile ? "an XML document" : "a file";
         case Found::OtherFile:
             return kind == ArgumentKind::Description || kind == ArgumentKind::InputDocument ? "not XML" : "a file";
         case Found::Missing: break;

@@ -63,7 +63,6 @@ void Failure::printUnplacedDetails() const {
     if (!located_ && !details_.empty()) writeErrLine(printableLine(locationText({})));
 }
 
-
 void fail(std::string errorLine) { throw Failure(std::move(errorLine)); }
 
 void failWithCode(int code) { throw Failure(code); }

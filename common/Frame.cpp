@@ -268,8 +268,24 @@ ProgramTable xmlToLegacyProgram(std::string_view name, std::string_view usage, s
                                 ConversionRun run, bool startsOutput) {
     const std::span<const FailureMeaning> failures(
         kXmlToLegacyFailures, startsOutput ? std::size(kXmlToLegacyFailures) : kXmlToLegacyWithoutOutputStart);
-    return ProgramTable{name,    usage, description, HelpLayout::DescriptionDriven, 3,  6,  "v", "", "", "", 0,
-                        nullptr, "",    failures,    Closing::DocumentCount,        "", run, kXmlToLegacyArguments};
+    return ProgramTable{name,
+                        usage,
+                        description,
+                        HelpLayout::DescriptionDriven,
+                        3,
+                        6,
+                        "v",
+                        "",
+                        "",
+                        "",
+                        0,
+                        nullptr,
+                        "",
+                        failures,
+                        Closing::DocumentCount,
+                        "",
+                        run,
+                        kXmlToLegacyArguments};
 }
 
 ProgramTable legacyToXmlProgram(std::string_view name, std::string_view usage, std::string_view description,

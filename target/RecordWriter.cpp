@@ -36,8 +36,8 @@ std::size_t RecordWriter::elementText(XmlNode element, char* buffer, std::int32_
         case CodePage::Result::Unconvertible: break;
     }
     buffer[0] = '\0';
-    Failure failure("Error - Text of element " + std::string(element.name()) + " cannot be converted to the code page " +
-                    CodePage::name());
+    Failure failure("Error - Text of element " + std::string(element.name()) +
+                    " cannot be converted to the code page " + CodePage::name());
     failure.note(CodePage::localeNote(false));
     throw failure;
 }

@@ -15,10 +15,8 @@ namespace {
 using testing_support::TempDir;
 using testing_support::writeFile;
 
-constexpr ArgumentKind kCaddow[] = {ArgumentKind::InputFile, ArgumentKind::OutputDirectory,
-                                    ArgumentKind::Description};
-constexpr ArgumentKind kSember[] = {ArgumentKind::InputDirectory, ArgumentKind::OutputFile,
-                                    ArgumentKind::Description};
+constexpr ArgumentKind kCaddow[] = {ArgumentKind::InputFile, ArgumentKind::OutputDirectory, ArgumentKind::Description};
+constexpr ArgumentKind kSember[] = {ArgumentKind::InputDirectory, ArgumentKind::OutputFile, ArgumentKind::Description};
 constexpr ArgumentKind kVastrin[] = {ArgumentKind::InputFile, ArgumentKind::OutputDirectory,
                                      ArgumentKind::DescriptionDirectory};
 constexpr ArgumentKind kPallix[] = {ArgumentKind::InputDocument, ArgumentKind::OutputFile};
@@ -48,21 +46,46 @@ TEST(ArgumentNote, NamesArgumentsOutOfPlaceAndTheOrderThatFits) {
     };
     const std::vector<Case> cases = {
         {"every argument in its place", "Caddow", kCaddowUsage, kCaddow, {in, out, d, "-v"}, ""},
-        {"an argument that names nothing is the failure's to tell", "Caddow", kCaddowUsage, kCaddow, {none, out, d}, ""},
-        {"input and description swapped", "Caddow", kCaddowUsage, kCaddow, {d, out, in},
+        {"an argument that names nothing is the failure's to tell",
+         "Caddow",
+         kCaddowUsage,
+         kCaddow,
+         {none, out, d},
+         ""},
+        {"input and description swapped",
+         "Caddow",
+         kCaddowUsage,
+         kCaddow,
+         {d, out, in},
          "argument 1 (InputFile.CSV), " + d + ", is an XML document; argument 3 (FileDescriptionDocument.xml), " + in +
              ", is not XML; fix: Caddow " + in + " " + out + " " + d},
-        {"an argument the shell must get quoted", "Caddow", kCaddowUsage, kCaddow, {out, spaced, d},
+        {"an argument the shell must get quoted",
+         "Caddow",
+         kCaddowUsage,
+         kCaddow,
+         {out, spaced, d},
          "argument 1 (InputFile.CSV), " + out + ", is a directory; argument 2 (OutputDirectory), " + spaced +
              ", is a file; fix: Caddow '" + spaced + "' " + out + " " + d},
         // No other order fits: only what the failure's message cannot tell.
         {"an input directory that is a file", "Sember", kSemberUsage, kSember, {in, dir / "o.csv", d}, ""},
-        {"a description that is not XML", "Sember", kSemberUsage, kSember, {out, dir / "o.csv", in},
+        {"a description that is not XML",
+         "Sember",
+         kSemberUsage,
+         kSember,
+         {out, dir / "o.csv", in},
          "argument 3 (FileDescriptionDocument.xml), " + in + ", is not XML"},
-        {"a description directory that is a file", "Vastrin", kVastrinUsage, kVastrin, {in, out, d},
+        {"a description directory that is a file",
+         "Vastrin",
+         kVastrinUsage,
+         kVastrin,
+         {in, out, d},
          "argument 3 (FileDescriptionDocumentPath), " + d + ", is a file"},
         {"a description directory that is a prefix", "Vastrin", kVastrinUsage, kVastrin, {in, out, dir / "x-"}, ""},
-        {"an input document that is not XML", "Pallix", kPallixUsage, kPallix, {in, dir / "o.csv"},
+        {"an input document that is not XML",
+         "Pallix",
+         kPallixUsage,
+         kPallix,
+         {in, dir / "o.csv"},
          "argument 1 (InputFile.XML), " + in + ", is not XML"},
     };
     for (const Case& c : cases) {

@@ -24,9 +24,18 @@ struct Malformed {
     std::string shown;
 };
 const std::vector<Malformed> kMalformedEverywhere = {
-    {"abc", "abc"},        {"1,234.56", "1,234.56"}, {"12.3.4", "12.3.4"}, {"1 234", "1 234"},
-    {" --5 ", "--5"},      {"+-5", "+-5"},           {"5-", "5-"},         {".", "."},
-    {"-.", "-."},          {"12a", "12a"},           {"0x10", "0x10"},     {"\t1/2\t", "1/2"},
+    {"abc", "abc"},
+    {"1,234.56", "1,234.56"},
+    {"12.3.4", "12.3.4"},
+    {"1 234", "1 234"},
+    {" --5 ", "--5"},
+    {"+-5", "+-5"},
+    {"5-", "5-"},
+    {".", "."},
+    {"-.", "-."},
+    {"12a", "12a"},
+    {"0x10", "0x10"},
+    {"\t1/2\t", "1/2"},
     {"2024-01-15", "2024-01-15"},
 };
 
@@ -35,8 +44,8 @@ const std::vector<Malformed> kMalformedEverywhere = {
 void expectAllRefused(const std::string& type, Step step) {
     std::vector<CellCase> cases;
     for (const Malformed& m : kMalformedEverywhere)
-        cases.push_back({"DataType=\"" + type + "\" ElementName=\"Amt\"", m.input, step, 1, "",
-                         notANumber(m.shown, type, "Amt")});
+        cases.push_back(
+            {"DataType=\"" + type + "\" ElementName=\"Amt\"", m.input, step, 1, "", notANumber(m.shown, type, "Amt")});
     cell_test::runCases(cases);
 }
 

@@ -467,12 +467,13 @@ namespace {
 // Customers: a name, a date, a decimal balance, an implied-decimal amount and a note
 // that is mostly empty.
 const DescriptionOptions kCustomers{
-    .columns = "<ColumnDescription FieldNumber=\"1\" ElementName=\"Id\" DataType=\"AN\"/>"
-               "<ColumnDescription FieldNumber=\"2\" ElementName=\"Name\" DataType=\"AN\"/>"
-               "<ColumnDescription FieldNumber=\"3\" ElementName=\"Since\" DataType=\"DYYYYMMDD\"/>"
-               "<ColumnDescription FieldNumber=\"4\" ElementName=\"Balance\" DataType=\"R\"/>"
-               "<ColumnDescription FieldNumber=\"5\" ElementName=\"Amount\" DataType=\"N2\"/>"
-               "<ColumnDescription FieldNumber=\"6\" ElementName=\"Note\" DataType=\"AN\"/>"};
+    .columns =
+        "<ColumnDescription FieldNumber=\"1\" ElementName=\"Id\" DataType=\"AN\"/>"
+        "<ColumnDescription FieldNumber=\"2\" ElementName=\"Name\" DataType=\"AN\"/>"
+        "<ColumnDescription FieldNumber=\"3\" ElementName=\"Since\" DataType=\"DYYYYMMDD\"/>"
+        "<ColumnDescription FieldNumber=\"4\" ElementName=\"Balance\" DataType=\"R\"/>"
+        "<ColumnDescription FieldNumber=\"5\" ElementName=\"Amount\" DataType=\"N2\"/>"
+        "<ColumnDescription FieldNumber=\"6\" ElementName=\"Note\" DataType=\"AN\"/>"};
 
 // One bad record in the middle of 300 good ones: the run stops there with a message that
 // names the value, and a Location line with the record, its column and, when the record
@@ -482,8 +483,8 @@ TEST_F(Caddow, ABadValueInRecord151IsNamedWithItsColumn) {
     for (int i = 1; i <= 300; ++i) rows.push_back("C" + std::to_string(i) + ",Name,20230101,1.50,2500,");
     std::size_t offset151 = 0;
     for (int i = 0; i < 150; ++i) offset151 += rows[static_cast<std::size_t>(i)].size() + 1;
-    const std::string at151 = "Location - " + (dir_ / "in.csv") + ", record 151 at byte offset " +
-                              std::to_string(offset151) + ", column ";
+    const std::string at151 =
+        "Location - " + (dir_ / "in.csv") + ", record 151 at byte offset " + std::to_string(offset151) + ", column ";
     struct Case {
         std::string row151;
         std::string err;
@@ -491,10 +492,12 @@ TEST_F(Caddow, ABadValueInRecord151IsNamedWithItsColumn) {
     const std::vector<Case> cases = {
         {"C151,Name,20230101,\"1,234.56\",2500,",
          "Error - 1,234.56 is not a number of type R for Balance\n" + at151 + "4 (Balance)\n"},
-        {"C151,Name,20230101,12.3.4,2500,", "Error - 12.3.4 is not a number of type R for Balance\n" + at151 +
-                                               "4 (Balance)\n"},
-        {"C151,Name,20230101,1.50,abc,", "Error - abc is not a number of type N2 for Amount\n" + at151 + "5 (Amount)\n"},
-        {"C151,Name,20230101,1.50,1e5,", "Error - 1e5 is not a number of type N2 for Amount\n" + at151 + "5 (Amount)\n"},
+        {"C151,Name,20230101,12.3.4,2500,",
+         "Error - 12.3.4 is not a number of type R for Balance\n" + at151 + "4 (Balance)\n"},
+        {"C151,Name,20230101,1.50,abc,",
+         "Error - abc is not a number of type N2 for Amount\n" + at151 + "5 (Amount)\n"},
+        {"C151,Name,20230101,1.50,1e5,",
+         "Error - 1e5 is not a number of type N2 for Amount\n" + at151 + "5 (Amount)\n"},
         {"C151,Name,20230101,1 000,2500,",
          "Error - 1 000 is not a number of type R for Balance\n" + at151 + "4 (Balance)\n"},
         {"C151,Name,2023-02-27,1.50,2500,",
@@ -527,15 +530,15 @@ TEST_F(Caddow, ABadValueInRecord151IsNamedWithItsColumn) {
 // one; a point written in an implied-decimal column states the value (25.00 gave 25..00,
 // 7. gave 00.7. and 0. gave 0.0.), and 0. as R keeps its zero (it gave a bare point).
 TEST_F(Caddow, NumberFormsThatAreAccepted) {
-    const RunResult r = run(
-        "a,,,  12 ,1234\n"
-        "b,,,-0.50,-12\n"
-        "c,,,1.5E3,25.00\n"
-        "d,,,+7,7.\n"
-        "e,,,- 5,-   5\n"
-        "f,,,0.,0.\n"
-        "g,,,-,+\n",
-        kCustomers);
+    const RunResult r =
+        run("a,,,  12 ,1234\n"
+            "b,,,-0.50,-12\n"
+            "c,,,1.5E3,25.00\n"
+            "d,,,+7,7.\n"
+            "e,,,- 5,-   5\n"
+            "f,,,0.,0.\n"
+            "g,,,-,+\n",
+            kCustomers);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto row = [](const std::string& id, const std::string& balance, const std::string& amount) {
         std::string text = "<Row><Id>" + id + "</Id>";
@@ -552,15 +555,6 @@ TEST_F(Caddow, NumberFormsThatAreAccepted) {
 }  // namespace
 
 namespace {
-
-// The report of a description that does not load, as the loader writes it.
-std::string loadReport(const std::string& path, const std::string& reason, const std::string& source, int line,
-                       int position) {
-    std::string report = "Parsing Error of " + path + "\n\nReason : \n" + reason + "\n";
-    if (!source.empty()) report += "Source Text : \n" + source + "\n";
-    return report + "File URL : \n" + path + "\nPosition in file = 0\nLine             = " + std::to_string(line) +
-           "\nPosition in line = " + std::to_string(position) + "\n\n";
-}
 
 // Arguments in another order than Caddow's, or of another kind than their place asks
 // for: the failure is the one it was, and the Location line says which argument is
@@ -579,9 +573,10 @@ TEST_F(Caddow, ArgumentsOutOfPlaceAreNamedInTheLocationLine) {
     const std::vector<Case> cases = {
         {"the CSV file and the description swapped",
          {xml, out(), csv},
-         loadReport(csv, "Start tag expected, '<' not found", "p,A,x", 1, 1) + "Location - argument 1 (InputFile.CSV), " +
-             xml + ", is an XML document; argument 3 (FileDescriptionDocument.xml), " + csv +
-             ", is not XML; fix: Caddow " + csv + " " + out() + " " + xml + "\n"},
+         testing_support::loadFailureReport(csv, "Start tag expected, '<' not found", "p,A,x", 1, 1) +
+             "Location - argument 1 (InputFile.CSV), " + xml +
+             ", is an XML document; argument 3 (FileDescriptionDocument.xml), " + csv + ", is not XML; fix: Caddow " +
+             csv + " " + out() + " " + xml + "\n"},
         {"the output directory first, options kept",
          {out(), csv, xml, "-v"},
          "Failure in opening input file " + out() + "\nLocation - argument 1 (InputFile.CSV), " + out() +
@@ -589,7 +584,8 @@ TEST_F(Caddow, ArgumentsOutOfPlaceAreNamedInTheLocationLine) {
              out() + " " + xml + " -v\n"},
         {"a directory for the description",
          {csv, out(), dir_ / "descriptions"},
-         loadReport(dir_ / "descriptions", "Cannot load " + (dir_ / "descriptions") + ": it is a directory", "", 0, 0) +
+         testing_support::loadFailureReport(
+             dir_ / "descriptions", "Cannot load " + (dir_ / "descriptions") + ": it is a directory", "", 0, 0) +
              "Location - argument 3 (FileDescriptionDocument.xml), " + (dir_ / "descriptions") + ", is a directory\n"},
         {"a file for the output directory",
          {csv, csv, xml},

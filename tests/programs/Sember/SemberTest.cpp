@@ -457,10 +457,9 @@ TEST_F(Sember, ArgumentsOutOfPlaceAreNamedInTheLocationLine) {
     const std::vector<Case> cases = {
         {"the output file and the description swapped",
          {in(), description, csv},
-         "Parsing Error of " + csv + "\n\nReason : \nStart tag expected, '<' not found\nSource Text : \nold\nFile URL : \n" +
-             csv + "\nPosition in file = 0\nLine             = 1\nPosition in line = 1\n\nLocation - argument 3 "
-                   "(FileDescriptionDocument.xml), " +
-             csv + ", is not XML; fix: Sember " + in() + " " + csv + " " + description + "\n"},
+         testing_support::loadFailureReport(csv, "Start tag expected, '<' not found", "old", 1, 1) +
+             "Location - argument 3 (FileDescriptionDocument.xml), " + csv + ", is not XML; fix: Sember " + in() + " " +
+             csv + " " + description + "\n"},
         {"the input directory and the output file swapped",
          {csv, in(), description},
          "Failure in opening input directory " + csv + "/\nLocation - argument 1 (InputDirectory), " + csv +
@@ -481,14 +480,16 @@ TEST_F(Sember, ArgumentsOutOfPlaceAreNamedInTheLocationLine) {
 // A character the locale's character set has no form for: the Location line names the
 // locale and how to choose another.
 TEST_F(Sember, AValueOutsideTheLocaleNamesTheLocale) {
-    put("a.xml", "<?xml version=\"1.0\"?>\n<Root>\n<Row><Partner>p</Partner><Text>5 \xE2\x82\xAC</Text></Row>\n</Root>\n");
+    put("a.xml",
+        "<?xml version=\"1.0\"?>\n<Root>\n<Row><Partner>p</Partner><Text>5 \xE2\x82\xAC</Text></Row>\n</Root>\n");
     testing_support::RunOptions latin1;
     latin1.setEnv = {{"LC_ALL", "C"}};
     writeFile(dir_ / "d.xml", csv_test::descriptionText({}));
     const std::vector<std::string> args = {in(), dir_ / "out.csv", dir_ / "d.xml"};
     const RunResult r = testing_support::runProgram(PROGRAM_NAME, args, latin1);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "Error - Text of element Text cannot be converted to the code page ISO-8859-1\nLocation - " + in() +
+    EXPECT_EQ(r.err, "Error - Text of element Text cannot be converted to the code page ISO-8859-1\nLocation - " +
+                         in() +
                          "/a.xml, line 3; the locale C (LC_ALL) writes legacy text as ISO-8859-1; fix: run in a "
                          "locale whose character set has the character, for example LC_ALL=C.UTF-8; locale -a lists "
                          "the others\n");

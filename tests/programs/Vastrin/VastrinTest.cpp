@@ -534,11 +534,12 @@ TEST(VastrinConversion, DirectoriesOfTheRunAreNamedWhenTheyCannotBeUsed) {
     };
     const std::vector<Case> cases = {
         {"a description file for the directory", false, "desc/ACME-PO-850-004010.xml",
-         "Parsing Error of {dir}/desc/ACME-PO-850-004010.xmlACME-PO-850-004010.xml\n\nReason : \nCannot open "
-         "{dir}/desc/ACME-PO-850-004010.xmlACME-PO-850-004010.xml: No such file or directory\nFile URL : \n"
-         "{dir}/desc/ACME-PO-850-004010.xmlACME-PO-850-004010.xml\nPosition in file = 0\nLine             = 0\n"
-         "Position in line = 0\n\nLocation - {dir}/in.x12, segment 3 at byte offset {st}; argument 3 "
-         "(FileDescriptionDocumentPath), {dir}/desc/ACME-PO-850-004010.xml, is a file\n"},
+         testing_support::loadFailureReport("{dir}/desc/ACME-PO-850-004010.xmlACME-PO-850-004010.xml",
+                                            "Cannot open {dir}/desc/ACME-PO-850-004010.xmlACME-PO-850-004010.xml: No "
+                                            "such file or directory",
+                                            "", 0, 0) +
+             "Location - {dir}/in.x12, segment 3 at byte offset {st}; argument 3 (FileDescriptionDocumentPath), "
+             "{dir}/desc/ACME-PO-850-004010.xml, is a file\n"},
         {"a group directory of an earlier run", true, "desc/",
          "Failure in creating directory {dir}/out/ACMEPO/\nError - File exists\nLocation - {dir}/out/ACMEPO/ is left "
          "from an earlier run: each run needs an output directory of its own; fix: run again with a new, empty output "
