@@ -268,45 +268,19 @@ ProgramTable xmlToLegacyProgram(std::string_view name, std::string_view usage, s
                                 ConversionRun run, bool startsOutput) {
     const std::span<const FailureMeaning> failures(
         kXmlToLegacyFailures, startsOutput ? std::size(kXmlToLegacyFailures) : kXmlToLegacyWithoutOutputStart);
-    return ProgramTable{name,
-                        usage,
-                        description,
-                        HelpLayout::DescriptionDriven,
-                        3,
-                        6,
-                        "v",
-                        "",
-                        "",
-                        "",
-                        0,
-                        nullptr,
-                        "",
-                        failures,
-                        Closing::DocumentCount,
-                        "",
-                        run,
-                        kXmlToLegacyArguments};
+    ProgramTable table{name,    usage, description, HelpLayout::DescriptionDriven, 3,  6,  "v", "", "", "", 0,
+                       nullptr, "",    failures,    Closing::DocumentCount,        "", run};
+    table.argumentKinds = kXmlToLegacyArguments;
+    return table;
 }
 
 ProgramTable legacyToXmlProgram(std::string_view name, std::string_view usage, std::string_view description,
                                 ConversionRun run, bool descriptionDirectory) {
-    return ProgramTable{name,
-                        usage,
-                        description,
-                        HelpLayout::DescriptionDriven,
-                        3,
-                        6,
-                        "v",
-                        "",
-                        "",
-                        "",
-                        1,
-                        nullptr,
-                        "",
-                        kLegacyToXmlFailures,
-                        Closing::Completion,
-                        "",
-                        run,
-                        descriptionDirectory ? std::span<const ArgumentKind>(kX12ToXmlArguments)
-                                             : std::span<const ArgumentKind>(kLegacyToXmlArguments)};
+    ProgramTable table{name,    usage, description,          HelpLayout::DescriptionDriven, 3,  6,  "v", "", "", "", 1,
+                       nullptr, "",    kLegacyToXmlFailures, Closing::Completion,           "", run};
+    if (descriptionDirectory)
+        table.argumentKinds = kX12ToXmlArguments;
+    else
+        table.argumentKinds = kLegacyToXmlArguments;
+    return table;
 }
