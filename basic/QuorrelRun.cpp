@@ -4,7 +4,9 @@
 #include "basic/CSVRowBuilder.h"
 #include "common/CodePage.h"
 #include "common/ComError.h"
+#include "common/Console.h"
 #include "common/Diagnostics.h"
+#include "common/EncodingChoice.h"
 #include "common/Failure.h"
 #include "common/Interruption.h"
 #include "common/OutputDocument.h"
@@ -21,6 +23,13 @@ void QuorrelRun::convert() {
 }
 
 void QuorrelRun::convert(ByteSource input) {
+    // A byte-order mark means UTF-8 unless TAVENCODING names the encoding (it must not
+    // name another then); it is no part of the data.
+    const bool byteOrderMark = input.skipByteOrderMark();
+    EncodingChoice encoding;
+    encoding.setInput(byteOrderMark, settings_.inputPath);
+    static_cast<void>(encoding.apply());
+
     OutputDocument document;
     document.appendDeclaration();
     const OutputDocument::NodeId root = document.appendElement(OutputDocument::kDocumentNode, "CSVFile");
@@ -36,9 +45,11 @@ void QuorrelRun::convert(ByteSource input) {
     // Rows go to the temporary file of the save as they are made; the output path gets
     // the document only once it is complete (and valid, with -v).
     document.streamTo(settings_.outputPath);
+    // The document must stay whole where the output is the run's own standard output.
+    if (namesStandardOutput(settings_.outputPath)) moveOutputLinesToStandardError();
 
     CSVRowBuilder builder(document, root);
-    if (input.skipByteOrderMark()) builder.setInputOffset(input.offset());
+    if (byteOrderMark) builder.setInputOffset(input.offset());
     // A failure names the row: its number and the offset of its first byte.
     auto locatedIn = [&](long row, auto&& step) {
         try {

@@ -9,3 +9,7 @@ void writeErrLine(std::string_view text);
 // Raw text without an added line end (help texts carry their own), flushed.
 void writeOut(std::string_view text);
 void writeErr(std::string_view text);
+
+// From now on the lines for standard output go to standard error: the run's output file
+// is its own standard output, whose data they would break up.
+void moveOutputLinesToStandardError();

@@ -63,6 +63,11 @@ void Failure::printUnplacedDetails() const {
     if (!located_ && !details_.empty()) writeErrLine(printableLine(locationText({})));
 }
 
+void Failure::print() const {
+    printLines();
+    printUnplacedDetails();
+}
+
 void fail(std::string errorLine) { throw Failure(std::move(errorLine)); }
 
 void failWithCode(int code) { throw Failure(code); }

@@ -71,9 +71,10 @@ public:
     // The standard error lines, each followed by a line end (what a test compares).
     std::string errorText() const;
     // Writes every line to its stream, in order, control bytes other than the tab shown
-    // as \xNN.
+    // as \xNN, then the Location line of details that got no place (if any).
+    void print() const;
+    // The same in two parts, for a frame that prints a message of its own between them.
     void printLines() const;
-    // Writes the Location line of details that got no place, if there are any.
     void printUnplacedDetails() const;
 
 private:

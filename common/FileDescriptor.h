@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 // An open file descriptor, closed when its owner goes. Move-only.
+#include <string_view>
 #include <utility>
 
 class FileDescriptor {
@@ -29,3 +30,10 @@ public:
 private:
     int fd_ = -1;
 };
+
+// Writes all of `bytes` to `fd`, going on after interrupted and partial writes. False,
+// errno set, when a write fails.
+[[nodiscard]] bool writeAll(int fd, std::string_view bytes);
+// Copies what `from` holds, from its first byte (read with pread, its offset untouched),
+// to `to` at its own offset, in large blocks. False, errno set, when a read or write fails.
+[[nodiscard]] bool copyContent(int from, int to);

@@ -80,6 +80,13 @@ struct ProgramTable {
     // The conversion; it throws a Failure (or a ComError) when it fails, and keeps
     // `count` (documents or rows) up to date for the closing line.
     void (*run)(const ProgramArguments& arguments, long& count);
+    // Options (of optionLetters) that make room: arguments beyond maxArguments are
+    // accepted when one of these is among them and every argument after the positional
+    // ones is an option of the program.
+    std::string_view roomOptions = {};
+    // When not 0, the exit status of a run that ends normally with a count above zero
+    // (for a program whose closing lines show no count).
+    int countedStatus = 0;
     // What each positional argument names, for the note of a failure about arguments
     // out of place (argumentNote); none: no note.
     std::span<const ArgumentKind> argumentKinds = {};

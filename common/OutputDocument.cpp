@@ -324,13 +324,10 @@ void OutputDocument::appendLocalText(NodeId element, std::string_view local) {
     Impl& d = *impl_;
     const std::size_t index = d.element(element, "appendChild");
     d.scratch.clear();
-    if (!CodePage::appendUtf8(local, d.scratch)) {
-        ComError error(status::kNoUnicodeTranslation, kXmlLayerSource,
+    if (!CodePage::appendUtf8(local, d.scratch))
+        throw ComError(status::kNoUnicodeTranslation, kXmlLayerSource,
                        "The value '" + printableText(local) + "' of element <" + std::string(d.nameOf(d.open[index])) +
                            "> is not valid text in the code page " + CodePage::name());
-        error.note(CodePage::localeNote(true));
-        throw error;
-    }
     if (firstForbiddenCharacter(d.scratch) != std::string_view::npos)
         throw ComError(status::kInvalidArgument, kXmlLayerSource,
                        "The value '" + printableText(d.scratch) + "' of element <" +

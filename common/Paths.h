@@ -36,3 +36,14 @@ FileIdentity entryIdentityOf(const std::string& path);
 // with "." (so that the order does not depend on the file system, and hidden and
 // temporary files are left alone). False when the directory cannot be listed.
 [[nodiscard]] bool listDirectory(const std::string& directory, std::vector<std::string>& names);
+
+// The number of one of the process's own open descriptors that `path` names (/dev/stdout,
+// /dev/fd/3, /proc/self/fd/1, and any link or other spelling that leads there), or -1.
+// Such a path is to be written through the descriptor, at its offset and in its mode:
+// opened anew it would be a new opening of what the descriptor refers to (at offset 0,
+// and not appending), and a rename would replace what it refers to.
+int ownDescriptorNamedBy(const std::string& path);
+// Whether `path` names the process's own standard output (as one of its descriptors that
+// refers to the same file or pipe): the output's data and the progress lines would then
+// mix.
+[[nodiscard]] bool namesStandardOutput(const std::string& path);

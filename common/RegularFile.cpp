@@ -6,7 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+
+#include "common/TemporaryFile.h"
 
 FileDescriptor openRegularFile(const std::string& path, std::string& why, off_t& size) {
     size = 0;
@@ -75,32 +79,26 @@ bool replaceRegularFile(const std::string& path, std::string_view content, std::
         why = "Cannot save " + path + ": it is not a regular file";
         return false;
     }
-    const std::size_t slash = path.rfind('/');
-    // The temporary name begins with a dot, so the directory loops skip it.
-    std::string temp = slash == std::string::npos
-                           ? "." + path + ".XXXXXX"
-                           : path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";
-    FileDescriptor file(::mkstemp(temp.data()));
-    if (!file.isOpen()) return failed("no temporary file");
-    const auto discard = [&](const char* what) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        errno = error;
-        return failed(what);
-    };
-    if (::fchmod(file.get(), existing.st_mode & 07777) != 0) return discard("permissions not kept");
-    std::size_t written = 0;
-    while (written < content.size()) {
-        const ssize_t n = ::write(file.get(), content.data() + written, content.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return discard("write failed");
-        }
-        written += static_cast<std::size_t>(n);
+    // Through a symbolic link the file it names is replaced, in its own directory: a
+    // rename over the link would cut it off from a file shared through it.
+    std::string target = path;
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
+        const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+        if (resolved == nullptr) return failed("the file its link names cannot be found");
+        target = resolved.get();
     }
+    const std::size_t slash = target.rfind('/');
+    // Unnamed until the rename where the file system allows it, so that a run that is
+    // killed meanwhile leaves nothing beside the file.
+    TemporaryFile file;
+    if (!file.open(slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1),
+                   target.substr(slash == std::string::npos ? 0 : slash + 1)))
+        return failed("no temporary file");
+    if (::fchmod(file.descriptor(), existing.st_mode & 07777) != 0) return failed("permissions not kept");
+    if (!writeAll(file.descriptor(), content)) return failed("write failed");
     // On the disk before the name moves: a crash leaves the old file or the new one.
-    if (::fsync(file.get()) != 0) return discard("flush to disk failed");
-    if (!file.close()) return discard("close failed");
-    if (::rename(temp.c_str(), path.c_str()) != 0) return discard("rename failed");
+    if (::fsync(file.descriptor()) != 0) return failed("flush to disk failed");
+    if (!file.replace(target)) return failed("rename failed");
     return true;
 }

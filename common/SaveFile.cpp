@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
+
+#include "common/Paths.h"
 
 namespace {
 
@@ -28,23 +29,10 @@ HRESULT openStatus(int error, HRESULT otherwise) {
     return error == ENOENT ? status::kPathNotFound : error == EACCES ? status::kAccessDenied : otherwise;
 }
 
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// A named temporary file in `directory`, beginning with a dot so that the directory
-// loops skip it; `name` receives its name.
-FileDescriptor namedTemporary(const std::filesystem::path& directory, const std::string& leaf, std::string& name) {
-    name = (directory / ("." + leaf + ".XXXXXX")).string();
+// A named temporary file in `directory`, where it cannot be unnamed; `name` receives its
+// name.
+FileDescriptor namedTemporary(const std::string& directory, const std::string& leaf, std::string& name) {
+    name = (std::filesystem::path(directory) / ("." + leaf + ".XXXXXX")).string();
     FileDescriptor file(::mkostemp(name.data(), O_CLOEXEC));
     if (!file.isOpen()) name.clear();
     return file;
@@ -54,9 +42,7 @@ FileDescriptor namedTemporary(const std::filesystem::path& directory, const std:
 
 SaveFile::SaveFile(const std::string& path, Links links) : path_(path) { open(links); }
 
-SaveFile::~SaveFile() {
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
-}
+SaveFile::~SaveFile() = default;
 
 void SaveFile::fail(HRESULT code, int systemError) {
     failWith(code, "Cannot save to " + path_ + ": " + std::strerror(systemError));
@@ -69,6 +55,12 @@ void SaveFile::failWith(HRESULT code, const std::string& why) {
 void SaveFile::open(Links links) {
     const std::filesystem::path target(path_);
     directory_ = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    // A path the user named may be one of the process's own descriptors (/dev/stdout):
+    // the file it refers to is written through it, never opened anew or replaced.
+    if (links == Links::Follow) {
+        const int own = ownDescriptorNamedBy(path_);
+        if (own >= 0) return openThroughCopy(own);
+    }
     // Through a symbolic link the file it points to is replaced, not the link, unless
     // the link is to be replaced itself.
     struct stat entry {};
@@ -89,132 +81,80 @@ void SaveFile::open(Links links) {
     struct stat existing = entry;
     const bool exists =
         links == Links::Replace || !isLink ? entryExists && !isLink : ::stat(path_.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
-        // The content waits in the temporary directory until it is copied into the
-        // special file.
-        kind_ = Kind::ThroughCopy;
-        const char* tmp = std::getenv("TMPDIR");
-        const std::string tmpDir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-        file_ = FileDescriptor(::open(tmpDir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-        if (file_.isOpen()) return;
-        std::string name;
-        file_ = namedTemporary(tmpDir, "save", name);
-        if (!file_.isOpen()) return fail(status::kFail, errno);
-        ::unlink(name.c_str());
-        return;
-    }
-    if (!exists) {
-        file_ = FileDescriptor(::open(writtenDir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644));
-        if (file_.isOpen()) {
-            kind_ = Kind::Unnamed;
-            return;
-        }
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            return fail(openStatus(errno, status::kWriteFault), errno);
-    }
-    // No unnamed files on this file system, or a file to replace.
-    kind_ = Kind::Named;
-    file_ = namedTemporary(writtenDir, leaf, temporary_);
-    if (!file_.isOpen()) return fail(openStatus(errno, status::kFail), errno);
+    if (exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) return openThroughCopy(-1);
+    kind_ = exists ? Kind::Replace : Kind::Create;
+    if (!temporary_.open(writtenDir.string(), leaf))
+        return fail(openStatus(errno, exists ? status::kFail : status::kWriteFault), errno);
     // The file that replaces an existing one keeps its permissions.
     const mode_t mode = exists && S_ISREG(existing.st_mode) ? existing.st_mode & 07777 : newFileMode();
-    static_cast<void>(::fchmod(file_.get(), mode));
+    static_cast<void>(::fchmod(temporary_.descriptor(), mode));
+}
+
+void SaveFile::openThroughCopy(int own) {
+    kind_ = Kind::ThroughCopy;
+    if (own >= 0) {
+        special_ = FileDescriptor(::fcntl(own, F_DUPFD_CLOEXEC, 0));
+        if (!special_.isOpen()) return fail(status::kFail, errno);
+    }
+    // The content waits in the temporary directory until it is copied into the special
+    // file.
+    const char* tmp = std::getenv("TMPDIR");
+    const bool fromEnvironment = tmp != nullptr && *tmp != '\0';
+    const std::string tmpDir = fromEnvironment ? tmp : "/tmp";
+    copy_ = FileDescriptor(::open(tmpDir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (copy_.isOpen()) return;
+    std::string name;
+    copy_ = namedTemporary(tmpDir, "save", name);
+    if (!copy_.isOpen())
+        return failWith(status::kFail, "Cannot save to " + path_ + ": no temporary file can be made in the directory " +
+                                           tmpDir + (fromEnvironment ? " (TMPDIR)" : "") + ": " + std::strerror(errno));
+    ::unlink(name.c_str());
 }
 
 void SaveFile::write(std::string_view bytes) {
     if (!ok() || committed_) return;
-    if (!writeAll(file_.get(), bytes.data(), bytes.size())) fail(status::kWriteFault, errno);
+    if (!writeAll(descriptor(), bytes)) fail(status::kWriteFault, errno);
 }
 
-bool SaveFile::rewind() { return ok() && ::lseek(file_.get(), 0, SEEK_SET) == 0; }
+bool SaveFile::rewind() { return ok() && ::lseek(descriptor(), 0, SEEK_SET) == 0; }
 
 bool SaveFile::commit(ComError* error) {
     if (committed_) failWith(status::kFail, "Cannot save to " + path_ + ": it is saved already");
     bool done = false;
     if (ok()) {
         switch (kind_) {
-            case Kind::Unnamed: done = commitUnnamed(); break;
-            case Kind::Named: done = commitNamed(); break;
-            case Kind::ThroughCopy: {
-                FileDescriptor target(::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-                if (!target.isOpen()) {
-                    fail(openStatus(errno, status::kFail), errno);
-                    break;
-                }
-                if (!copyInto(target.get()) || !target.close()) {
-                    fail(status::kWriteFault, errno);
-                    break;
-                }
-                done = true;
+            case Kind::Create:
+                done = temporary_.linkAs(written_);
+                if (!done) fail(openStatus(errno, status::kWriteFault), errno);
                 break;
-            }
+            case Kind::Replace:
+                done = temporary_.replace(written_);
+                if (!done) fail(errno == EACCES ? status::kAccessDenied : status::kFail, errno);
+                break;
+            case Kind::ThroughCopy: done = commitThroughCopy(); break;
         }
     }
     committed_ = true;
-    file_.reset();
+    copy_.reset();
+    special_.reset();
     if (!done && error) *error = failure_;
     return done;
 }
 
-bool SaveFile::commitUnnamed() {
-    const std::string self = "/proc/self/fd/" + std::to_string(file_.get());
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, written_.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-        // No /proc, or a file of that name appeared meanwhile: the content goes through
-        // a named temporary file and a rename instead.
-        if (errno == ENOENT || errno == EEXIST) return renameCopy();
-        fail(openStatus(errno, status::kWriteFault), errno);
-        return false;
-    }
-    if (!file_.close()) {
-        fail(status::kWriteFault, errno);
-        ::unlink(written_.c_str());
-        return false;
-    }
-    return true;
-}
-
-bool SaveFile::commitNamed() {
-    if (!file_.close()) {
-        fail(status::kWriteFault, errno);
-        return false;
-    }
-    if (::rename(temporary_.c_str(), written_.c_str()) != 0) {
-        fail(errno == EACCES ? status::kAccessDenied : status::kFail, errno);
-        return false;
-    }
-    temporary_.clear();
-    return true;
-}
-
-bool SaveFile::renameCopy() {
-    const std::filesystem::path written(written_);
-    FileDescriptor copy = namedTemporary(written.has_parent_path() ? written.parent_path() : ".",
-                                         written.filename().string(), temporary_);
-    if (!copy.isOpen()) {
-        fail(openStatus(errno, status::kFail), errno);
-        return false;
-    }
-    static_cast<void>(::fchmod(copy.get(), newFileMode()));
-    if (!copyInto(copy.get())) {
-        fail(status::kWriteFault, errno);
-        return false;
-    }
-    file_ = std::move(copy);
-    return commitNamed();
-}
-
-bool SaveFile::copyInto(int target) {
-    constexpr std::size_t kBlock = std::size_t{1} << 20;
-    const std::unique_ptr<char[]> block = std::make_unique<char[]>(kBlock);
-    off_t at = 0;
-    for (;;) {
-        const ssize_t n = ::pread(file_.get(), block.get(), kBlock, at);
-        if (n < 0) {
-            if (errno == EINTR) continue;
+bool SaveFile::commitThroughCopy() {
+    FileDescriptor opened;
+    if (!special_.isOpen()) {
+        // Not emptied on opening: a device or a pipe has nothing to cut.
+        opened = FileDescriptor(::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+        if (!opened.isOpen()) {
+            fail(openStatus(errno, status::kFail), errno);
             return false;
         }
-        if (n == 0) return true;
-        if (!writeAll(target, block.get(), static_cast<std::size_t>(n))) return false;
-        at += n;
     }
+    FileDescriptor& target = special_.isOpen() ? special_ : opened;
+    if (!copyContent(copy_.get(), target.get()) || !target.close()) {
+        fail(status::kWriteFault, errno);
+        return false;
+    }
+    return true;
 }

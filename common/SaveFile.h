@@ -4,16 +4,19 @@
 // written to as the content is made, and given the target's name only by commit(). A save
 // that is not committed leaves nothing behind: the file is unnamed where the file system
 // allows it (it vanishes with the process, whatever ends it), and a named temporary file
-// beside the target, beginning with a dot, is removed when its owner goes.
+// beside the target, beginning with a dot, is removed when its owner goes (see
+// TemporaryFile).
 //
 // The target decides the kind of file:
 //   - no file there yet: an unnamed file in the target's directory, linked under the
 //     target's name on commit (one directory entry is made, never a temporary name);
-//   - a regular file: a named temporary file beside it with the file's permissions,
-//     renamed over it on commit;
-//   - a device or a pipe (/dev/null, /dev/stdout): an unnamed file in the temporary
-//     directory, copied into the special file on commit; a rename would replace the
-//     special file itself.
+//   - a regular file: an unnamed file in its directory with the file's permissions,
+//     linked under a temporary name and renamed over it on commit;
+//   - a device, a pipe or one of the process's own descriptors (/dev/null, /dev/stdout):
+//     an unnamed file in the temporary directory, copied into the special file on
+//     commit, through the descriptor itself for an own one (at its offset, appending
+//     where it appends); a rename would replace the special file, or the file the
+//     descriptor refers to.
 //
 // A failure to open is not reported at once: writes are dropped and commit() reports
 // it, so that a save fails at the same moment whatever made it fail.
@@ -22,6 +25,7 @@
 
 #include "common/ComError.h"
 #include "common/FileDescriptor.h"
+#include "common/TemporaryFile.h"
 
 class SaveFile {
 public:
@@ -44,7 +48,7 @@ public:
     // Appends to the file; the first failure is kept and later writes are dropped.
     void write(std::string_view bytes);
     // The open file, readable from its start after rewind() (what was written so far).
-    int descriptor() const noexcept { return file_.get(); }
+    int descriptor() const noexcept { return kind_ == Kind::ThroughCopy ? copy_.get() : temporary_.descriptor(); }
     [[nodiscard]] bool rewind();
 
     // Gives the file the target's name. False with `error` filled in; the target is then
@@ -52,22 +56,23 @@ public:
     [[nodiscard]] bool commit(ComError* error);
 
 private:
-    enum class Kind { Unnamed, Named, ThroughCopy };
+    enum class Kind { Create, Replace, ThroughCopy };
 
     void open(Links links);
+    // `own` is the process's descriptor the path names, or -1 for a device or pipe that
+    // is opened by its path on commit.
+    void openThroughCopy(int own);
     void fail(HRESULT code, int systemError);
     void failWith(HRESULT code, const std::string& why);
-    [[nodiscard]] bool commitUnnamed();
-    [[nodiscard]] bool commitNamed();
-    [[nodiscard]] bool copyInto(int target);
-    [[nodiscard]] bool renameCopy();
+    [[nodiscard]] bool commitThroughCopy();
 
     std::string path_;
     std::string directory_;
-    std::string written_;    // the file that gets the content: the path, or where its link points
-    std::string temporary_;  // the name of a named temporary file until it is renamed or removed
-    FileDescriptor file_;
-    Kind kind_ = Kind::Unnamed;
+    std::string written_;      // the file that gets the content: the path, or where its link points
+    TemporaryFile temporary_;  // the content, for a file that is created or replaced
+    FileDescriptor copy_;      // the content, for a special file
+    FileDescriptor special_;   // the own descriptor the content is copied into
+    Kind kind_ = Kind::Create;
     bool committed_ = false;
     ComError failure_{0};
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/FileDescriptor.h"
+#include "common/FileVersion.h"
 #include "common/LibXml.h"
 #include "common/Paths.h"
 #include "common/RegularFile.h"
@@ -135,6 +136,13 @@ bool XmlDocumentCheck::run(const std::string& path, Pass& pass) {
         parseError_.reason = why;
         return false;
     }
+    // Every pass of one call must read the same file in the same state.
+    const FileVersion seen = FileVersion::of(file.get());
+    if (firstPass_)
+        version_ = seen;
+    else if (!version_.sameAs(seen))
+        version_ = FileVersion{};
+    firstPass_ = false;
 
     xmlsupport::ErrorCollector validity;
     xmlsupport::ErrorCollector errors;
@@ -194,27 +202,45 @@ bool XmlDocumentCheck::run(const std::string& path, Pass& pass) {
     return true;
 }
 
-bool XmlDocumentCheck::checkProlog(const std::string& path) {
+void XmlDocumentCheck::begin() noexcept {
     validationError_ = ParseError{};
+    version_ = FileVersion{};
+    firstPass_ = true;
+}
+
+bool XmlDocumentCheck::checkProlog(const std::string& path) {
+    begin();
     Pass pass;
     pass.stopAtRoot = true;
     return run(path, pass);
 }
 
+xmlSchemaPtr XmlDocumentCheck::schemaOf(const std::string& path, std::string& schemaPath) {
+    // The schema is named on the root element: the document is read up to it.
+    Pass prolog;
+    prolog.stopAtRoot = true;
+    prolog.keepRoot = true;
+    if (!run(path, prolog)) return nullptr;
+    ParseError refused;
+    xmlSchemaPtr schema = xmlsupport::schemaNamedBy(prolog.root.get(), path, directoryOf(path), schemaPath, refused);
+    if (schema == nullptr) validationError_ = refused;
+    return schema;
+}
+
+xmlSchemaPtr XmlDocumentCheck::namedSchema(const std::string& path) {
+    begin();
+    std::string schemaPath;
+    return schemaOf(path, schemaPath);
+}
+
 bool XmlDocumentCheck::check(const std::string& path, bool validate) {
-    validationError_ = ParseError{};
+    begin();
     Pass pass;
     if (validate) {
-        // The schema is named on the root element: the document is read up to it first.
-        Pass prolog;
-        prolog.stopAtRoot = true;
-        prolog.keepRoot = true;
-        if (!run(path, prolog)) return false;
-        ParseError refused;
-        pass.schema = xmlsupport::schemaNamedBy(prolog.root.get(), path, directoryOf(path), pass.schemaPath, refused);
+        pass.schema = schemaOf(path, pass.schemaPath);
+        if (parseError_.failed()) return false;
         // Without a schema the document is still read to its end: not being well formed
         // is reported before not being valid.
-        if (pass.schema == nullptr) validationError_ = refused;
     }
     if (!run(path, pass)) {
         validationError_ = ParseError{};

@@ -3,6 +3,7 @@
 
 #include <libxml/xmlerror.h>
 #include <libxml/xmlreader.h>
+#include <libxml/xmlschemas.h>
 #include <sys/types.h>
 
 #include "common/Diagnostics.h"
@@ -16,6 +17,9 @@
 
 namespace {
 void relayError(void* reader, xmlErrorPtr error) { static_cast<XmlStreamReader*>(reader)->noteError(error); }
+void relayValidityError(void* reader, xmlErrorPtr error) {
+    static_cast<XmlStreamReader*>(reader)->noteValidityError(error);
+}
 }  // namespace
 
 XmlStreamReader::XmlStreamReader() { xmlsupport::initializeLibrary(); }
@@ -28,8 +32,10 @@ void XmlStreamReader::close() {
     atStart_ = false;
 }
 
-bool XmlStreamReader::open(const std::string& path) {
+bool XmlStreamReader::open(const std::string& path, xmlSchemaPtr schema) {
     close();
+    changed_ = false;
+    rejected_ = false;
     path_ = path;
     state_.path = path;
     failure_ = ParseError{};
@@ -54,18 +60,40 @@ bool XmlStreamReader::open(const std::string& path) {
         failure_.reason = why;
         return false;
     }
+    // A file changed since its prolog was checked could declare entities after all.
+    if (!prolog.version().sameAs(version())) {
+        changed_ = true;
+        failure_.errorCode = 1;
+        failure_.reason = "The document " + path + " changed while it was read";
+        return false;
+    }
     // One reader serves every document: its parser, buffers and name dictionary are
-    // set up once for all the documents of a run.
+    // set up once for all the documents of a run. A validator plugged into its parser
+    // stays there, so a reader that validates serves one document only.
+    if (schema != nullptr || validation_) {
+        reader_.reset();
+        validation_.reset();
+    }
     if (!reader_)
         reader_.reset(xmlReaderForFd(file_.get(), path.c_str(), nullptr, xmlsupport::kParseOptions));
     else if (xmlReaderNewFd(reader_.get(), file_.get(), path.c_str(), nullptr, xmlsupport::kParseOptions) != 0)
         reader_.reset();
+    if (reader_) xmlTextReaderSetStructuredErrorHandler(reader_.get(), relayError, this);
+    if (reader_ && schema != nullptr) {
+        validation_.reset(xmlSchemaNewValidCtxt(schema));
+        if (!validation_ || xmlTextReaderSchemaValidateCtxt(reader_.get(), validation_.get(), 0) != 0) {
+            failure_.errorCode = 1;
+            failure_.reason = "Out of memory while validating " + path;
+            return false;
+        }
+        // After the reader's own relay: its errors would count as faults of the parse.
+        xmlSchemaSetValidStructuredErrors(validation_.get(), relayValidityError, this);
+    }
     if (!reader_) {
         failure_.errorCode = 1;
         failure_.reason = "Out of memory while reading " + path;
         return false;
     }
-    xmlTextReaderSetStructuredErrorHandler(reader_.get(), relayError, this);
     open_ = true;
     for (;;) {
         const int result = step(false);
@@ -92,6 +120,15 @@ void XmlStreamReader::noteError(const void* raw) {
         errorMessage_.pop_back();
     errorLine_ = error->line;
     errorColumn_ = error->int2;
+}
+
+void XmlStreamReader::noteValidityError(const void* raw) {
+    const auto* error = static_cast<const xmlError*>(raw);
+    if (error != nullptr && error->level >= XML_ERR_ERROR) rejected_ = true;
+}
+
+bool XmlStreamReader::rejected() const noexcept {
+    return rejected_ || (validation_ && xmlSchemaIsValid(validation_.get()) != 1);
 }
 
 int XmlStreamReader::step(bool skip) {

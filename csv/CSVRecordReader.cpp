@@ -17,7 +17,9 @@ std::int32_t fieldNumberOf(const DescriptionElement& column) {
 }
 }  // namespace
 
-CSVRecordReader::CSVRecordReader(const DescriptionTree& description) {
+CSVRecordReader::CSVRecordReader(const DescriptionTree& description) { readSettings(description); }
+
+void CSVRecordReader::readSettings(const DescriptionTree& description) {
     const CSVSettings settings = CSVSettings::read(description);
     setRecordTerminator(settings.recordTerminator);
     columnDelimiter_ = settings.columnDelimiter;
@@ -52,7 +54,6 @@ CSVRecordReader::Step CSVRecordReader::step(State state, bool isColumnDelimiter,
 }
 
 std::int32_t CSVRecordReader::readRecord() {
-    static_cast<void>(input().skipByteOrderMark());
     endsInsideQuotes_ = false;
     fieldCount_ = -1;
     std::int32_t length = readRecordVariableLength();

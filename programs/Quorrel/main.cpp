@@ -59,6 +59,8 @@ constexpr ProgramTable kQuorrel{"Quorrel",
                                 Closing::RowCount,
                                 "Number of CSV rows read: ",
                                 run,
+                                {},
+                                0,
                                 kArguments};
 
 }  // namespace

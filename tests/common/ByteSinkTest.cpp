@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The buffered output under the writers: large pieces, write errors, creating the file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -130,6 +131,108 @@ TEST(ByteSink, CutBackTakesBackWhatFollowsAPosition) {
     device.append(block);
     EXPECT_FALSE(device.cutBack(0));
     EXPECT_FALSE(device.ok());
+}
+
+// One of the process's own descriptors is written through it, never opened anew: a file
+// opened for appending is appended to, one written at its end keeps its earlier bytes,
+// and nothing is cut back. A descriptor not open for writing is refused.
+TEST(ByteSink, AnOwnDescriptorIsWrittenThroughNotReopened) {
+    TempDir dir;
+    for (const bool append : {true, false}) {
+        SCOPED_TRACE(append ? "appending" : "at its end");
+        writeFile(dir / "log", "earlier\n");
+        const int fd = ::open((dir / "log").c_str(), O_WRONLY | O_CLOEXEC | (append ? O_APPEND : 0));
+        ASSERT_GE(fd, 0);
+        if (!append) {
+            ASSERT_EQ(::lseek(fd, 0, SEEK_END), 8);
+        }
+        {
+            ByteSink sink;
+            ASSERT_TRUE(sink.create("/dev/fd/" + std::to_string(fd)));
+            EXPECT_FALSE(sink.canCutBack());
+            sink.append("rows\n");
+            ASSERT_TRUE(sink.close());
+        }
+        EXPECT_EQ(::write(fd, "after\n", 6), 6) << "the descriptor stays open, at the end of what was written";
+        ::close(fd);
+        EXPECT_EQ(readFile(dir / "log"), "earlier\nrows\nafter\n");
+    }
+    const int readOnly = ::open((dir / "log").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(readOnly, 0);
+    ByteSink sink;
+    EXPECT_FALSE(sink.create("/proc/self/fd/" + std::to_string(readOnly)));
+    EXPECT_EQ(sink.error(), EBADF);
+    ::close(readOnly);
+    EXPECT_EQ(readFile(dir / "log"), "earlier\nrows\nafter\n");
+}
+
+}  // namespace
+
+namespace {
+
+std::size_t entriesIn(const std::filesystem::path& directory) {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory)) ++count;
+    return count;
+}
+
+// Placed on close, the file is written beside its target: the target keeps its content
+// until close() (or the sink's end after a failure) puts the new file in its place, and
+// discard() leaves it as it was, a target that did not exist included. The lock holds
+// for a second writer all the same.
+TEST(ByteSink, PlacedOnCloseTheFileTakesItsNameOnlyAtTheEnd) {
+    TempDir dir;
+    writeFile(dir / "out", "old");
+    {
+        ByteSink sink;
+        ASSERT_TRUE(sink.create(dir / "out", ByteSink::Placement::OnClose));
+        EXPECT_TRUE(sink.canCutBack());
+        sink.append("new, ");
+        ASSERT_TRUE(sink.flushToDisk());
+        EXPECT_EQ(readFile(dir / "out"), "old");
+        ByteSink second;
+        EXPECT_FALSE(second.create(dir / "out", ByteSink::Placement::OnClose));
+        EXPECT_TRUE(second.inUse());
+        ASSERT_TRUE(sink.cutBack(3));
+        sink.append(" whole");
+        ASSERT_TRUE(sink.close());
+    }
+    EXPECT_EQ(readFile(dir / "out"), "new whole");
+    EXPECT_EQ(entriesIn(dir.path()), 1u);
+
+    {
+        ByteSink sink;
+        ASSERT_TRUE(sink.create(dir / "out", ByteSink::Placement::OnClose));
+        sink.append("dropped");
+        ASSERT_TRUE(sink.flushToDisk());
+        EXPECT_TRUE(sink.discard());
+        EXPECT_FALSE(sink.isOpen());
+    }
+    EXPECT_EQ(readFile(dir / "out"), "new whole");
+    {
+        ByteSink sink;
+        ASSERT_TRUE(sink.create(dir / "new", ByteSink::Placement::OnClose));
+        sink.append("dropped");
+        EXPECT_TRUE(sink.discard());
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "new"));
+    EXPECT_EQ(entriesIn(dir.path()), 1u);
+
+    // A sink that goes unclosed (a run that failed) puts what it holds in place.
+    {
+        ByteSink sink;
+        ASSERT_TRUE(sink.create(dir / "new", ByteSink::Placement::OnClose));
+        sink.append("what was written");
+    }
+    EXPECT_EQ(readFile(dir / "new"), "what was written");
+    EXPECT_EQ(entriesIn(dir.path()), 2u);
+
+    // A device is written through; there is nothing to discard.
+    ByteSink device;
+    ASSERT_TRUE(device.create("/dev/null", ByteSink::Placement::OnClose));
+    EXPECT_FALSE(device.canCutBack());
+    EXPECT_FALSE(device.discard());
+    EXPECT_TRUE(device.close());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "common/RegularFile.h"
@@ -101,6 +102,58 @@ TEST(RegularFile, SchemasCarryNoEntities) {
     EXPECT_TRUE(direct.failed());
     EXPECT_NE(direct.reason.find("entity declarations are not accepted"), std::string::npos) << direct.reason;
     static_cast<void>(validation("including.xsd"));
+}
+
+// A file replaced with new content keeps its permissions and has nothing left beside it;
+// a file that is not there is not made.
+TEST(RegularFile, AReplacedFileKeepsItsPermissionsAndLeavesNothingBeside) {
+    TempDir dir;
+    writeFile(dir / "control.xml", "old");
+    ASSERT_EQ(::chmod((dir / "control.xml").c_str(), 0640), 0);
+    std::string why;
+    ASSERT_TRUE(replaceRegularFile(dir / "control.xml", "new", why)) << why;
+    EXPECT_EQ(testing_support::readFile(dir / "control.xml"), "new");
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / "control.xml").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+    EXPECT_FALSE(replaceRegularFile(dir / "missing.xml", "new", why));
+    EXPECT_EQ(why.rfind("Cannot save " + (dir / "missing.xml") + ": it cannot be found", 0), 0u) << why;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Through a symbolic link (here a relative one, to a link in turn) the file it names is
+// replaced in its own directory: the links stay, and whatever else leads to the file
+// sees the new content.
+TEST(RegularFile, AReplacementThroughALinkReplacesTheFileItNames) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "home");
+    std::filesystem::create_directory(dir / "shared");
+    writeFile(dir / "shared/file", "old");
+    std::filesystem::permissions(dir / "shared/file",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink("file", dir / "shared/alias");
+    std::filesystem::create_symlink("../shared/alias", dir / "home/link");
+    std::string why;
+    ASSERT_TRUE(replaceRegularFile(dir / "home/link", "new", why)) << why;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "home/link"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "shared/alias"));
+    EXPECT_EQ(testing_support::readFile(dir / "shared/file"), "new");
+    EXPECT_EQ(std::filesystem::status(dir / "shared/file").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir / "shared")) ++entries;
+    EXPECT_EQ(entries, 2u) << "a temporary file is left";
+
+    // A link that leads nowhere is not replaced by a file.
+    std::filesystem::create_symlink("missing", dir / "home/dangling");
+    EXPECT_FALSE(replaceRegularFile(dir / "home/dangling", "new", why));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "home/dangling"));
 }
 
 }  // namespace

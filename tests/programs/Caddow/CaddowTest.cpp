@@ -602,29 +602,4 @@ TEST_F(Caddow, ArgumentsOutOfPlaceAreNamedInTheLocationLine) {
     }
 }
 
-// A value that is not text of the locale's character set: the Location line names the
-// locale and how to choose another; in that locale the run converts.
-TEST_F(Caddow, AValueOutsideTheLocaleNamesTheLocale) {
-    writeFile(dir_ / "in.csv", "p,A,Jos\xE9\n");
-    writeFile(dir_ / "d.xml", csv_test::descriptionText({}));
-    const std::vector<std::string> args = {dir_ / "in.csv", out(), dir_ / "d.xml"};
-    testing_support::RunOptions utf8;
-    utf8.setEnv = {{"LC_ALL", "C.UTF-8"}};
-    const RunResult r = testing_support::runProgram(PROGRAM_NAME, args, utf8);
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err,
-              "COM Error\nCode = 80070459\nMessage = No mapping for the Unicode character exists in the target "
-              "multi-byte code page.\nSource = XML DOM\nDescription = The value 'Jos\xE9' of element <Text> is not "
-              "valid text in the code page UTF-8\nLocation - " +
-                  (dir_ / "in.csv") +
-                  ", record 1 at byte offset 0; the locale C.UTF-8 (LC_ALL) reads legacy text as UTF-8; fix: run in "
-                  "the locale of the file's character set, for example LC_ALL=C (every byte as ISO-8859-1); "
-                  "locale -a lists the others\n");
-    testing_support::RunOptions latin1;
-    latin1.setEnv = {{"LC_ALL", "C"}};
-    const RunResult c = testing_support::runProgram(PROGRAM_NAME, args, latin1);
-    EXPECT_EQ(c.exitCode, 0) << c.err;
-    EXPECT_NE(outFile("Root.xml").find("<Text>Jos\xC3\xA9</Text>"), std::string::npos);
-}
-
 }  // namespace

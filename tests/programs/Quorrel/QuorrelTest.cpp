@@ -361,4 +361,52 @@ TEST(QuorrelConversion, AFailureNearTheEndLeavesNoOutputAndNoTemporaryFile) {
     }
 }
 
+namespace {
+
+// The run's own standard output as the output file is written through, never renamed
+// over or emptied, and the count line goes to standard error.
+TEST(QuorrelConversion, TheOwnStandardOutputIsWrittenThroughWithTheCountOnStandardError) {
+    TempDir dir;
+    writeFile(dir / "in.csv", "a,b\n");
+    const std::string document =
+        kDeclaration + "<CSVFile><Row><Column01>a</Column01><Column02>b</Column02></Row></CSVFile>\n";
+    RunOptions options;
+    options.setEnv["TAVSCHEMAS"] = "/schemas/";
+    for (const testing_support::StandardOutput kind : testing_support::kEveryStandardOutput) {
+        SCOPED_TRACE(describe(kind));
+        RunResult r = testing_support::runWithStandardOutput(PROGRAM_NAME, {dir / "in.csv", "/dev/stdout", "-o"}, kind,
+                                                             dir / "log.txt", options);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, document);
+        EXPECT_EQ(r.err, "Number of CSV rows read: 1\n");
+    }
+}
+
+// A device or pipe is written from a temporary file in the temporary directory: when it
+// cannot be made there, the message names that directory and why.
+TEST(QuorrelConversion, NoTemporaryFileNamesTheTemporaryDirectory) {
+    TempDir dir;
+    writeFile(dir / "in.csv", "a\n");
+    writeFile(dir / "plain", "");
+    const std::vector<std::pair<std::string, std::string>> cases = {{dir / "missing", "No such file or directory"},
+                                                                    {dir / "plain", "Not a directory"}};
+    for (const auto& [tmpdir, reason] : cases) {
+        for (const std::string output : {"/dev/stdout", "/dev/null"}) {
+            RunOptions options;
+            options.setEnv["TAVSCHEMAS"] = "/schemas/";
+            options.setEnv["TMPDIR"] = tmpdir;
+            RunResult r = runProgram(PROGRAM_NAME, {dir / "in.csv", output}, options);
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(r.out, "") << "no document into standard output";
+            EXPECT_EQ(r.err,
+                      "COM Error\nCode = 80004005\nMessage = Unspecified error\nSource = XML DOM\n"
+                      "Description = Cannot save to " +
+                          output + ": no temporary file can be made in the directory " + tmpdir +
+                          " (TMPDIR): " + reason + "\nAbnormal Termination\n");
+        }
+    }
+}
+
+}  // namespace
+
 }  // namespace
