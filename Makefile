@@ -70,5 +70,6 @@ package: programs
 guide: programs
 	@bash scripts/check-guide.sh all --bin $(BUILD)/bin
 
+# Every build folder the targets above make: the build, the sanitizer build and the fuzz build.
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-asan $${FUZZ_BUILD:-build-fuzz}

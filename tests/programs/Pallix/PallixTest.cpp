@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -552,6 +553,34 @@ TEST(PallixConversion, ADocumentChangedAfterItsCheckFails) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Error - The document " + path + " changed while it was read" + kAbnormal);
     EXPECT_GE(written.size(), std::size_t{1} << 20) << "the change came while rows were sent";
+}
+
+}  // namespace
+
+namespace {
+
+// A signal while a long document is read ends the run there, not at its end: here no row
+// comes to look at it, and the elements around rows, each with the most attributes an
+// element may have, take long to parse.
+TEST(PallixConversion, ASignalWhileTheDocumentIsReadEndsTheRun) {
+    TempDir dir;
+    std::string element = "<Other";
+    for (int i = 0; i < 1000; ++i) element += " a" + std::to_string(i) + "=\"\"";
+    element += "/>\n";
+    std::string document = "<CSVFile>\n";
+    for (int i = 0; i < 1500; ++i) document += element;
+    writeFile(dir / "in.xml", document + "</CSVFile>\n");
+    RunOptions options;
+    options.setEnv["LC_ALL"] = "C";
+    // Once the output exists, the document is being read a second time, to be converted.
+    options.signal = SIGTERM;
+    options.signalWhenFile = dir / "out.csv";
+    options.signalAtBytes = 0;
+    RunResult r = runProgram(PROGRAM_NAME, {dir / "in.xml", dir / "out.csv"}, options);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Error - Interrupted by SIGTERM: the run ends after the last complete record" + kAbnormal);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(readFile(dir / "out.csv"), "");
 }
 
 }  // namespace

@@ -405,6 +405,50 @@ TEST_F(Sember, AFailingRowOfAWellFormedDocumentKeepsTheRowsBeforeIt) {
     EXPECT_EQ(output(), expected);
 }
 
+// A document past the limits of input documents fails as one that is not well formed:
+// nothing of it stays in the output, whether or not it is checked first. A row element
+// too large to read whole fails as a row that cannot be written: the rows before it stay.
+TEST_F(Sember, DocumentsPastTheLimitsOfInputDocuments) {
+    std::string attributes;
+    for (int i = 0; i < 1001; ++i) attributes += " a" + std::to_string(i) + "=\"\"";
+    std::string deep;
+    for (int i = 0; i < 255; ++i) deep = "<N>" + deep + "</N>";
+    std::string emptyFields;
+    for (int i = 0; i < 200000; ++i) emptyFields += "<Text/>";
+    const std::string before = row("p", "1", "t") + "\n" + row("p", "2", "t") + "\n";
+    struct Case {
+        std::string label;
+        std::string b;
+        std::string err;
+        bool printed;  // the document's path, and its rows before the fault, are in the output
+    };
+    const std::vector<Case> cases = {
+        {"attributes", document(before + "<Row" + attributes + "/>"),
+         "Error - More than 1000 attributes on one element\nLocation - " + in() + "/b.xml, line 4\n", false},
+        {"depth", document(before + "<Row><Text>" + deep + "</Text></Row>"),
+         "Error - Elements nested more than 256 deep\nLocation - " + in() + "/b.xml, line 4\n", false},
+        {"a row too large", document(before + "<Row>" + emptyFields + "</Row>"),
+         "Error - Record element larger than 16 MB in memory: Row\nLocation - " + in() + "/b.xml, line 4\n", true},
+    };
+    put("a.xml", document(row("p", "a", "first")));
+    for (const Case& c : cases) {
+        put("b.xml", c.b);
+        RunResult file = run();
+        EXPECT_EQ(file.exitCode, 1) << c.label;
+        EXPECT_EQ(file.err, c.err) << c.label;
+        EXPECT_EQ(file.out, "Processing document...\n" + in() + "/a.xml\n" + (c.printed ? in() + "/b.xml\n" : "") +
+                                "1 Documents Processed\nAbnormal Termination\n")
+            << c.label;
+        EXPECT_EQ(output(), "p,a,\"first\"\n" + std::string(c.printed ? "p,1,\"t\"\np,2,\"t\"\n" : "")) << c.label;
+
+        // Checked first, since a pipe cannot be cut back (the progress lines go to standard
+        // error then).
+        RunResult piped = testing_support::runProgram(PROGRAM_NAME, {in(), "/dev/stdout", dir_ / "d.xml"});
+        EXPECT_EQ(piped.exitCode, 1) << c.label;
+        EXPECT_NE(piped.err.find(c.err), std::string::npos) << c.label << "\n" << piped.err;
+    }
+}
+
 // A file at the output path that is there before the run and that the run would read as
 // one of its input documents, under any of its names, is refused before anything is
 // written. An output file the run creates in the input directory is not read, and a

@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "io/SaveFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "io/Paths.h"
+
+namespace {
+
+// New files get the permissions a plain create with 0644 would give them.
+mode_t newFileMode() {
+    // The mask is read once: the programs never change it, and reading it means setting it.
+    static const mode_t mode = [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return static_cast<mode_t>(0644 & ~mask);
+    }();
+    return mode;
+}
+
+HRESULT openStatus(int error, HRESULT otherwise) {
+    return error == ENOENT ? status::kPathNotFound : error == EACCES ? status::kAccessDenied : otherwise;
+}
+
+// A named temporary file in `directory`, where it cannot be unnamed; `name` receives its
+// name.
+FileDescriptor namedTemporary(const std::string& directory, const std::string& leaf, std::string& name) {
+    name = (std::filesystem::path(directory) / ("." + leaf + ".XXXXXX")).string();
+    FileDescriptor file(::mkostemp(name.data(), O_CLOEXEC));
+    if (!file.isOpen()) name.clear();
+    return file;
+}
+
+}  // namespace
+
+SaveFile::SaveFile(const std::string& path, Links links) : path_(path) { open(links); }
+
+SaveFile::~SaveFile() = default;
+
+void SaveFile::fail(HRESULT code, int systemError) {
+    failWith(code, "Cannot save to " + path_ + ": " + std::strerror(systemError));
+}
+
+void SaveFile::failWith(HRESULT code, const std::string& why) {
+    if (ok()) failure_ = ComError(code, kXmlLayerSource, why);
+}
+
+void SaveFile::open(Links links) {
+    const std::filesystem::path target(path_);
+    directory_ = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    // A path the user named may be one of the process's own descriptors (/dev/stdout):
+    // the file it refers to is written through it, never opened anew or replaced.
+    if (links == Links::Follow) {
+        const int own = ownDescriptorNamedBy(path_);
+        if (own >= 0) return openThroughCopy(own);
+    }
+    // Through a symbolic link the file it points to is replaced, not the link, unless
+    // the link is to be replaced itself.
+    struct stat entry {};
+    const bool entryExists = ::lstat(path_.c_str(), &entry) == 0;
+    const bool isLink = entryExists && S_ISLNK(entry.st_mode);
+    std::filesystem::path written = target;
+    if (isLink && links == Links::Follow) {
+        std::error_code linkError;
+        std::filesystem::path resolved = std::filesystem::canonical(target, linkError);
+        if (!linkError) written = resolved;
+    }
+    written_ = written.string();
+    const std::filesystem::path writtenDir =
+        written.has_parent_path() ? written.parent_path() : std::filesystem::path(".");
+    const std::string leaf = written.filename().string();
+    if (leaf.empty()) return failWith(status::kInvalidArgument, "Cannot save to " + path_ + ": no file name");
+
+    struct stat existing = entry;
+    const bool exists =
+        links == Links::Replace || !isLink ? entryExists && !isLink : ::stat(path_.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) return openThroughCopy(-1);
+    kind_ = exists ? Kind::Replace : Kind::Create;
+    if (!temporary_.open(writtenDir.string(), leaf))
+        return fail(openStatus(errno, exists ? status::kFail : status::kWriteFault), errno);
+    // The file that replaces an existing one keeps its permissions.
+    const mode_t mode = exists && S_ISREG(existing.st_mode) ? existing.st_mode & 07777 : newFileMode();
+    static_cast<void>(::fchmod(temporary_.descriptor(), mode));
+}
+
+void SaveFile::openThroughCopy(int own) {
+    kind_ = Kind::ThroughCopy;
+    if (own >= 0) {
+        special_ = FileDescriptor(::fcntl(own, F_DUPFD_CLOEXEC, 0));
+        if (!special_.isOpen()) return fail(status::kFail, errno);
+    }
+    // The content waits in the temporary directory until it is copied into the special
+    // file.
+    const char* tmp = std::getenv("TMPDIR");
+    const bool fromEnvironment = tmp != nullptr && *tmp != '\0';
+    const std::string tmpDir = fromEnvironment ? tmp : "/tmp";
+    copy_ = FileDescriptor(::open(tmpDir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (copy_.isOpen()) return;
+    std::string name;
+    copy_ = namedTemporary(tmpDir, "save", name);
+    if (!copy_.isOpen())
+        return failWith(status::kFail, "Cannot save to " + path_ + ": no temporary file can be made in the directory " +
+                                           tmpDir + (fromEnvironment ? " (TMPDIR)" : "") + ": " + std::strerror(errno));
+    ::unlink(name.c_str());
+}
+
+void SaveFile::write(std::string_view bytes) {
+    if (!ok() || committed_) return;
+    if (!writeAll(descriptor(), bytes)) fail(status::kWriteFault, errno);
+}
+
+bool SaveFile::rewind() { return ok() && ::lseek(descriptor(), 0, SEEK_SET) == 0; }
+
+bool SaveFile::commit(ComError* error) {
+    if (committed_) failWith(status::kFail, "Cannot save to " + path_ + ": it is saved already");
+    bool done = false;
+    if (ok()) {
+        switch (kind_) {
+            case Kind::Create:
+                done = temporary_.linkAs(written_);
+                if (!done) fail(openStatus(errno, status::kWriteFault), errno);
+                break;
+            case Kind::Replace:
+                done = temporary_.replace(written_);
+                if (!done) fail(errno == EACCES ? status::kAccessDenied : status::kFail, errno);
+                break;
+            case Kind::ThroughCopy: done = commitThroughCopy(); break;
+        }
+    }
+    committed_ = true;
+    copy_.reset();
+    special_.reset();
+    if (!done && error) *error = failure_;
+    return done;
+}
+
+bool SaveFile::commitThroughCopy() {
+    FileDescriptor opened;
+    if (!special_.isOpen()) {
+        // Not emptied on opening: a device or a pipe has nothing to cut.
+        opened = FileDescriptor(::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+        if (!opened.isOpen()) {
+            fail(openStatus(errno, status::kFail), errno);
+            return false;
+        }
+    }
+    FileDescriptor& target = special_.isOpen() ? special_ : opened;
+    if (!copyContent(copy_.get(), target.get()) || !target.close()) {
+        fail(status::kWriteFault, errno);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: Apache-2.0
+#pragma once
+// A file written in a directory before it gets its name there. It is unnamed (O_TMPFILE)
+// where the file system allows it, so nothing of it is left whatever ends the process (a
+// failure, a signal, a kill); only when it is given its name is it linked, under the name
+// itself (a new file) or under a temporary name beginning with a dot (which the
+// directory loops skip) for the instant before the rename that replaces an existing
+// file. Where the file system has no unnamed files, it is a named temporary file from
+// the start, removed when its owner goes.
+#include <string>
+
+#include "io/FileDescriptor.h"
+
+class TemporaryFile {
+public:
+    TemporaryFile() = default;
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    // Opens a file in `directory`, for reading and writing, with permissions 0600; `leaf`
+    // (the target's file name) makes the temporary names. False, errno set, when no file
+    // can be made there.
+    [[nodiscard]] bool open(const std::string& directory, const std::string& leaf);
+    bool isOpen() const noexcept { return file_.isOpen(); }
+    int descriptor() const noexcept { return file_.get(); }
+
+    // Gives the file the name `target`, where no file is yet; when a file of that name
+    // appeared meanwhile, it is replaced as by replace(). The file is closed.
+    [[nodiscard]] bool linkAs(const std::string& target);
+    // Replaces the file at `target` (in the same directory) by a rename. The file is
+    // closed. False, errno set, when that fails: the target is then as it was, and
+    // nothing of the temporary file is left.
+    [[nodiscard]] bool replace(const std::string& target);
+
+private:
+    // Links the unnamed file as `name`; false, errno set, when it cannot.
+    [[nodiscard]] bool linkUnnamed(const std::string& name);
+    // Gives the unnamed file a temporary name beside its target.
+    [[nodiscard]] bool nameIt();
+    // For a system that cannot link an unnamed file: its content moves to a named one.
+    [[nodiscard]] bool moveToNamedFile();
+    void removeName() noexcept;
+
+    FileDescriptor file_;
+    std::string directory_;
+    std::string leaf_;
+    std::string name_;  // the temporary name while the file has one
+};

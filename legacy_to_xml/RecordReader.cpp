@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "legacy_to_xml/RecordReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "failure/ComError.h"
+#include "failure/Diagnostics.h"
+#include "failure/Interruption.h"
+#include "text/PrintableText.h"
+
+RecordReader::RecordReader() = default;
+RecordReader::~RecordReader() = default;
+
+void RecordReader::writeRecordToXML(OutputDocument& document, OutputDocument::NodeId parent,
+                                    const DescriptionElement& recordDescription) {
+    try {
+        const OutputDocument::NodeId record =
+            document.appendElement(parent, recordDescription.text(Attribute::ElementName));
+        for (std::int32_t i = 0; i <= lastCell(); ++i) {
+            cell(i)->appendToXML(document, record);
+            releaseCell(i);
+        }
+        clearCells();
+    } catch (...) {
+        // The record is lost either way; leave the array consistent for the next one.
+        clearCells();
+        throw;
+    }
+}
+
+void RecordReader::convertCellsToXML() {
+    for (std::int32_t i = 0; i <= lastCell(); ++i) {
+        DataCell& value = *cell(i);
+        // XML cannot carry a zero byte; a value cut at one would silently lose the rest.
+        // Zero bytes after the text (the padding of a flat field) are blanks like others.
+        if (value.zeroCutsText())
+            fail("Error - Value of " + std::string(value.fieldDescription().text(Attribute::ElementName)) +
+                 " holds a zero byte, which XML cannot carry: " +
+                 printableText(std::string_view(value.content(), static_cast<std::size_t>(value.length())), 200));
+        try {
+            value.convertToXML();
+        } catch (Failure&) {
+            if (!fieldWord().empty()) {
+                failedField_.assign(fieldWord()).append(" ").append(std::to_string(value.getFieldNumber()));
+                if (value.getSubFieldNumber() != 0)
+                    failedField_.append(", component ").append(std::to_string(value.getSubFieldNumber()));
+                failedField_.append(" (")
+                    .append(printableText(value.fieldDescription().text(Attribute::ElementName)))
+                    .append(")");
+            }
+            throw;
+        }
+    }
+}
+
+void RecordReader::openInput(const std::string& path) {
+    closeInput();
+    if (!input_.open(path)) fail("Failure in opening input file " + path);
+    inputName_ = path;
+    inputIdentity_ = identityOf(path);
+    byteOrderMark_ = input_.skipByteOrderMark();
+}
+
+void RecordReader::useInput(ByteSource input, std::string name) {
+    closeInput();
+    input_ = std::move(input);
+    inputName_ = std::move(name);
+    byteOrderMark_ = input_.skipByteOrderMark();
+}
+
+void RecordReader::closeInput() noexcept {
+    input_.close();
+    inputIdentity_ = {};
+    byteOrderMark_ = false;
+    recordNumber_ = 0;
+    recordOffset_ = 0;
+}
+
+void RecordReader::startRecord() {
+    checkInterruption();
+    failedField_.clear();
+    ++recordNumber_;
+    recordOffset_ = input_.offset();
+}
+
+std::string RecordReader::location() const {
+    std::string where = printableText(inputName_, inputName_.size());
+    where += ", ";
+    where += recordWord();
+    where += " " + std::to_string(recordNumber_) + " at byte offset " + std::to_string(recordOffset_);
+    if (!failedField_.empty()) where += ", " + failedField_;
+    const std::string remark = recordRemark();
+    if (!remark.empty()) where += "; " + remark;
+    return where;
+}
+
+void RecordReader::locate(Failure& failure) const { failure.locate(location()); }
+
+std::int32_t RecordReader::readRecordVariableLength() {
+    // Only the part of the buffer the last record may have used is cleared: clearing
+    // all 16584 bytes for every short record costs more than the read.
+    const std::int32_t dirty = std::min(std::max(usedExtent_, recordLength()), kRecordSize);
+    if (dirty > 0) std::memset(record(), 0, static_cast<std::size_t>(dirty));
+    setRecordLength(0);
+    startRecord();
+    const std::int32_t result = input_.readTerminated(record(), kRecordSize, terminatorBytes());
+    if (result >= 0) {
+        setRecordLength(result);
+        usedExtent_ = result;
+        return result;
+    }
+    usedExtent_ = result == kEndOfInput ? 0 : kRecordSize;
+    return result;
+}
+
+std::int32_t RecordReader::continueRecordVariableLength() {
+    const char* terminator = terminatorBytes();
+    const std::int32_t terminatorLength = terminator[1] != 0 ? 2 : 1;
+    const std::int32_t length = recordLength();
+    // The buffer past the record is zero, as every read leaves it.
+    const std::int32_t start = length + terminatorLength;
+    if (start >= kRecordSize) {
+        // No room for more: too long, unless nothing follows (or the read failed).
+        const int next = input_.peekByte();
+        if (next == kEndOfInput || next == kStreamFailed) return next;
+        usedExtent_ = kRecordSize;
+        return kRecordTooLong;
+    }
+    const std::int32_t result = input_.readTerminated(record() + start, kRecordSize - start, terminatorBytes());
+    if (result == kEndOfInput) return kEndOfInput;
+    if (result < 0) {
+        usedExtent_ = kRecordSize;
+        return result;
+    }
+    std::memcpy(record() + length, terminator, static_cast<std::size_t>(terminatorLength));
+    setRecordLength(start + result);
+    usedExtent_ = start + result;
+    return start + result;
+}
+
+Failure RecordReader::readFailure(std::int32_t status) const {
+    Failure failure;
+    if (status == kRecordTooLong) {
+        failure.err(bufferOverflowMessage("RecordReader::readRecordVariableLength"));
+    } else if (interruption() != 0) {
+        // The read was cut short by the signal that ends the run.
+        try {
+            checkInterruption();
+        } catch (Failure& interrupted) {
+            return interrupted;
+        }
+    } else {
+        failure.err("Error - Failure in reading input file " + inputName_ + ": " + std::strerror(input_.error()));
+    }
+    locate(failure);
+    return failure;
+}

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "legacy_to_xml/SourceConverter.h"
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <algorithm>
+#include <charconv>
+
+#include "failure/ComError.h"
+#include "failure/Console.h"
+#include "failure/Diagnostics.h"
+#include "failure/Failure.h"
+#include "io/Paths.h"
+#include "legacy_to_xml/PartnerValue.h"
+
+SourceConverter::SourceConverter(bool validate, const std::string& outputDirectory) : validate_(validate) {
+    // The directory is held with a separator appended in a field of 127 characters.
+    if (outputDirectory.size() >= kMaxPathLength)
+        throw Failure(bufferOverflowMessage("SourceConverter::SourceConverter"), failure_code::kConstruction);
+    outputDirectory_ = directoryWithSeparator(outputDirectory);
+    currentDirectory_ = outputDirectory_;
+}
+
+SourceConverter::SourceConverter(bool validate, const std::string& outputDirectory, const std::string& descriptionPath)
+    : SourceConverter(validate, outputDirectory) {
+    try {
+        fileDescription_.load(descriptionPath);
+        useDescriptionEncoding();
+        readSchemaLocation();
+    } catch (Failure& failure) {
+        failure.withCode(failure_code::kConstruction);
+        throw;
+    }
+}
+
+SourceConverter::~SourceConverter() = default;
+
+void SourceConverter::useDescriptionEncoding() { static_cast<void>(fileDescription_.useEncoding(encoding_)); }
+
+void SourceConverter::openLegacyInput(const std::string& path) {
+    recordReader().openInput(path);
+    settleInputEncoding();
+}
+
+void SourceConverter::useLegacyInput(ByteSource input, const std::string& name) {
+    recordReader().useInput(std::move(input), name);
+    settleInputEncoding();
+}
+
+void SourceConverter::settleInputEncoding() {
+    const RecordReader& reader = recordReader();
+    encoding_.setInput(reader.startsWithByteOrderMark(), reader.inputName());
+    if (!encoding_.apply()) return;
+    fileDescription_.localize();
+    readEncodedSettings();
+}
+
+void SourceConverter::readSchemaLocation() {
+    schemaLocation_.clear();
+    if (const DescriptionElement* setting = fileDescription_.setting("SchemaLocationURL")) {
+        const std::string_view value = setting->text(Attribute::Value);
+        if (value.size() > kMaxSchemaLocationLength)
+            fail("Error - SchemaLocationURL longer than " + std::to_string(kMaxSchemaLocationLength) + " characters");
+        schemaLocation_.assign(value);
+    }
+    if (validate_ && schemaLocation_.empty()) fail("Error - Validation invalid with no schema URL specified");
+}
+
+OutputDocument& SourceConverter::createOutputDocument() {
+    currentDocument_ = std::make_unique<OutputDocument>();
+    currentDocument_->appendDeclaration();
+    return *currentDocument_;
+}
+
+void SourceConverter::startSaving(OutputDocument& document, const std::string& outputPath) const {
+    document.streamTo(outputPath, OutputDocument::Links::Replace);
+}
+
+void SourceConverter::addSchemaLocation(OutputDocument& document, OutputDocument::NodeId root) const {
+    if (schemaLocation_.empty()) return;
+    document.setSchemaInstanceAttribute(root, "noNamespaceSchemaLocation", schemaLocation_);
+}
+
+void SourceConverter::nextOutputFileName(bool numbered) {
+    if (sequenceNumber_ + 1 > kMaxSequence)
+        fail("Error - maximum sequence number exceeded : " + std::to_string(sequenceNumber_ + 1));
+    ++sequenceNumber_;
+    std::string path = currentDirectory_;
+    path += fileDescription_.rootElementName();
+    if (numbered) {
+        char digits[8];
+        const auto end = std::to_chars(digits, digits + sizeof digits, sequenceNumber_).ptr;
+        path.append(static_cast<std::size_t>(3 - std::min<std::ptrdiff_t>(3, end - digits)), '0');
+        path.append(digits, end);
+    }
+    path += ".xml";
+    if (path.size() > kMaxPathLength)
+        fail("Error - Output path longer than " + std::to_string(kMaxPathLength) + " characters: " + path);
+    outputPath_ = std::move(path);
+}
+
+void SourceConverter::enterPartnerDirectory(std::string_view partnerValue) {
+    if (!isSafePartnerValue(partnerValue)) failUnsafePartnerValue(partnerValue);
+    if (partnerValue.size() > kMaxPartnerValueLength)
+        fail("Error - Partner value longer than " + std::to_string(kMaxPartnerValueLength) +
+             " characters: " + std::string(partnerValue.substr(0, 40)) + "...");
+    std::string directory = outputDirectory_;
+    directory.append(partnerValue);
+    directory.push_back(kPathSeparator);
+    if (directory.size() > kMaxPathLength)
+        fail("Error - Partner directory path longer than " + std::to_string(kMaxPathLength) +
+             " characters: " + directory);
+    currentDirectory_ = directory;
+    if (std::find(partnerDirectories_.begin(), partnerDirectories_.end(), partnerValue) != partnerDirectories_.end())
+        return;
+    if (partnerDirectories_.size() >= kMaxPartners)
+        fail("Error - More than " + std::to_string(kMaxPartners) +
+             " partner values in one run: " + std::string(partnerValue));
+    partnerDirectories_.emplace_back(partnerValue);
+    if (::mkdir(directory.c_str(), 0777) != 0) fail("Failure in creating directory " + directory);
+}
+
+void SourceConverter::saveDocument(OutputDocument& document, const std::string& outputPath, Validation validation) {
+    // A document never takes the place of one of the run's inputs. The entry itself
+    // counts: a symbolic link there is replaced, not followed.
+    const FileIdentity target = entryIdentityOf(outputPath);
+    if (target.sameAs(recordReader().inputIdentity()))
+        fail("Error - Output document " + outputPath + " is the input file; it is not written over");
+    if (target.sameAs(fileDescription_.identity()))
+        fail("Error - Output document " + outputPath + " is the File Description Document " + fileDescription_.path() +
+             "; it is not written over");
+    if (validate_ && validation == Validation::AsRequested) validateDocument(document, outputPath);
+    // The names of documents come from the data: a symbolic link planted where one is
+    // saved is replaced, never followed.
+    ComError error(status::kFail);
+    if (!document.trySave(outputPath, &error, OutputDocument::Links::Replace)) {
+        Failure failure("Failure in saving output XML Document: " + outputPath);
+        failure.err("Error - " + error.description());
+        throw failure;
+    }
+}
+
+void SourceConverter::validateDocument(OutputDocument& document, const std::string& outputPath) const {
+    // A relative schema location is taken from where the document will be saved, as it
+    // will be read when the saved document is validated later.
+    const ParseError result = document.validate(directoryOf(outputPath));
+    if (result.failed()) {
+        Failure failure("Validation Error of " + outputPath);
+        addParseErrorReport(failure, result);
+        throw failure;
+    }
+}
+
+void SourceConverter::saveCurrentDocument() {
+    if (!currentDocument_) return;
+    // Released whether or not the save succeeds.
+    const std::unique_ptr<OutputDocument> document = std::move(currentDocument_);
+    saveDocument(*document, outputPath_);
+}
+
+void SourceConverter::finishRun() {
+    saveCurrentDocument();
+    recordReader().closeInput();
+    partnerDirectories_.clear();
+    writeOutLine(std::to_string(sequenceNumber_) + " Documents Processed");
+}

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: Apache-2.0
+// Line splitting of the byte source (the CSV input of the Row/Column converter).
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "io/ByteSource.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+// Block sizes that put the block boundaries everywhere, and the size files are read in.
+const std::size_t kBlockSizes[] = {1, 2, 3, 16, ByteSource::kBlockSize};
+
+std::vector<std::string> linesOf(const std::string& content, std::size_t blockSize) {
+    ByteSource source = ByteSource::fromMemory(content, blockSize);
+    std::vector<std::string> lines;
+    std::string_view line;
+    ByteSource::Line r;
+    while ((r = source.nextLine(line)) == ByteSource::Line::Line) lines.emplace_back(line);
+    EXPECT_EQ(r, ByteSource::Line::End);
+    return lines;
+}
+
+TEST(ByteSourceLines, SplitsAtLineFeedsAndDropsTheCarriageReturnBeforeThem) {
+    using V = std::vector<std::string>;
+    const std::pair<const char*, V> cases[] = {
+        {"", V{}},
+        {"a\n", V{"a"}},
+        {"a\nb", V{"a", "b"}},
+        {"a\r\nb\r\n", V{"a", "b"}},
+        {"\n\n", V{"", ""}},
+        {"a\r\r\nb\rc\n", V{"a\r", "b\rc"}},
+        {"last\r", V{"last\r"}},
+    };
+    for (std::size_t blockSize : kBlockSizes)
+        for (const auto& [content, expected] : cases)
+            EXPECT_EQ(linesOf(content, blockSize), expected) << "block size " << blockSize;
+}
+
+TEST(ByteSourceLines, ReadsLinesLongerThanItsBufferWhole) {
+    for (std::size_t blockSize : {std::size_t{16}, ByteSource::kBlockSize}) {
+        std::string longLine(blockSize * 2 + 17, 'x');
+        longLine[5] = ',';
+        auto lines = linesOf("short\n" + longLine + "\r\n" + longLine + "\nend", blockSize);
+        ASSERT_EQ(lines.size(), 4u) << "block size " << blockSize;
+        EXPECT_EQ(lines[0], "short");
+        EXPECT_EQ(lines[1], longLine);
+        EXPECT_EQ(lines[2], longLine);
+        EXPECT_EQ(lines[3], "end");
+    }
+}
+
+TEST(ByteSourceLines, CarriageReturnAndLineFeedSplitAcrossBufferRefills) {
+    // The CR LF pair straddles the first block boundary.
+    for (std::size_t blockSize : kBlockSizes) {
+        std::string first(blockSize - 1, 'a');
+        auto lines = linesOf(first + "\r\nb\n", blockSize);
+        ASSERT_EQ(lines.size(), 2u) << "block size " << blockSize;
+        EXPECT_EQ(lines[0], first);
+        EXPECT_EQ(lines[1], "b");
+    }
+}
+
+TEST(ByteSourceLines, MissingFilesAndDirectoriesDoNotOpen) {
+    TempDir dir;
+    ByteSource source;
+    EXPECT_FALSE(source.open(dir / "missing.csv"));
+    EXPECT_EQ(source.error(), ENOENT);
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing.csv"));
+    EXPECT_FALSE(source.open(dir.path().string()));
+    EXPECT_EQ(source.error(), EISDIR);
+}
+
+}  // namespace
