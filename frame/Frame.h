@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "failure/Reporter.h"
+#include "frame/ArgumentCheck.h"
 
 // What the command line gave: the positional arguments and the options seen; and where
 // the run reports (the frame's console).
@@ -91,16 +92,21 @@ struct ProgramTable {
     // accepted when one of these is among them and every argument after the positional
     // ones is an option of the program.
     std::string_view roomOptions = {};
-    // Options (of valueOptions) whose value is a count of at least 1 ("-j8"); one
-    // without digits, or with anything else after them, is a usage error.
-    std::string_view countOptions = {};
     // When not 0, the exit status of a run that ends normally with a count above zero
     // (for a program whose closing lines show no count).
     int countedStatus = 0;
+    // What each positional argument names, for the note of a failure about arguments
+    // out of place (argumentNote); none: no note.
+    std::span<const ArgumentKind> argumentKinds = {};
+    // Options (of valueOptions) whose value is a count of at least 1 ("-j8"); one
+    // without digits, or with anything else after them, is a usage error.
+    std::string_view countOptions = {};
 };
 
 // The help text as the table gives it (without the line ends printing adds).
 std::string helpText(const ProgramTable& table);
+// What "--version" prints: "<name> (tavconv) <version of the package>".
+std::string versionLine(const ProgramTable& table);
 
 // The whole program: returns the exit status.
 int runProgram(const ProgramTable& table, int argc, char** argv);
@@ -114,5 +120,6 @@ using ConversionRun = void (*)(const ProgramArguments& arguments, long& count);
 // for itself).
 ProgramTable xmlToLegacyProgram(std::string_view name, std::string_view usage, std::string_view description,
                                 ConversionRun run, bool startsOutput = false);
+// `descriptionDirectory`: the third argument is the directory of the descriptions (Vastrin).
 ProgramTable legacyToXmlProgram(std::string_view name, std::string_view usage, std::string_view description,
-                                ConversionRun run);
+                                ConversionRun run, bool descriptionDirectory = false);
