@@ -10,6 +10,10 @@
 
 class CollectingReporter final : public Reporter {
 public:
+    CollectingReporter() = default;
+    CollectingReporter(CollectingReporter&&) noexcept = default;
+    CollectingReporter& operator=(CollectingReporter&&) noexcept = default;
+
     // Writes every piece kept to `target`, in order, as it was written here.
     void replayTo(Reporter& target) const;
     bool empty() const noexcept { return pieces_.empty(); }

@@ -32,6 +32,11 @@ public:
     bool outputLinesOnStandardError() const noexcept { return outputLinesToError_; }
 
 protected:
+    // A reporter that keeps what it is given may be handed on (a unit's lines, from its
+    // worker to the thread that prints them).
+    Reporter(Reporter&&) noexcept = default;
+    Reporter& operator=(Reporter&&) noexcept = default;
+
     // Writes `text` (and a line end when `lineEnd`) to `stream`.
     virtual void put(Stream stream, std::string_view text, bool lineEnd) = 0;
 
