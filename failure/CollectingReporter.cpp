@@ -2,26 +2,23 @@
 #include "failure/CollectingReporter.h"
 
 void CollectingReporter::put(Stream stream, std::string_view text, bool lineEnd) {
-    pieces_.push_back({stream, lineEnd, text.size()});
     text_.append(text);
-}
-
-template <class Visit>
-void CollectingReporter::forEachPiece(Visit&& visit) const {
-    std::size_t at = 0;
-    for (const Piece& piece : pieces_) {
-        visit(piece, std::string_view(text_).substr(at, piece.size));
-        at += piece.size;
-    }
+    if (lineEnd) text_.push_back('\n');
+    const std::size_t size = text.size() + (lineEnd ? 1 : 0);
+    // Pieces for one stream that follow each other are one piece: they come out as one
+    // write, in the same order among the other stream's.
+    if (!pieces_.empty() && pieces_.back().stream == stream)
+        pieces_.back().size += size;
+    else
+        pieces_.push_back({stream, size});
 }
 
 void CollectingReporter::replayTo(Reporter& target) const {
-    forEachPiece([&](const Piece& piece, std::string_view text) {
-        if (piece.lineEnd)
-            target.line(piece.stream, text);
-        else
-            target.text(piece.stream, text);
-    });
+    std::size_t at = 0;
+    for (const Piece& piece : pieces_) {
+        target.text(piece.stream, std::string_view(text_).substr(at, piece.size));
+        at += piece.size;
+    }
 }
 
 void CollectingReporter::clear() noexcept {
@@ -29,16 +26,12 @@ void CollectingReporter::clear() noexcept {
     text_.clear();
 }
 
-std::string CollectingReporter::textOf(Stream stream) const { return joined(&stream); }
-
-std::string CollectingReporter::allText() const { return joined(nullptr); }
-
-std::string CollectingReporter::joined(const Stream* only) const {
+std::string CollectingReporter::textOf(Stream stream) const {
     std::string result;
-    forEachPiece([&](const Piece& piece, std::string_view text) {
-        if (only != nullptr && piece.stream != *only) return;
-        result.append(text);
-        if (piece.lineEnd) result.push_back('\n');
-    });
+    std::size_t at = 0;
+    for (const Piece& piece : pieces_) {
+        if (piece.stream == stream) result.append(text_, at, piece.size);
+        at += piece.size;
+    }
     return result;
 }

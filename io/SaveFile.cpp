@@ -9,19 +9,28 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "io/Paths.h"
 
 namespace {
 
 // New files get the permissions a plain create with 0644 would give them.
+// The process's file mode creation mask, read where the system shows it: asking umask()
+// means setting it for an instant, in which a file another thread creates would get no
+// mask at all.
+mode_t currentMask() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
 mode_t newFileMode() {
-    // The mask is read once: the programs never change it, and reading it means setting it.
-    static const mode_t mode = [] {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return static_cast<mode_t>(0644 & ~mask);
-    }();
+    // The mask is read once: the programs never change it.
+    static const mode_t mode = static_cast<mode_t>(0644 & ~currentMask());
     return mode;
 }
 

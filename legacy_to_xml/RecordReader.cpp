@@ -63,9 +63,9 @@ void RecordReader::convertCellsToXML() {
     }
 }
 
-void RecordReader::openInput(const std::string& path) {
+void RecordReader::openInput(const std::string& path, std::size_t blockSize) {
     closeInput();
-    if (!input_.open(path)) fail("Failure in opening input file " + path);
+    if (!input_.open(path, blockSize)) fail("Failure in opening input file " + path);
     inputName_ = path;
     inputIdentity_ = identityOf(path);
     byteOrderMark_ = input_.skipByteOrderMark();
@@ -76,6 +76,13 @@ void RecordReader::useInput(ByteSource input, std::string name) {
     input_ = std::move(input);
     inputName_ = std::move(name);
     byteOrderMark_ = input_.skipByteOrderMark();
+}
+
+bool RecordReader::seekInput(std::uint64_t offset, std::uint64_t recordNumber) {
+    if (!input_.seek(offset)) return false;
+    restartNumbering(recordNumber);
+    recordOffset_ = offset;
+    return true;
 }
 
 void RecordReader::closeInput() noexcept {

@@ -140,6 +140,17 @@ void SourceConverter::saveDocument(OutputDocument& document, const std::string& 
         fail("Error - Output document " + outputPath + " is the File Description Document " + fileDescription_.path() +
              "; it is not written over");
     if (validate_ && validation == Validation::AsRequested) validateDocument(document, outputPath);
+    if (holdSaves_) {
+        heldSaves_.push_back({std::make_unique<OutputDocument>(std::move(document)), outputPath});
+        heldSaves_.back().document->complete();
+        return;
+    }
+    completeSave(document, outputPath);
+}
+
+void SourceConverter::commitHeldSave(HeldSave& save) { completeSave(*save.document, save.path); }
+
+void SourceConverter::completeSave(OutputDocument& document, const std::string& outputPath) {
     // The names of documents come from the data: a symbolic link planted where one is
     // saved is replaced, never followed.
     ComError error(status::kFail);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "io/EncodingChoice.h"
@@ -33,6 +34,16 @@ public:
 
     // Converts the input file; a failure is thrown after the documents saved before it.
     virtual void run(const std::string& inputPath) = 0;
+
+    // A document made and complete, whose save waits for its turn (made on a worker
+    // thread, saved on the run's own).
+    struct HeldSave {
+        std::unique_ptr<OutputDocument> document;
+        std::string path;
+    };
+    // Saves a held document as saveDocument would have saved it, and fails as it does
+    // when the file cannot be given its name.
+    static void commitHeldSave(HeldSave& save);
 
     // Documents created in this run (the number of the closing line).
     std::int32_t sequenceNumber() const noexcept { return sequenceNumber_; }
@@ -66,6 +77,9 @@ protected:
     // Makes the encoding of the description just loaded (its Encoding setting, or what
     // comes after it) the code page.
     void useDescriptionEncoding();
+    // What `other` (the run's converter) knows of the legacy encoding, for a converter
+    // of a worker thread that reads part of the same input.
+    void takeEncodingOf(const SourceConverter& other) { encoding_ = other.encoding_; }
 
     FileDescription& fileDescription() noexcept { return fileDescription_; }
     const FileDescription& fileDescription() const noexcept { return fileDescription_; }
@@ -118,6 +132,11 @@ protected:
     void saveCurrentDocument();
     // Releases the current document without saving it.
     void discardCurrentDocument() noexcept { currentDocument_.reset(); }
+    // From now on saveDocument checks, validates (with "-v") and completes a document
+    // without giving it its name: the document is held (takeHeldSaves) for the run's
+    // own thread, which saves the documents in their order (commitHeldSave).
+    void holdSaves() noexcept { holdSaves_ = true; }
+    std::vector<HeldSave> takeHeldSaves() { return std::exchange(heldSaves_, {}); }
 
     // Builds the group of `description` under `parent` of `document` from the current
     // record on (see BuildGroup.cpp).
@@ -154,6 +173,8 @@ private:
     // was made from (for a group or the root, the record it begins with).
     std::string elementLocation(const ParseError& result);
     void settleInputEncoding();
+    // Gives a document that is complete or in memory its file at `outputPath`.
+    static void completeSave(OutputDocument& document, const std::string& outputPath);
 
     bool validate_;
     Reporter* reporter_;
@@ -167,4 +188,6 @@ private:
     std::string previousPartnerValue_;
     std::int32_t sequenceNumber_ = 0;
     std::string outputPath_;
+    bool holdSaves_ = false;
+    std::vector<HeldSave> heldSaves_;
 };

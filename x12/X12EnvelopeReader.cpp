@@ -247,6 +247,19 @@ void X12EnvelopeReader::parseControlSegment(ControlSegment segment) {
     }
 }
 
+X12EnvelopeReader::Envelope X12EnvelopeReader::envelope() const noexcept {
+    return Envelope{
+        slots_, elementSeparator(), componentSeparator(), segmentTerminator(), repetitionSeparator(), splitDelimiter_};
+}
+
+void X12EnvelopeReader::takeEnvelope(const Envelope& envelope) noexcept {
+    slots_ = envelope.slots;
+    setDelimiters(envelope.elementSeparator, envelope.componentSeparator, envelope.segmentTerminator);
+    setRepetitionSeparator(envelope.repetitionSeparator);
+    splitDelimiter_ = envelope.splitDelimiter;
+    firstHeader_ = false;
+}
+
 std::string_view X12EnvelopeReader::value(ControlSegment segment, std::size_t position) const noexcept {
     const SegmentKind& kind = kindOf(segment);
     if (position < 1 || position > kind.slots) return {};

@@ -265,6 +265,10 @@ bool OutputDocument::trySave(const std::string& path, ComError* error, Links lin
     return true;
 }
 
+void OutputDocument::complete() {
+    if (impl_->file) impl_->finish();
+}
+
 void OutputDocument::save(const std::string& path) {
     ComError error(status::kFail);
     if (!trySave(path, &error)) throw error;

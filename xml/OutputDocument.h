@@ -84,6 +84,11 @@ public:
     // what it will mean in the saved file.
     [[nodiscard]] ParseError validate(const std::string& baseDirectory);
 
+    // Completes a streamed document: the end of its open elements goes to its file, and
+    // nothing more can be added; trySave then only gives the file its name. Nothing for a
+    // document in memory.
+    void complete();
+
     // Saves to `path`. Throws ComError on failure.
     void save(const std::string& path);
     // The same without throwing: false with `error` filled in. A document in memory is

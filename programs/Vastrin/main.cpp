@@ -21,6 +21,7 @@ void run(const ProgramArguments& arguments, long& rejected) {
     options.tolerant = arguments.option('t');
     options.keepGoing = arguments.option('k');
     options.acknowledgment999 = arguments.option('9');
+    options.jobs = arguments.jobs();
     X12SourceConverter converter(arguments.validate(), arguments.positional(1), arguments.positional(2), options);
     converter.reportTo(arguments.reporter());
     converter.run(arguments.positional(0));
