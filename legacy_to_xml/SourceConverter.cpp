@@ -58,6 +58,10 @@ void SourceConverter::useLegacyInput(ByteSource input, const std::string& name) 
 void SourceConverter::settleInputEncoding() {
     const RecordReader& reader = recordReader();
     encoding_.setInput(reader.startsWithByteOrderMark(), reader.inputName());
+    settleTakenEncoding();
+}
+
+void SourceConverter::settleTakenEncoding() {
     if (!encoding_.apply()) return;
     fileDescription_.localize();
     readEncodedSettings();
@@ -83,6 +87,12 @@ OutputDocument& SourceConverter::createOutputDocument() {
 }
 
 void SourceConverter::startSaving(OutputDocument& document, const std::string& outputPath) const {
+    // A worker's document goes into a directory the run's thread may not have made yet
+    // (a partner's): it waits in memory then, and is streamed when it is saved.
+    if (worker_ && !isDirectory(directoryOf(outputPath))) {
+        document.limitHeldBytes(kHeldInMemory);
+        return;
+    }
     document.streamTo(outputPath, OutputDocument::Links::Replace);
 }
 
@@ -121,6 +131,10 @@ void SourceConverter::enterPartnerDirectory(std::string_view partnerValue) {
         fail("Error - Partner directory path longer than " + std::to_string(kMaxPathLength) +
              " characters: " + directory);
     currentDirectory_ = directory;
+    if (worker_) {
+        enteredPartners_.emplace_back(partnerValue);
+        return;
+    }
     if (std::find(partnerDirectories_.begin(), partnerDirectories_.end(), partnerValue) != partnerDirectories_.end())
         return;
     if (partnerDirectories_.size() >= kMaxPartners)
@@ -140,7 +154,7 @@ void SourceConverter::saveDocument(OutputDocument& document, const std::string& 
         fail("Error - Output document " + outputPath + " is the File Description Document " + fileDescription_.path() +
              "; it is not written over");
     if (validate_ && validation == Validation::AsRequested) validateDocument(document, outputPath);
-    if (holdSaves_) {
+    if (worker_) {
         heldSaves_.push_back({std::make_unique<OutputDocument>(std::move(document)), outputPath});
         heldSaves_.back().document->complete();
         return;

@@ -80,6 +80,9 @@ protected:
     // What `other` (the run's converter) knows of the legacy encoding, for a converter
     // of a worker thread that reads part of the same input.
     void takeEncodingOf(const SourceConverter& other) { encoding_ = other.encoding_; }
+    // Applies the encoding choice as it stands; when that changed the code page, as
+    // openLegacyInput does.
+    void settleTakenEncoding();
 
     FileDescription& fileDescription() noexcept { return fileDescription_; }
     const FileDescription& fileDescription() const noexcept { return fileDescription_; }
@@ -132,11 +135,23 @@ protected:
     void saveCurrentDocument();
     // Releases the current document without saving it.
     void discardCurrentDocument() noexcept { currentDocument_.reset(); }
-    // From now on saveDocument checks, validates (with "-v") and completes a document
-    // without giving it its name: the document is held (takeHeldSaves) for the run's
-    // own thread, which saves the documents in their order (commitHeldSave).
-    void holdSaves() noexcept { holdSaves_ = true; }
+    // From now on the converter works for the run's own thread, on a worker thread,
+    // and leaves what must happen in order to it: saveDocument checks, validates (with
+    // "-v") and completes a document without giving it its name, holding it instead
+    // (takeHeldSaves) for the run's thread, which saves the documents in their order
+    // (commitHeldSave); startSaving streams a document only into a directory that is
+    // there already, and keeps it in memory otherwise (up to kHeldInMemory bytes, past
+    // which it fails); enterPartnerDirectory makes no directory but notes the partner
+    // (takeEnteredPartners), for the run's thread to enter in turn.
+    void workForTheRun() noexcept { worker_ = true; }
+    bool worksForTheRun() const noexcept { return worker_; }
+    static constexpr std::size_t kHeldInMemory = std::size_t{16} << 20;
     std::vector<HeldSave> takeHeldSaves() { return std::exchange(heldSaves_, {}); }
+    std::vector<std::string> takeEnteredPartners() { return std::exchange(enteredPartners_, {}); }
+    // Where a worker begins: the documents before, the directory of the current partner.
+    void setSequenceNumber(std::int32_t number) noexcept { sequenceNumber_ = number; }
+    const std::string& currentDirectory() const noexcept { return currentDirectory_; }
+    void setCurrentDirectory(std::string directory) { currentDirectory_ = std::move(directory); }
 
     // Builds the group of `description` under `parent` of `document` from the current
     // record on (see BuildGroup.cpp).
@@ -188,6 +203,7 @@ private:
     std::string previousPartnerValue_;
     std::int32_t sequenceNumber_ = 0;
     std::string outputPath_;
-    bool holdSaves_ = false;
+    bool worker_ = false;
     std::vector<HeldSave> heldSaves_;
+    std::vector<std::string> enteredPartners_;
 };

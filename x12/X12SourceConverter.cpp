@@ -155,10 +155,9 @@ private:
 X12SourceConverter::X12SourceConverter(WorkerOf worker)
     : SourceConverter(worker.run.validating(), worker.run.outputDirectory()),
       options_(worker.run.options_),
-      layout_(worker.run.layout_),
-      worker_(true) {
+      layout_(worker.run.layout_) {
     takeEncodingOf(worker.run);
-    holdSaves();
+    workForTheRun();
     reader_.openInput(worker.run.reader_.inputName(), kWorkerBlock);
 }
 
@@ -510,7 +509,7 @@ X12GroupAcknowledgment::SetResult X12SourceConverter::convertTransactionSetItsel
     } catch (Failure& failure) {
         // A failure of the envelope (or any failure without -k) ends the run; on a
         // worker, the set is converted again in turn, where it is rejected if need be.
-        if (!options_.keepGoing || stage_ == Stage::Envelope || interruption() != 0 || worker_) throw;
+        if (!options_.keepGoing || stage_ == Stage::Envelope || interruption() != 0 || worksForTheRun()) throw;
         reject(failure, firstSegment, setLocation, result);
         if (!trailerRead) {
             skipToTrailer();

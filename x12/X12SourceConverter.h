@@ -153,8 +153,6 @@ private:
     // The current group's acknowledgment, from its start under -k, else from its end.
     std::optional<X12GroupAcknowledgment> acknowledgment_;
     std::string acknowledgmentPath_;
-    // A worker's converter: failures are never rejections here, they send the set back.
-    bool worker_ = false;
     // Made on the first group of a run with -jN; last, so that its threads end first.
     std::unique_ptr<SetWorkers> workers_;
 };

@@ -29,6 +29,7 @@ struct OutputDocument::Impl {
     std::vector<std::pair<std::size_t, std::size_t>> heldNames;
     std::string heldNameText;
     std::unique_ptr<SaveFile> file;
+    std::size_t heldLimit = static_cast<std::size_t>(-1);
     std::uint32_t nextId = 1;
     NodeId root = kDocumentNode;
     bool declaration = false;
@@ -73,6 +74,8 @@ struct OutputDocument::Impl {
     // Finished bytes go to the file in large blocks.
     void spill() {
         if (file && path.out().size() >= ByteSink::kBlockSize) flushOut();
+        if (!file && path.out().size() > heldLimit)
+            throw ComError(status::kOutOfMemory, kXmlLayerSource, "The document is too large to be held in memory");
     }
     void flushOut() {
         file->write(path.out());
@@ -107,6 +110,8 @@ void OutputDocument::streamTo(const std::string& path, Links links) {
 }
 
 bool OutputDocument::streaming() const noexcept { return impl_->file != nullptr; }
+
+void OutputDocument::limitHeldBytes(std::size_t bytes) noexcept { impl_->heldLimit = bytes; }
 
 void OutputDocument::appendDeclaration() {
     Impl& d = *impl_;

@@ -44,6 +44,9 @@ public:
     // temporary file that cannot be made is reported by trySave, as a save that fails.
     void streamTo(const std::string& path, Links links = Links::Follow);
     bool streaming() const noexcept;
+    // While the document is in memory, it may hold at most `bytes` bytes: an append past
+    // them throws ComError (a document made ahead of its turn that grows too large).
+    void limitHeldBytes(std::size_t bytes) noexcept;
 
     // The "xml" processing instruction: the saved file opens with the XML declaration
     // for version 1.0 in UTF-8.
