@@ -78,6 +78,9 @@ struct ProgramTable {
     // The conversion; it throws a Failure (or a ComError) when it fails, and keeps
     // `count` (documents or rows) up to date for the closing line.
     void (*run)(const ProgramArguments& arguments, long& count);
+    // Arguments after the first minArguments that do not begin with "-" are positional
+    // too (a list of input files), up to maxArguments in all; the options follow them.
+    bool morePositional = false;
 };
 
 // The help text as the table gives it (without the line ends printing adds).
