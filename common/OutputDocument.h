@@ -20,6 +20,7 @@
 #include "common/ComError.h"
 #include "common/ParseError.h"
 #include "common/SaveFile.h"
+#include "common/SchemaValidation.h"
 
 class OutputDocument {
 public:
@@ -77,10 +78,10 @@ public:
     // the temporary file is read back as a stream. When that file could not be written,
     // the result is no error, and the save reports why.
     [[nodiscard]] ParseError validate();
-    // The same with a relative location resolved against `baseDirectory`: the
-    // directory the document is about to be saved in, so that the location means
-    // what it will mean in the saved file.
-    [[nodiscard]] ParseError validate(const std::string& baseDirectory);
+    // The same with a relative location resolved against `lookup`: the directory the
+    // document is about to be saved in, so that the location means what it will mean
+    // in the saved file (and a directory to look in next).
+    [[nodiscard]] ParseError validate(const xmlsupport::SchemaLookup& lookup);
 
     // Saves to `path`. Throws ComError on failure.
     void save(const std::string& path);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -87,6 +88,35 @@ std::string schemaLocationOf(xmlNodePtr root, std::string& why) {
         why);
 }
 
+bool canOpen(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
+
+std::string programDirectory() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : program.parent_path().string();
+}
+
+// The schema file a location names, as `lookup` finds it: resolved against the base
+// directory; when nothing can be opened there, a relative location in the fallback
+// directory, and a substitute for a file of the substitute's name. Where none is found
+// the first resolution stands, and reading it says why it fails.
+bool resolveLocation(const std::string& location, const SchemaLookup& lookup, std::string& path, std::string& why) {
+    if (!resolveSchemaLocation(location, lookup.baseDir, path, why)) return false;
+    if (canOpen(path)) return true;
+    const bool relative = location.find("://") == std::string::npos && location.front() != '/';
+    std::string other;
+    std::string ignored;
+    if (relative && !lookup.fallbackDir.empty() && resolveSchemaLocation(location, lookup.fallbackDir, other, ignored) &&
+        canOpen(other)) {
+        path = other;
+        return true;
+    }
+    if (!lookup.substitutePath.empty() && std::filesystem::path(path).filename() == lookup.substituteName &&
+        canOpen(lookup.substitutePath))
+        path = lookup.substitutePath;
+    return true;
+}
+
 ParseError failure(const std::string& docPath, std::string reason) {
     ParseError e;
     e.errorCode = 1;
@@ -97,7 +127,21 @@ ParseError failure(const std::string& docPath, std::string reason) {
 
 }  // namespace
 
-xmlSchemaPtr schemaNamedBy(xmlNodePtr root, const std::string& docPath, const std::string& baseDir,
+const std::string& installedSchemaDirectory() {
+    static const std::string directory = [] {
+        const std::string program = programDirectory();
+        if (program.empty()) return std::string();
+        for (const char* relative : {"/../share/tavconv/schemas/", "/../../schemas/"}) {
+            const std::string candidate =
+                std::filesystem::path(program + relative).lexically_normal().string();
+            if (canOpen(candidate + "FileDescription.xsd")) return candidate;
+        }
+        return std::string();
+    }();
+    return directory;
+}
+
+xmlSchemaPtr schemaNamedBy(xmlNodePtr root, const std::string& docPath, const SchemaLookup& lookup,
                            std::string& schemaPath, ParseError& result) {
     if (root == nullptr) {
         result = failure(docPath, "The document has no root element to validate");
@@ -109,7 +153,7 @@ xmlSchemaPtr schemaNamedBy(xmlNodePtr root, const std::string& docPath, const st
         result = failure(docPath, why.empty() ? "The schema location is empty" : why);
         return nullptr;
     }
-    if (!resolveSchemaLocation(location, baseDir, schemaPath, why)) {
+    if (!resolveLocation(location, lookup, schemaPath, why)) {
         result = failure(docPath, why);
         return nullptr;
     }
@@ -257,7 +301,7 @@ ParseError validateStream(int fd, const std::string& url, xmlSchemaPtr schema, c
 
 }  // namespace
 
-ParseError validateFileAgainstNamedSchema(int fd, const std::string& url, const std::string& baseDir) {
+ParseError validateFileAgainstNamedSchema(int fd, const std::string& url, const SchemaLookup& lookup) {
     initializeLibrary();
     std::string why;
     std::string location;
@@ -279,18 +323,18 @@ ParseError validateFileAgainstNamedSchema(int fd, const std::string& url, const 
     }
     if (location.empty()) return failure("", why.empty() ? "The schema location is empty" : why);
     std::string schemaPath;
-    if (!resolveSchemaLocation(location, baseDir, schemaPath, why)) return failure("", why);
+    if (!resolveLocation(location, lookup, schemaPath, why)) return failure("", why);
     CompiledSchema& schema = compiled(schemaPath);
     if (!schema.schema) return failure("", schema.failure);
 
     return validateStream(fd, url, schema.schema.get(), schemaPath);
 }
 
-ParseError validateAgainstNamedSchema(xmlDocPtr doc, const std::string& docPath, const std::string& baseDir) {
+ParseError validateAgainstNamedSchema(xmlDocPtr doc, const std::string& docPath, const SchemaLookup& lookup) {
     ParseError refused;
     std::string schemaPath;
     xmlSchemaPtr schema =
-        schemaNamedBy(doc ? xmlDocGetRootElement(doc) : nullptr, docPath, baseDir, schemaPath, refused);
+        schemaNamedBy(doc ? xmlDocGetRootElement(doc) : nullptr, docPath, lookup, schemaPath, refused);
     if (schema == nullptr) return refused;
 
     ErrorCollector errors;

@@ -3,6 +3,7 @@
 // Validation of a libxml2 document against the schema named on its root element.
 // Each schema file is compiled once per process and kept for later documents.
 #include <string>
+#include <utility>
 
 #include "common/ParseError.h"
 
@@ -14,21 +15,45 @@ namespace xmlsupport {
 
 inline constexpr const char* kSchemaInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
 
-// `docPath` names the document in the result; `baseDir` is where a relative schema
+// Where the schema a document names is looked for.
+struct SchemaLookup {
+    // A relative location resolved against `baseDir` alone (the document's directory).
+    SchemaLookup(std::string base) : baseDir(std::move(base)) {}  // implicit: a directory alone is a lookup
+    SchemaLookup(std::string base, std::string fallback) : baseDir(std::move(base)), fallbackDir(std::move(fallback)) {}
+
+    std::string baseDir;
+    // A relative location that names no file from `baseDir` is looked up here next (the
+    // directory of the File Description Document of the run), so that the documents'
+    // schema need not be copied next to every document.
+    std::string fallbackDir;
+    // A schema file named `substituteName` that cannot be opened where the location puts
+    // it is read from `substitutePath` (the programs' own copy of the schema of File
+    // Description Documents).
+    std::string substituteName;
+    std::string substitutePath;
+};
+
+// The programs' own schema directory, found from where the running program is:
+// "../share/tavconv/schemas/" beside its bin directory once installed (a staged install
+// included), the checkout's "schemas/" for a program of "build/bin/"; empty when
+// neither holds FileDescription.xsd.
+const std::string& installedSchemaDirectory();
+
+// `docPath` names the document in the result; `lookup` is where a relative schema
 // location is resolved.
-ParseError validateAgainstNamedSchema(_xmlDoc* doc, const std::string& docPath, const std::string& baseDir);
+ParseError validateAgainstNamedSchema(_xmlDoc* doc, const std::string& docPath, const SchemaLookup& lookup);
 
 // The same for the document in the open file `fd`, read from its start as a stream (one
 // pass for the root element's schema location, one that validates), so that a document
 // of any size is validated in little memory. `url` names the document to the parser; the
 // result carries the fields validateAgainstNamedSchema gives for a document without a
 // path.
-ParseError validateFileAgainstNamedSchema(int fd, const std::string& url, const std::string& baseDir);
+ParseError validateFileAgainstNamedSchema(int fd, const std::string& url, const SchemaLookup& lookup);
 
 // The compiled schema that `root` names, for validating a document while it is read;
 // null, with the failure in `failure` (naming `docPath`), when there is none or it does
 // not compile. `schemaPath` receives the schema file's path.
-_xmlSchema* schemaNamedBy(_xmlNode* root, const std::string& docPath, const std::string& baseDir,
+_xmlSchema* schemaNamedBy(_xmlNode* root, const std::string& docPath, const SchemaLookup& lookup,
                           std::string& schemaPath, ParseError& failure);
 
 // The failure a validation reports: the first error's message and line (its source text

@@ -201,7 +201,7 @@ bool XmlDocumentCheck::checkProlog(const std::string& path) {
     return run(path, pass);
 }
 
-bool XmlDocumentCheck::check(const std::string& path, bool validate) {
+bool XmlDocumentCheck::check(const std::string& path, bool validate, const std::string& schemaFallbackDir) {
     validationError_ = ParseError{};
     Pass pass;
     if (validate) {
@@ -211,7 +211,8 @@ bool XmlDocumentCheck::check(const std::string& path, bool validate) {
         prolog.keepRoot = true;
         if (!run(path, prolog)) return false;
         ParseError refused;
-        pass.schema = xmlsupport::schemaNamedBy(prolog.root.get(), path, directoryOf(path), pass.schemaPath, refused);
+        pass.schema = xmlsupport::schemaNamedBy(prolog.root.get(), path, {directoryOf(path), schemaFallbackDir},
+                                                pass.schemaPath, refused);
         // Without a schema the document is still read to its end: not being well formed
         // is reported before not being valid.
         if (pass.schema == nullptr) validationError_ = refused;

@@ -18,8 +18,10 @@ public:
     XmlDocumentCheck& operator=(const XmlDocumentCheck&) = delete;
 
     // False when the file cannot be read or is not well formed; parseError() tells why.
-    // With `validate`, validationError() then tells whether the document is valid.
-    [[nodiscard]] bool check(const std::string& path, bool validate);
+    // With `validate`, validationError() then tells whether the document is valid; a
+    // relative schema location that names no file from the document's directory is
+    // looked up in `schemaFallbackDir` next, when it is given.
+    [[nodiscard]] bool check(const std::string& path, bool validate, const std::string& schemaFallbackDir = {});
     // The document up to the start tag of its root element only: false when it fails
     // before (an entity declaration included), with parseError() as check gives it.
     [[nodiscard]] bool checkProlog(const std::string& path);

@@ -4,6 +4,7 @@
 #include "common/ComError.h"
 #include "common/Diagnostics.h"
 #include "common/Limits.h"
+#include "common/SchemaValidation.h"
 #include "common/Utf8.h"
 
 namespace {
@@ -21,7 +22,13 @@ void checkGroupNesting(const DescriptionTree& tree, const std::string& path) {
 
 }  // namespace
 
-FileDescription::FileDescription() { document_.setValidateOnParse(true); }
+FileDescription::FileDescription() {
+    document_.setValidateOnParse(true);
+    // A description whose schema cannot be opened where it says (the examples of a staged
+    // install name the place the schemas will have) is checked against the programs' own.
+    const std::string& schemas = xmlsupport::installedSchemaDirectory();
+    if (!schemas.empty()) document_.setSchemaSubstitute("FileDescription.xsd", schemas + "FileDescription.xsd");
+}
 
 FileDescription::~FileDescription() = default;
 

@@ -111,8 +111,9 @@ void SourceConverter::saveDocument(OutputDocument& document, const std::string& 
              "; it is not written over");
     if (validate_ && validation == Validation::AsRequested) {
         // A relative schema location is taken from where the document will be saved, as
-        // it will be read when the saved document is validated later.
-        const ParseError result = document.validate(directoryOf(outputPath));
+        // it will be read when the saved document is validated later; where it names no
+        // file there, the schema beside the description is used.
+        const ParseError result = document.validate({directoryOf(outputPath), directoryOf(fileDescription_.path())});
         if (result.failed()) {
             Failure failure("Validation Error of " + outputPath);
             addParseErrorReport(failure, result);

@@ -35,9 +35,12 @@ void withCode(int code, Step&& step) {
     throw failure;
 }
 
-// The checks a document must pass before anything of it may stay in the output.
-void checkDocument(XmlDocumentCheck& check, const std::string& path, bool validate) {
-    if (!check.check(path, validate))
+// The checks a document must pass before anything of it may stay in the output; a
+// relative schema location that names no file beside the document is looked up beside
+// the description.
+void checkDocument(XmlDocumentCheck& check, const std::string& path, bool validate,
+                   const std::string& descriptionPath) {
+    if (!check.check(path, validate, directoryOf(descriptionPath)))
         failLoading("Parsing Error", check.parseError(), path, failure_code::kInputNotParsed);
     if (validate && check.validationError().failed())
         failLoading("Validation Error", check.validationError(), path, failure_code::kInputNotValid);
@@ -105,7 +108,7 @@ void runDocumentLoop(const DocumentLoopArguments& arguments, TargetConverterFact
         if (path.size() > limits::kPath)
             throw Failure("Error - Document path longer than " + std::to_string(limits::kPath) + " characters: " + path,
                           failure_code::kDocumentFailed);
-        if (checkFirst) checkDocument(check, path, arguments.validate);
+        if (checkFirst) checkDocument(check, path, arguments.validate, arguments.descriptionPath);
         if (!reader.open(path)) failNotWellFormed(check, reader);
         const std::uint64_t start = output.position();
         try {
