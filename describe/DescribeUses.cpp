@@ -4,6 +4,10 @@
 #include <filesystem>
 
 #include "common/Failure.h"
+#include "common/SchemaValidation.h"
+#include "common/XmlDocument.h"
+#include "describe/CsvDescriber.h"
+#include "describe/CsvSample.h"
 #include "describe/DescriptionSchema.h"
 #include "describe/OutputFiles.h"
 #include "description/FileDescription.h"
@@ -14,19 +18,48 @@ namespace {
 
 std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
+// The schema written beside a description: its path with ".xsd".
+std::string schemaPathBeside(const std::string& descriptionPath) {
+    return std::filesystem::path(descriptionPath).replace_extension(".xsd").string();
+}
+
+// The schema of a description made here, which is checked against FileDescription.xsd
+// first, as every program that reads it will check it.
+std::string schemaFor(const std::string& descriptionText, const std::string& descriptionPath) {
+    XmlDocument document;
+    const std::string& schemas = xmlsupport::installedSchemaDirectory();
+    if (!schemas.empty()) document.setSchemaSubstitute("FileDescription.xsd", schemas + "FileDescription.xsd");
+    const bool loaded = document.loadMemory(descriptionText, descriptionPath);
+    const ParseError problem = loaded ? document.validate() : document.parseError();
+    if (problem.failed())
+        fail("Error - The description made for " + descriptionPath + " is not valid: " + problem.reason +
+             " (line " + std::to_string(problem.line) + ")");
+    const DescriptionTree tree(document);
+    DescriptionSchema schema(tree);
+    return schema.text(fileName(descriptionPath));
+}
+
 }  // namespace
 
 void writeSchema(const std::string& descriptionPath, const std::string& schemaPath) {
     FileDescription description;
     description.load(descriptionPath);
-    DescriptionSchema schema(description);
+    DescriptionSchema schema(description.tree());
     OutputFiles files;
     files.addInput(descriptionPath);
     files.add(schemaPath, schema.text(fileName(descriptionPath)), true, "Schema");
     files.writeAll();
 }
 
-void describeCsv(const std::string&, const std::string&) { fail("Error - not yet"); }
+void describeCsv(const std::string& samplePath, const std::string& descriptionPath) {
+    const CsvSample sample = CsvSample::read(samplePath);
+    const CsvDescriber describer(sample, samplePath, descriptionPath);
+    OutputFiles files;
+    files.addInput(samplePath);
+    files.add(descriptionPath, describer.text(), true, "Description");
+    files.add(schemaPathBeside(descriptionPath), schemaFor(describer.text(), descriptionPath), false, "Schema");
+    files.writeAll();
+}
 void describeX12(const std::string&, const std::vector<std::string>&) { fail("Error - not yet"); }
 
 }  // namespace describe_uses

@@ -17,11 +17,11 @@ std::string typeNameFor(std::string_view elementName) { return std::string(eleme
 
 }  // namespace
 
-DescriptionSchema::DescriptionSchema(const FileDescription& description) {
-    const DescriptionElement& grammar = description.grammar();
+DescriptionSchema::DescriptionSchema(const DescriptionTree& description) {
+    const DescriptionElement& grammar = required(description.first("Grammar"), "Grammar");
     format_ = formatOf(grammar);
-    repeatedFields_ = format_ == DescriptionFormat::X12 && description.setting("RepetitionSeparator") != nullptr;
-    rootName_ = description.rootElementName();
+    repeatedFields_ = format_ == DescriptionFormat::X12 && description.first("RepetitionSeparator") != nullptr;
+    rootName_ = std::string(grammar.text(Attribute::ElementName));
     switch (format_) {
         case DescriptionFormat::Csv: {
             // Caddow writes the rows of the first RowDescription, one per record; Sember

@@ -16,11 +16,12 @@
 #include <string>
 
 #include "describe/SchemaTypeTable.h"
-#include "description/FileDescription.h"
+#include "description/DescriptionTree.h"
 
 class DescriptionSchema {
 public:
-    explicit DescriptionSchema(const FileDescription& description);
+    // The description's grammar is its first Grammar element (ComError when there is none).
+    explicit DescriptionSchema(const DescriptionTree& description);
 
     DescriptionFormat format() const noexcept { return format_; }
     const std::string& rootName() const noexcept { return rootName_; }

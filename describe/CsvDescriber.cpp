@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "describe/CsvDescriber.h"
+
+#include <filesystem>
+
+#include "common/CodePage.h"
+#include "describe/ElementNames.h"
+#include "describe/OwnSchema.h"
+#include "describe/ValueTyping.h"
+#include "describe/XmlText.h"
+
+namespace {
+
+const char* terminatorCode(CsvSample::Terminator terminator) {
+    switch (terminator) {
+        case CsvSample::Terminator::LineFeed: return "U";
+        case CsvSample::Terminator::CarriageReturnLineFeed: return "W";
+        case CsvSample::Terminator::CarriageReturn: return "0D";
+    }
+    return "U";
+}
+
+const char* terminatorWords(CsvSample::Terminator terminator) {
+    switch (terminator) {
+        case CsvSample::Terminator::LineFeed: return "a line feed";
+        case CsvSample::Terminator::CarriageReturnLineFeed: return "a carriage return and a line feed";
+        case CsvSample::Terminator::CarriageReturn: return "a carriage return";
+    }
+    return "";
+}
+
+// A delimiter as a character code: itself, or in hexadecimal where the attribute would
+// hide it (a tab, a quote).
+std::string delimiterCode(char delimiter) {
+    if (delimiter == '\t') return "09";
+    if (delimiter == '"') return "22";
+    if (delimiter == '\'') return "27";
+    return std::string(1, delimiter);
+}
+
+std::string delimiterWords(char delimiter) {
+    switch (delimiter) {
+        case ',': return "commas";
+        case ';': return "semicolons";
+        case '\t': return "tabs";
+        case '|': return "pipes";
+        case '"': return "double quotes";
+        case '\'': return "single quotes";
+        default: return std::string(1, delimiter);
+    }
+}
+
+bool needsQuotes(const std::string& value, const CsvSample& sample) {
+    return value.find(sample.columnDelimiter()) != std::string::npos ||
+           value.find(sample.textDelimiter()) != std::string::npos || value.find('\n') != std::string::npos ||
+           value.find('\r') != std::string::npos;
+}
+
+}  // namespace
+
+CsvDescriber::CsvDescriber(const CsvSample& sample, const std::string& sampleName,
+                           const std::string& descriptionPath) {
+    const std::filesystem::path description(descriptionPath);
+    ElementNames rootNames;
+    const std::string root = rootNames.make(description.stem().string(), "Records");
+    const std::string schema = description.filename().replace_extension(".xsd").string();
+    const auto& records = sample.records();
+    const CsvSample::Record& header = records.front();
+
+    std::string columns;
+    ElementNames names;
+    for (std::size_t column = 0; column < sample.columnCount(); ++column) {
+        std::string headerText;
+        const bool named = column < header.size() && CodePage::appendUtf8(header[column].value, headerText);
+        ValueTyping typing(ValueTyping::Format::Csv);
+        bool quoted = column < header.size() && header[column].quoted;
+        for (std::size_t r = 1; r < records.size(); ++r) {
+            if (column >= records[r].size()) continue;
+            const CsvSample::Field& field = records[r][column];
+            typing.add(field.value);
+            quoted = quoted || field.quoted || needsQuotes(field.value, sample);
+        }
+        const FieldTyping type = typing.choose();
+        const std::string number = std::to_string(column + 1);
+        columns += "      <ColumnDescription FieldNumber=\"" + number + "\" ElementName=\"" +
+                   xml_text::attribute(names.make(headerText, "Column" + number)) + "\"";
+        if (named) columns += " ColumnName=\"" + xml_text::attribute(headerText) + "\"";
+        columns += " DataType=\"" + type.dataType + "\" DelimitText=\"" + (quoted ? "true" : "false") + "\"/>";
+        columns += "  <!-- " + std::to_string(typing.count()) + (typing.count() == 1 ? " value" : " values") +
+                   (typing.count() == 0 ? "" : ": " + type.explanation) + " -->\n";
+    }
+
+    std::string sampleUtf8;
+    if (!CodePage::appendUtf8(std::filesystem::path(sampleName).filename().string(), sampleUtf8)) sampleUtf8 = "the sample";
+    text_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    text_ += xml_text::comment(
+        "File Description Document of the CSV file " + sampleUtf8 + ", written by Describe. Records end with " +
+            terminatorWords(sample.terminator()) + ", columns are separated by " +
+            delimiterWords(sample.columnDelimiter()) + " and may be quoted with " +
+            delimiterWords(sample.textDelimiter()) + "; the first line names the columns. Each DataType was chosen "
+            "from all values of its column: a number or date type only where every value converts to XML and back "
+            "unchanged. DelimitText is true for the columns that the sample quotes, or that hold a delimiter or a "
+            "line end.",
+        0);
+    text_ += "<CSVFileDescription xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n"
+             "                    xsi:noNamespaceSchemaLocation=\"" +
+             xml_text::attribute(ownFileDescriptionSchema()) + "\">\n";
+    text_ += "  <RecordTerminator value=\"" + std::string(terminatorCode(sample.terminator())) + "\"/>\n";
+    text_ += "  <ColumnDelimiter value=\"" + xml_text::attribute(delimiterCode(sample.columnDelimiter())) + "\"/>\n";
+    text_ += "  <TextDelimiter value=\"" + delimiterCode(sample.textDelimiter()) + "\"/>\n";
+    text_ += "  <DocumentBreakColumn value=\"0\"/>\n";
+    text_ += "  <PartnerBreakColumn value=\"0\"/>\n";
+    text_ += "  <HeaderRecords value=\"1\"/>\n";
+    text_ += "  <SchemaLocationURL value=\"" + xml_text::attribute(schema) + "\"/>\n";
+    text_ += "  <Grammar ElementName=\"" + xml_text::attribute(root) + "\">\n";
+    text_ += "    <RowDescription ElementName=\"Row\">\n" + columns + "    </RowDescription>\n";
+    text_ += "  </Grammar>\n</CSVFileDescription>\n";
+}
