@@ -3,13 +3,18 @@
 
 #include <filesystem>
 
+#include "common/Console.h"
 #include "common/Failure.h"
+#include "common/Paths.h"
+#include "common/PrintableText.h"
 #include "common/SchemaValidation.h"
 #include "common/XmlDocument.h"
 #include "describe/CsvDescriber.h"
 #include "describe/CsvSample.h"
 #include "describe/DescriptionSchema.h"
 #include "describe/OutputFiles.h"
+#include "describe/X12Describer.h"
+#include "describe/X12Sample.h"
 #include "description/FileDescription.h"
 
 namespace describe_uses {
@@ -60,6 +65,31 @@ void describeCsv(const std::string& samplePath, const std::string& descriptionPa
     files.add(schemaPathBeside(descriptionPath), schemaFor(describer.text(), descriptionPath), false, "Schema");
     files.writeAll();
 }
-void describeX12(const std::string&, const std::vector<std::string>&) { fail("Error - not yet"); }
+void describeX12(const std::string& directory, const std::vector<std::string>& interchanges) {
+    X12Sample sample;
+    OutputFiles files;
+    for (const std::string& interchange : interchanges) {
+        sample.read(interchange);
+        files.addInput(interchange);
+    }
+    if (sample.kinds().empty()) fail("Error - The interchanges hold no transaction set");
+    // The directory is a prefix of the names, as Vastrin takes it; a directory named
+    // without its separator gets one.
+    std::string prefix = directory;
+    std::error_code error;
+    if (!prefix.empty() && prefix.back() != kPathSeparator && std::filesystem::is_directory(prefix, error))
+        prefix += kPathSeparator;
+    for (const X12Kind& kind : sample.kinds()) {
+        const std::string path = prefix + kind.name + ".xml";
+        if (entryIdentityOf(path).exists) {
+            writeOutLine("Description left alone, it exists: " + printableLine(path));
+            continue;
+        }
+        const X12Describer describer(kind, kind.name + ".xsd");
+        files.add(path, describer.text(), false, "Description");
+        files.add(schemaPathBeside(path), schemaFor(describer.text(), path), false, "Schema");
+    }
+    files.writeAll();
+}
 
 }  // namespace describe_uses
