@@ -70,8 +70,9 @@ CsvDescriber::CsvDescriber(const CsvSample& sample, const std::string& sampleNam
     std::string columns;
     ElementNames names;
     for (std::size_t column = 0; column < sample.columnCount(); ++column) {
+        // A column beyond the header line has an empty name there, and keeps it.
         std::string headerText;
-        const bool named = column < header.size() && CodePage::appendUtf8(header[column].value, headerText);
+        const bool named = column >= header.size() || CodePage::appendUtf8(header[column].value, headerText);
         ValueTyping typing(ValueTyping::Format::Csv);
         bool quoted = column < header.size() && header[column].quoted;
         for (std::size_t r = 1; r < records.size(); ++r) {
