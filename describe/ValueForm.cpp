@@ -15,9 +15,10 @@ const std::string kNoPattern;
 
 // The most characters a text of a field may have: its maximum where a longer value is
 // refused on the way back; where one is cut (Truncatable other than "false"), or in CSV,
-// which has no field lengths, what a cell holds.
+// which has no field lengths, the longest text the programs read from an element (a
+// cell holds one byte more, which no document could give back).
 std::int32_t textLimit(const DescriptionElement& field, DescriptionFormat format) {
-    constexpr std::int32_t kCell = limits::kCellCapacity;
+    constexpr auto kCell = static_cast<std::int32_t>(limits::kText);
     if (format == DescriptionFormat::Csv) return kCell;
     if (field.has(Attribute::Truncatable) && !field.isFalse(Attribute::Truncatable)) return kCell;
     const AttributeValue& length = field.value(Attribute::Length);

@@ -5,7 +5,8 @@
 //
 //   text               any characters, at most the field's maximum length where a longer
 //                      value is refused on the way back (no Truncatable, or "false"), else
-//                      at most what a cell holds; CSV has no field lengths
+//                      at most the 1023 that an element's text may have; CSV has no field
+//                      lengths
 //   implied decimals   N, N0..N63, X12-N..: blanks at both ends, a sign, digits with at
 //                      most one decimal point
 //   decimals           R, X12-R: the same with an exponent (E or e, a sign, digits)
