@@ -96,16 +96,18 @@ Split split(std::string_view bytes, char columnDelimiter, char textDelimiter,
     return result;
 }
 
-// How well a split fits: whether it failed, how many records have the header's number
-// of fields, and that number.
+// How well a split fits: whether the header has several fields, whether the split
+// succeeded, how many records have the header's number of fields, and that number. A
+// delimiter that splits the header comes first even where a record then fails: that
+// failure is what the user has to mend.
 struct Fit {
     bool ok = false;
     std::size_t agreeing = 0;
     std::size_t columns = 0;
     bool operator>(const Fit& other) const {
-        if (ok != other.ok) return ok;
         const bool several = columns > 1;
         if (several != (other.columns > 1)) return several;
+        if (ok != other.ok) return ok;
         if (agreeing != other.agreeing) return agreeing > other.agreeing;
         return columns > other.columns;
     }
