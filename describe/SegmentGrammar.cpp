@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -336,11 +337,19 @@ private:
             const Symbol outer = tag == hl_ ? -1 : enclosing(sequences, tag, starts, count);
             candidates.insert(outer < 0 ? tag : outer);
         }
+        // HL first; then the fewest uses (the outer loop); then the shortest runs (a
+        // loop's own segments between two of its first ones, not the level around it);
+        // then the first seen.
         Symbol best = -1;
-        std::tuple<int, std::size_t, std::size_t> bestKey{};
+        std::tuple<int, std::size_t, double, std::size_t> bestKey{};
         for (Symbol tag : candidates) {
             if (membersOf(sequences, tag).empty()) continue;
-            const std::tuple<int, std::size_t, std::size_t> key{tag == hl_ ? 0 : 1, count[tag], first[tag]};
+            const std::vector<Sequence> gaps = gapsOf(sequences, tag);
+            double length = 0;
+            for (const Sequence& gap : gaps) length += static_cast<double>(gap.size());
+            if (!gaps.empty()) length /= static_cast<double>(gaps.size());
+            const std::tuple<int, std::size_t, double, std::size_t> key{tag == hl_ ? 0 : 1, count[tag], length,
+                                                                        first[tag]};
             if (best < 0 || key < bestKey) {
                 best = tag;
                 bestKey = key;
