@@ -93,19 +93,15 @@ CsvDescriber::CsvDescriber(const CsvSample& sample, const std::string& sampleNam
 
     std::string sampleUtf8;
     if (!CodePage::appendUtf8(std::filesystem::path(sampleName).filename().string(), sampleUtf8)) sampleUtf8 = "the sample";
-    text_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    text_ += xml_text::comment(
+    text_ = descriptionStart(
+        "CSVFileDescription",
         "File Description Document of the CSV file " + sampleUtf8 + ", written by Describe. Records end with " +
             terminatorWords(sample.terminator()) + ", columns are separated by " +
             delimiterWords(sample.columnDelimiter()) + " and may be quoted with " +
             delimiterWords(sample.textDelimiter()) + "; the first line names the columns. Each DataType was chosen "
             "from all values of its column: a number or date type only where every value converts to XML and back "
             "unchanged. DelimitText is true for the columns that the sample quotes, or that hold a delimiter or a "
-            "line end.",
-        0);
-    text_ += "<CSVFileDescription xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n"
-             "                    xsi:noNamespaceSchemaLocation=\"" +
-             xml_text::attribute(ownFileDescriptionSchema()) + "\">\n";
+            "line end.");
     text_ += "  <RecordTerminator value=\"" + std::string(terminatorCode(sample.terminator())) + "\"/>\n";
     text_ += "  <ColumnDelimiter value=\"" + xml_text::attribute(delimiterCode(sample.columnDelimiter())) + "\"/>\n";
     text_ += "  <TextDelimiter value=\"" + delimiterCode(sample.textDelimiter()) + "\"/>\n";

@@ -2,8 +2,16 @@
 #include "describe/OwnSchema.h"
 
 #include "common/SchemaValidation.h"
+#include "describe/XmlText.h"
 
 std::string ownFileDescriptionSchema() {
     const std::string& directory = xmlsupport::installedSchemaDirectory();
     return (directory.empty() ? std::string("/usr/share/tavconv/schemas/") : directory) + "FileDescription.xsd";
+}
+
+std::string descriptionStart(std::string_view root, std::string_view comment) {
+    const std::string margin(root.size() + 2, ' ');
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + xml_text::comment(comment, 0) + "<" + std::string(root) +
+           " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n" + margin + "xsi:noNamespaceSchemaLocation=\"" +
+           xml_text::attribute(ownFileDescriptionSchema()) + "\">\n";
 }

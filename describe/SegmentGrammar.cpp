@@ -198,19 +198,27 @@ private:
         return out;
     }
 
+    // The stretches between two occurrences of `tag`.
+    static std::vector<Sequence> gapsOf(const std::vector<Sequence>& sequences, Symbol tag) {
+        std::vector<Sequence> gaps;
+        for (const Sequence& sequence : sequences) {
+            std::size_t last = sequence.size();
+            for (std::size_t i = 0; i < sequence.size(); ++i) {
+                if (sequence[i] != tag) continue;
+                if (last != sequence.size())
+                    gaps.emplace_back(sequence.begin() + static_cast<std::ptrdiff_t>(last) + 1,
+                                      sequence.begin() + static_cast<std::ptrdiff_t>(i));
+                last = i;
+            }
+        }
+        return gaps;
+    }
+
     // The symbols that make up the runs of `header`: those between two of its
     // occurrences, and after its last one those that its runs' symbols follow again.
     static std::set<Symbol> membersOf(const std::vector<Sequence>& sequences, Symbol header) {
         std::set<Symbol> members;
-        for (const Sequence& sequence : sequences) {
-            std::size_t last = sequence.size();
-            for (std::size_t i = 0; i < sequence.size(); ++i) {
-                if (sequence[i] != header) continue;
-                if (last != sequence.size()) members.insert(sequence.begin() + static_cast<std::ptrdiff_t>(last) + 1,
-                                                            sequence.begin() + static_cast<std::ptrdiff_t>(i));
-                last = i;
-            }
-        }
+        for (const Sequence& gap : gapsOf(sequences, header)) members.insert(gap.begin(), gap.end());
         members.erase(header);
         for (bool grew = !members.empty(); grew;) {
             grew = false;
@@ -249,21 +257,12 @@ private:
     // no loop, and none that is used more often than the tag (which would be the start
     // of runs the tag is part of).
     bool plainRuns(const std::vector<Sequence>& sequences, Symbol tag, const std::map<Symbol, std::size_t>& count) const {
-        for (const Sequence& sequence : sequences) {
-            std::size_t last = sequence.size();
-            for (std::size_t i = 0; i < sequence.size(); ++i) {
-                if (sequence[i] != tag) continue;
-                if (last != sequence.size()) {
-                    const Sequence gap = compressed(Sequence(sequence.begin() + static_cast<std::ptrdiff_t>(last) + 1,
-                                                             sequence.begin() + static_cast<std::ptrdiff_t>(i)));
-                    std::set<Symbol> distinct(gap.begin(), gap.end());
-                    if (distinct.size() != gap.size()) return false;
-                    if (std::any_of(gap.begin(), gap.end(),
-                                    [&](Symbol s) { return isLoop(s) || count.at(s) > count.at(tag); }))
-                        return false;
-                }
-                last = i;
-            }
+        for (const Sequence& stretch : gapsOf(sequences, tag)) {
+            const Sequence gap = compressed(stretch);
+            const std::set<Symbol> distinct(gap.begin(), gap.end());
+            if (distinct.size() != gap.size()) return false;
+            if (std::any_of(gap.begin(), gap.end(), [&](Symbol s) { return isLoop(s) || count.at(s) > count.at(tag); }))
+                return false;
         }
         return true;
     }
@@ -273,22 +272,6 @@ private:
         for (std::size_t i = 0; i < sequence.size(); ++i)
             if (sequence[i] == tag && (i == 0 || sequence[i - 1] != tag)) ++runs;
         return runs;
-    }
-
-    // The stretches between two occurrences of `tag`.
-    static std::vector<Sequence> gapsOf(const std::vector<Sequence>& sequences, Symbol tag) {
-        std::vector<Sequence> gaps;
-        for (const Sequence& sequence : sequences) {
-            std::size_t last = sequence.size();
-            for (std::size_t i = 0; i < sequence.size(); ++i) {
-                if (sequence[i] != tag) continue;
-                if (last != sequence.size())
-                    gaps.emplace_back(sequence.begin() + static_cast<std::ptrdiff_t>(last) + 1,
-                                      sequence.begin() + static_cast<std::ptrdiff_t>(i));
-                last = i;
-            }
-        }
-        return gaps;
     }
 
     // A less used tag that separates the runs of `tag` (at most once between two of

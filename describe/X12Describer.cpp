@@ -85,18 +85,14 @@ X12Describer::X12Describer(const X12Kind& kind, const std::string& schemaName) {
     ElementNames names;
     const std::string root = names.make("TS" + e.st01, "TransactionSet");
 
-    text_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    text_ += xml_text::comment(
+    text_ = descriptionStart(
+        "X12FileDescription",
         "File Description Document of the transaction sets " + e.st01 + " that " + e.gs[1] + " sends in functional "
             "groups " + e.gs[0] + " of version " + e.gs[7] + " (GS02, GS01, ST01 and GS08 give its name), written by "
             "Describe from " + std::to_string(kind.sets.size()) + " transaction sets of " + files + ". The envelope "
             "Ostrel writes is that of the first interchange; the grammar accepts every sample, segments matched by "
             "their tags forward only; each element is text of the longest value seen, unless a number, date or time "
-            "type gives every value of the samples back unchanged.",
-        0);
-    text_ += "<X12FileDescription xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n"
-             "                    xsi:noNamespaceSchemaLocation=\"" +
-             xml_text::attribute(ownFileDescriptionSchema()) + "\">\n";
+            "type gives every value of the samples back unchanged.");
     text_ += "  <SchemaLocationURL value=\"" + xml_text::attribute(schemaName) + "\"/>\n";
     text_ += "  <Delimiters>\n";
     text_ += "    <SegmentTerminator value=\"" + delimiterCode(e.segmentTerminator) + "\"/>\n";
