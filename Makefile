@@ -3,7 +3,7 @@
 #   make examples   installs what is missing, builds, and runs the converters on examples/
 #   make test       installs what is missing, builds, and runs every test through CTest
 # and the others:
-#   make programs   the eight programs and their manual pages only (no test framework)
+#   make programs   the nine programs and their manual pages only (no test framework)
 #   make install    PREFIX=/usr/local DESTDIR= : programs, schemas, docs, examples, manual pages
 #   make staged     a staged install (DESTDIR) in a temporary directory runs the examples
 #   make package    the Debian package build/tavconv_<version>_<arch>.deb

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// The one frame all eight programs run in. Each program describes itself in a table:
+// The one frame all nine programs run in. Each program describes itself in a table:
 // its texts, its argument rules and what its failure codes mean. The frame checks the
 // arguments against the table, prints help and usage, starts the XML environment, runs
 // the program's conversion in a protected region, prints every failure that reaches it

@@ -124,14 +124,23 @@ std::string DescriptionSchema::text(const std::string& descriptionName) {
         case DescriptionFormat::Flat: programs = "Lirran writes and Toskel reads"; break;
         case DescriptionFormat::X12: programs = "Vastrin writes and Ostrel reads"; break;
     }
-    std::vector<std::string> heading = {
-        "XML Schema of the documents that " + programs + " with the File Description Document " + descriptionName +
-            ", written from it by Describe.",
-        "Records and groups follow the order of the grammar, each any number of times, except the first element of a "
-        "group, its header, which stands first and once" +
-            std::string(format_ == DescriptionFormat::X12 ? " (at the root every segment and loop is optional)" : "") +
-            ". The elements of a record follow the order of their descriptions, each optional: an empty value makes "
-            "no element. Each value has the form its cell writes into XML and accepts back (the simple types at the "
-            "end)."};
+    const std::string values =
+        " Each value has the form its cell writes into XML and accepts back (the simple types at the end).";
+    std::string structure;
+    if (format_ == DescriptionFormat::Csv)
+        structure = "The root holds one row element per CSV record; a row holds its column elements in the order of "
+                    "their descriptions, each optional: an empty value makes no element.";
+    else
+        structure = "Records and groups follow the order of the grammar, each any number of times, except the first "
+                    "element of a group, its header, which stands first and once" +
+                    std::string(format_ == DescriptionFormat::X12
+                                    ? " (at the root every segment and loop is optional)"
+                                    : "") +
+                    ". The elements of a record follow the order of their descriptions, each optional: an empty "
+                    "value makes no element.";
+    const std::vector<std::string> heading = {"XML Schema of the documents that " + programs +
+                                                  " with the File Description Document " + descriptionName +
+                                                  ", written from it by Describe.",
+                                              structure + values};
     return SchemaWriter::write(types_, rootName_, root_, heading);
 }
