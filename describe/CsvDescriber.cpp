@@ -64,29 +64,46 @@ CsvDescriber::CsvDescriber(const CsvSample& sample, const std::string& sampleNam
     ElementNames rootNames;
     const std::string root = rootNames.make(description.stem().string(), "Records");
     const std::string schema = description.filename().replace_extension(".xsd").string();
-    const auto& records = sample.records();
-    const CsvSample::Record& header = records.front();
+    // One pass over the records: the header, then every column's values and quoting.
+    struct Column {
+        ValueTyping typing;
+        bool quoted;
+    };
+    CellRoundTrips cells;
+    CsvSample::Record header;
+    std::vector<Column> seen;
+    bool first = true;
+    const auto column = [&](std::size_t number) -> Column& {
+        while (seen.size() <= number) seen.push_back({ValueTyping(ValueTyping::Format::Csv, cells), false});
+        return seen[number];
+    };
+    sample.forEachRecord([&](const CsvSample::Record& record) {
+        if (first) {
+            header = record;
+            for (std::size_t i = 0; i < header.size(); ++i) column(i).quoted = header[i].quoted;
+            first = false;
+            return;
+        }
+        for (std::size_t i = 0; i < record.size(); ++i) {
+            Column& values = column(i);
+            values.typing.add(record[i].value);
+            values.quoted = values.quoted || record[i].quoted || needsQuotes(record[i].value, sample);
+        }
+    });
 
     std::string columns;
     ElementNames names;
-    for (std::size_t column = 0; column < sample.columnCount(); ++column) {
+    for (std::size_t i = 0; i < seen.size(); ++i) {
         // A column beyond the header line has an empty name there, and keeps it.
         std::string headerText;
-        const bool named = column >= header.size() || CodePage::appendUtf8(header[column].value, headerText);
-        ValueTyping typing(ValueTyping::Format::Csv);
-        bool quoted = column < header.size() && header[column].quoted;
-        for (std::size_t r = 1; r < records.size(); ++r) {
-            if (column >= records[r].size()) continue;
-            const CsvSample::Field& field = records[r][column];
-            typing.add(field.value);
-            quoted = quoted || field.quoted || needsQuotes(field.value, sample);
-        }
+        const bool named = i >= header.size() || CodePage::appendUtf8(header[i].value, headerText);
+        const ValueTyping& typing = seen[i].typing;
         const FieldTyping type = typing.choose();
-        const std::string number = std::to_string(column + 1);
+        const std::string number = std::to_string(i + 1);
         columns += "      <ColumnDescription FieldNumber=\"" + number + "\" ElementName=\"" +
                    xml_text::attribute(names.make(headerText, "Column" + number)) + "\"";
         if (named) columns += " ColumnName=\"" + xml_text::attribute(headerText) + "\"";
-        columns += " DataType=\"" + type.dataType + "\" DelimitText=\"" + (quoted ? "true" : "false") + "\"/>";
+        columns += " DataType=\"" + type.dataType + "\" DelimitText=\"" + (seen[i].quoted ? "true" : "false") + "\"/>";
         columns += "  <!-- " + std::to_string(typing.count()) + (typing.count() == 1 ? " value" : " values") +
                    (typing.count() == 0 ? "" : ": " + type.explanation) + " -->\n";
     }

@@ -15,86 +15,115 @@ namespace {
 using State = CSVRecordReader::State;
 using Terminator = CsvSample::Terminator;
 
-struct Split {
-    std::vector<CsvSample::Record> records;
-    bool failed = false;
-    std::size_t failedRecord = 0;  // from 1
-    std::array<std::size_t, 3> lineEnds{};  // outside quoted text, by Terminator
-};
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// The length of the line end at `at` that ends a record, 0 when there is none; with no
-// terminator given any of the three ends one, and is counted.
-std::size_t lineEndAt(std::string_view bytes, std::size_t at, const std::optional<Terminator>& terminator,
-                      Terminator& kind) {
-    const char c = bytes[at];
-    const bool crlf = c == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n';
-    if (terminator) {
-        kind = *terminator;
-        switch (*terminator) {
-            case Terminator::LineFeed: return c == '\n' ? 1 : 0;
-            case Terminator::CarriageReturnLineFeed:
-                // A lone carriage return at the very end goes with the terminator.
-                return crlf ? 2 : (c == '\r' && at + 1 == bytes.size() ? 1 : 0);
-            case Terminator::CarriageReturn: return c == '\r' ? 1 : 0;
-        }
-    }
-    if (crlf) {
-        kind = Terminator::CarriageReturnLineFeed;
-        return 2;
-    }
-    kind = c == '\n' ? Terminator::LineFeed : Terminator::CarriageReturn;
-    return c == '\n' || c == '\r' ? 1 : 0;
-}
+// Splits bytes into records as Caddow does, block by block: a terminator outside quoted
+// text ends a record (with no terminator given, any of the three ends one, and they are
+// counted); the scanner of CSVRecordReader takes the fields apart.
+class Splitter {
+public:
+    Splitter(char columnDelimiter, char textDelimiter, std::optional<Terminator> terminator,
+             std::function<void(const CsvSample::Record&)> visit)
+        : columnDelimiter_(columnDelimiter),
+          textDelimiter_(textDelimiter),
+          terminator_(terminator),
+          visit_(std::move(visit)) {}
 
-// Splits as Caddow does: a terminator outside quoted text ends a record; the scanner of
-// CSVRecordReader takes the fields apart.
-Split split(std::string_view bytes, char columnDelimiter, char textDelimiter,
-            const std::optional<Terminator>& terminator) {
-    Split result;
-    State state = State::ColumnStart;
-    CsvSample::Record record;
-    CsvSample::Field field;
-    bool open = false;  // bytes of a record not yet ended
-    const auto endRecord = [&] {
-        if (state == State::QuotedStart || state == State::QuotedText) state = State::ParseError;
-        if (state == State::ParseError && !result.failed) {
-            result.failed = true;
-            result.failedRecord = result.records.size() + 1;
+    void feed(std::string_view bytes) {
+        for (const char c : bytes) take(c);
+    }
+    // The end of the input (a record not yet ended ends there).
+    void finish() {
+        if (pendingReturn_) {
+            pendingReturn_ = false;
+            // A lone carriage return at the very end goes with a CR LF terminator.
+            endRecord(Terminator::CarriageReturn);
         }
-        record.push_back(std::move(field));
-        result.records.push_back(std::move(record));
-        record = {};
-        field = {};
-        state = State::ColumnStart;
-        open = false;
-    };
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        const bool quoted = state == State::QuotedStart || state == State::QuotedText;
-        if (!quoted) {
-            Terminator kind = Terminator::LineFeed;
-            const std::size_t end = lineEndAt(bytes, at, terminator, kind);
-            if (end > 0) {
-                ++result.lineEnds[static_cast<std::size_t>(kind)];
-                endRecord();
-                at += end - 1;
-                continue;
+        if (open_) endRecord(std::nullopt);
+    }
+
+    bool failed() const noexcept { return failedRecord_ != 0; }
+    std::size_t failedRecord() const noexcept { return failedRecord_; }
+    std::size_t records() const noexcept { return records_; }
+    const std::array<std::size_t, 3>& lineEnds() const noexcept { return lineEnds_; }
+
+private:
+    bool quoted() const noexcept { return state_ == State::QuotedStart || state_ == State::QuotedText; }
+
+    void take(char c) {
+        if (pendingReturn_) {
+            pendingReturn_ = false;
+            if (c == '\n') {
+                endRecord(Terminator::CarriageReturnLineFeed);
+                return;
+            }
+            // A carriage return alone: a terminator when any line end is one, else data.
+            if (!terminator_) endRecord(Terminator::CarriageReturn);
+            else scan('\r');
+        }
+        if (!quoted()) {
+            const bool crlf = !terminator_ || *terminator_ == Terminator::CarriageReturnLineFeed;
+            if (c == '\r' && crlf) {
+                pendingReturn_ = true;
+                return;
+            }
+            if (c == '\n' && (!terminator_ || *terminator_ == Terminator::LineFeed)) {
+                endRecord(Terminator::LineFeed);
+                return;
+            }
+            if (c == '\r' && *terminator_ == Terminator::CarriageReturn) {
+                endRecord(Terminator::CarriageReturn);
+                return;
             }
         }
-        open = true;
-        if (state == State::ParseError) continue;
-        const char c = bytes[at];
-        const CSVRecordReader::Step step = CSVRecordReader::step(state, c == columnDelimiter, c == textDelimiter);
-        if (state == State::ColumnStart && step.next == State::QuotedStart) field.quoted = true;
-        if (step.action == CSVRecordReader::Action::AddByte) field.value += c;
-        if (step.action == CSVRecordReader::Action::NextColumn) {
-            record.push_back(std::move(field));
-            field = {};
-        }
-        state = step.next;
+        scan(c);
     }
-    if (open) endRecord();
-    return result;
-}
+
+    void scan(char c) {
+        open_ = true;
+        if (state_ == State::ParseError) return;
+        const CSVRecordReader::Step step = CSVRecordReader::step(state_, c == columnDelimiter_, c == textDelimiter_);
+        if (state_ == State::ColumnStart && step.next == State::QuotedStart) field().quoted = true;
+        if (step.action == CSVRecordReader::Action::AddByte) field().value += c;
+        if (step.action == CSVRecordReader::Action::NextColumn) ++fields_;
+        state_ = step.next;
+    }
+
+    CsvSample::Field& field() {
+        if (record_.size() <= fields_) record_.resize(fields_ + 1);
+        return record_[fields_];
+    }
+
+    void endRecord(std::optional<Terminator> kind) {
+        if (kind) ++lineEnds_[static_cast<std::size_t>(*kind)];
+        ++records_;
+        if ((quoted() || state_ == State::ParseError) && failedRecord_ == 0) failedRecord_ = records_;
+        static_cast<void>(field());
+        record_.resize(fields_ + 1);
+        if (failedRecord_ == 0) visit_(record_);
+        // The fields keep their room for the next record.
+        for (CsvSample::Field& f : record_) {
+            f.value.clear();
+            f.quoted = false;
+        }
+        fields_ = 0;
+        state_ = State::ColumnStart;
+        open_ = false;
+    }
+
+    char columnDelimiter_;
+    char textDelimiter_;
+    std::optional<Terminator> terminator_;
+    std::function<void(const CsvSample::Record&)> visit_;
+    CsvSample::Record record_;
+    std::size_t fields_ = 0;
+    State state_ = State::ColumnStart;
+    bool open_ = false;  // bytes of a record not yet ended
+    bool pendingReturn_ = false;
+    std::size_t records_ = 0;
+    std::size_t failedRecord_ = 0;
+    std::array<std::size_t, 3> lineEnds_{};
+};
 
 // How well a split fits: whether the header has several fields, whether the split
 // succeeded, how many records have the header's number of fields, and that number. A
@@ -113,81 +142,116 @@ struct Fit {
     }
 };
 
-Fit fitOf(const Split& split) {
+// The fit of a dialect over the head of the sample (the records it ends, `whole` when
+// the head is all of it), whether any value is quoted, and the line ends it found.
+struct Trial {
     Fit fit;
-    fit.ok = !split.failed && !split.records.empty();
-    if (split.records.empty()) return fit;
-    fit.columns = split.records.front().size();
-    fit.agreeing = static_cast<std::size_t>(std::count_if(split.records.begin(), split.records.end(),
-                                                          [&](const auto& r) { return r.size() == fit.columns; }));
-    return fit;
-}
+    bool quotes = false;
+    std::array<std::size_t, 3> lineEnds{};
+};
 
-bool anyQuoted(const Split& split) {
-    for (const auto& record : split.records)
-        for (const auto& field : record)
-            if (field.quoted) return true;
-    return false;
+Trial tryDialect(std::string_view head, bool whole, char delimiter, char quote) {
+    Trial trial;
+    bool first = true;
+    Splitter splitter(delimiter, quote, std::nullopt, [&](const CsvSample::Record& record) {
+        if (first) trial.fit.columns = record.size();
+        first = false;
+        if (record.size() == trial.fit.columns) ++trial.fit.agreeing;
+        for (const CsvSample::Field& field : record) trial.quotes = trial.quotes || field.quoted;
+    });
+    splitter.feed(head);
+    if (whole) splitter.finish();
+    trial.fit.ok = !splitter.failed() && !first;
+    trial.lineEnds = splitter.lineEnds();
+    return trial;
 }
 
 }  // namespace
 
-std::size_t CsvSample::columnCount() const noexcept {
-    std::size_t count = 0;
-    for (const Record& record : records_) count = std::max(count, record.size());
-    return count;
-}
-
-CsvSample CsvSample::read(const std::string& path) {
+CsvSample CsvSample::open(const std::string& path) {
     ByteSource source;
     if (!source.open(path)) fail("Failure in opening input file " + path);
-    std::string bytes;
-    for (std::string_view chunk = source.nextChunk(); !chunk.empty(); chunk = source.nextChunk()) bytes.append(chunk);
+    static_cast<void>(source.skipByteOrderMark());
+    std::string head;
+    for (std::string_view chunk = source.nextChunk(); !chunk.empty() && head.size() < kDialectBytes;
+         chunk = source.nextChunk())
+        head.append(chunk.substr(0, kDialectBytes - head.size()));
     if (source.failed()) fail("Error - The sample " + printableText(path, 200) + " cannot be read");
-    return fromBytes(bytes, path);
+    CsvSample sample;
+    sample.name_ = path;
+    sample.path_ = path;
+    if (head.empty()) fail("Error - The sample " + printableText(path, 200) + " is empty");
+    sample.findDialect(head, head.size() < kDialectBytes);
+    return sample;
 }
 
-CsvSample CsvSample::fromBytes(std::string_view bytes, const std::string& name) {
-    // A UTF-8 byte-order mark marks the encoding, as Caddow reads it.
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+CsvSample CsvSample::fromBytes(std::string bytes, const std::string& name) {
+    if (std::string_view(bytes).substr(0, 3) == kByteOrderMark) bytes.erase(0, 3);
     if (bytes.empty()) fail("Error - The sample " + printableText(name, 200) + " is empty");
-
     CsvSample sample;
-    Split best;
-    Fit bestFit;
+    sample.name_ = name;
+    sample.bytes_ = std::move(bytes);
+    const std::string_view head = std::string_view(sample.bytes_).substr(0, kDialectBytes);
+    sample.findDialect(head, head.size() == sample.bytes_.size());
+    return sample;
+}
+
+void CsvSample::findDialect(std::string_view head, bool whole) {
+    Trial best;
+    bool first = true;
     for (const char delimiter : {',', ';', '\t', '|'}) {
-        Split candidate = split(bytes, delimiter, '"', std::nullopt);
-        const Fit fit = fitOf(candidate);
-        if (best.records.empty() || fit > bestFit) {
-            best = std::move(candidate);
-            bestFit = fit;
-            sample.columnDelimiter_ = delimiter;
+        const Trial trial = tryDialect(head, whole, delimiter, '"');
+        if (first || trial.fit > best.fit) {
+            best = trial;
+            columnDelimiter_ = delimiter;
+            first = false;
         }
     }
     // The single quote is the text delimiter where values are quoted with it and none
     // with the double quote, and the fields agree as well.
-    if (!anyQuoted(best)) {
+    if (!best.quotes) {
         for (const char delimiter : {',', ';', '\t', '|'}) {
-            Split candidate = split(bytes, delimiter, '\'', std::nullopt);
-            const Fit fit = fitOf(candidate);
-            if (!anyQuoted(candidate) || bestFit > fit) continue;
-            best = std::move(candidate);
-            bestFit = fit;
-            sample.columnDelimiter_ = delimiter;
-            sample.textDelimiter_ = '\'';
+            const Trial trial = tryDialect(head, whole, delimiter, '\'');
+            if (!trial.quotes || best.fit > trial.fit) continue;
+            best = trial;
+            columnDelimiter_ = delimiter;
+            textDelimiter_ = '\'';
             break;
         }
     }
     // The line end that ends most records.
     const auto& ends = best.lineEnds;
-    sample.terminator_ = Terminator::LineFeed;
-    if (ends[1] >= ends[0] && ends[1] >= ends[2] && ends[1] > 0) sample.terminator_ = Terminator::CarriageReturnLineFeed;
-    else if (ends[2] > ends[0]) sample.terminator_ = Terminator::CarriageReturn;
+    terminator_ = Terminator::LineFeed;
+    if (ends[1] >= ends[0] && ends[1] >= ends[2] && ends[1] > 0)
+        terminator_ = Terminator::CarriageReturnLineFeed;
+    else if (ends[2] > ends[0])
+        terminator_ = Terminator::CarriageReturn;
+}
 
-    Split records = split(bytes, sample.columnDelimiter_, sample.textDelimiter_, sample.terminator_);
-    if (records.failed)
-        fail("Error - Record " + std::to_string(records.failedRecord) + " of the sample " + printableText(name, 200) +
-             " cannot be read as CSV: a quote is not closed, or text follows a closing quote");
-    sample.records_ = std::move(records.records);
-    return sample;
+void CsvSample::forEachBlock(const std::function<void(std::string_view)>& take) const {
+    if (path_.empty()) {
+        take(bytes_);
+        return;
+    }
+    ByteSource source;
+    if (!source.open(path_)) fail("Failure in opening input file " + path_);
+    static_cast<void>(source.skipByteOrderMark());
+    for (std::string_view chunk = source.nextChunk(); !chunk.empty(); chunk = source.nextChunk()) take(chunk);
+    if (source.failed()) fail("Error - The sample " + printableText(path_, 200) + " cannot be read");
+}
+
+void CsvSample::forEachRecord(const std::function<void(const Record&)>& visit) const {
+    Splitter splitter(columnDelimiter_, textDelimiter_, terminator_, visit);
+    const auto check = [&] {
+        if (splitter.failed())
+            fail("Error - Record " + std::to_string(splitter.failedRecord()) + " of the sample " +
+                 printableText(name_, 200) +
+                 " cannot be read as CSV: a quote is not closed, or text follows a closing quote");
+    };
+    forEachBlock([&](std::string_view block) {
+        splitter.feed(block);
+        check();
+    });
+    splitter.finish();
+    check();
 }

@@ -57,7 +57,7 @@ void writeSchema(const std::string& descriptionPath, const std::string& schemaPa
 }
 
 void describeCsv(const std::string& samplePath, const std::string& descriptionPath) {
-    const CsvSample sample = CsvSample::read(samplePath);
+    const CsvSample sample = CsvSample::open(samplePath);
     const CsvDescriber describer(sample, samplePath, descriptionPath);
     OutputFiles files;
     files.addInput(samplePath);

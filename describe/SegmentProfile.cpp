@@ -17,18 +17,27 @@ std::string valuesComment(const ValueTyping& typing, const FieldTyping& type) {
 
 }  // namespace
 
-void SegmentProfile::add(const std::vector<std::vector<std::string>>& elements) {
+void SegmentProfile::add(std::string_view elements, char elementSeparator, char componentSeparator) {
     ++occurrences_;
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        const std::vector<std::string>& components = elements[i];
-        bool data = false;
-        for (const std::string& component : components) data = data || !component.empty();
-        if (!data) continue;
-        Position& position = positions_[i + 1];
-        position.composite = position.composite || components.size() > 1;
-        for (std::size_t c = 0; c < components.size(); ++c) {
-            if (components[c].empty()) continue;
-            position.components.try_emplace(c + 1, ValueTyping::Format::X12).first->second.add(components[c]);
+    std::size_t number = 0;
+    for (std::size_t from = 0; from <= elements.size();) {
+        std::size_t end = elements.find(elementSeparator, from);
+        if (end == std::string_view::npos) end = elements.size();
+        const std::string_view element = elements.substr(from, end - from);
+        from = end + 1;
+        ++number;
+        if (element.find_first_not_of(componentSeparator) == std::string_view::npos) continue;
+        Position& position = positions_[number];
+        position.composite = position.composite || element.find(componentSeparator) != std::string_view::npos;
+        std::size_t component = 0;
+        for (std::size_t at = 0; at <= element.size();) {
+            std::size_t stop = element.find(componentSeparator, at);
+            if (stop == std::string_view::npos) stop = element.size();
+            ++component;
+            if (stop > at)
+                position.components.try_emplace(component, ValueTyping::Format::X12, *cells_)
+                    .first->second.add(element.substr(at, stop - at));
+            at = stop + 1;
         }
     }
 }

@@ -8,16 +8,16 @@
 #include <cstddef>
 #include <map>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "describe/ValueTyping.h"
 
 class SegmentProfile {
 public:
-    explicit SegmentProfile(std::string tag) : tag_(std::move(tag)) {}
+    SegmentProfile(std::string tag, CellRoundTrips& cells) : tag_(std::move(tag)), cells_(&cells) {}
 
-    // One occurrence: its elements, each the list of its components.
-    void add(const std::vector<std::vector<std::string>>& elements);
+    // One occurrence: the text of its elements after the tag and its separator.
+    void add(std::string_view elements, char elementSeparator, char componentSeparator);
 
     const std::string& tag() const noexcept { return tag_; }
     std::size_t occurrences() const noexcept { return occurrences_; }
@@ -31,6 +31,7 @@ private:
     };
 
     std::string tag_;
+    CellRoundTrips* cells_;
     std::size_t occurrences_ = 0;
     std::map<std::size_t, Position> positions_;  // by element position, from 1
 };

@@ -60,20 +60,11 @@ void writeItems(const std::vector<SegmentGrammar::Item>& items, const std::map<s
 }  // namespace
 
 X12Describer::X12Describer(const X12Kind& kind, const std::string& schemaName) {
-    std::map<std::string, SegmentProfile> profiles;
-    std::vector<std::vector<std::string>> tagSets;
-    for (const auto& set : kind.sets) {
-        std::vector<std::string> tags;
-        for (const X12Segment& segment : set) {
-            if (!isSegmentTag(segment.tag))
-                fail("Error - Segment tag " + printableText(segment.tag) + " of the transaction sets " + kind.name +
-                     " is not two or three capital letters or digits: no description can name it");
-            profiles.try_emplace(segment.tag, segment.tag).first->second.add(segment.elements);
-            tags.push_back(segment.tag);
-        }
-        tagSets.push_back(std::move(tags));
-    }
-    const std::vector<SegmentGrammar::Item> grammar = SegmentGrammar::infer(tagSets);
+    for (const auto& [tag, profile] : kind.profiles)
+        if (!isSegmentTag(tag))
+            fail("Error - Segment tag " + printableText(tag) + " of the transaction sets " + kind.name +
+                 " is not two or three capital letters or digits: no description can name it");
+    const std::vector<SegmentGrammar::Item> grammar = SegmentGrammar::infer(kind.sets);
     const X12Envelope& e = kind.envelope;
 
     std::string files;
@@ -119,6 +110,6 @@ X12Describer::X12Describer(const X12Kind& kind, const std::string& schemaName) {
     if (!e.st03.empty()) text_ += "    " + setting("ImplementationConventionReference", e.st03) + "\n";
     text_ += "  </STInformation>\n";
     text_ += "  <Grammar ElementName=\"" + xml_text::attribute(root) + "\">\n";
-    writeItems(grammar, profiles, 4, text_);
+    writeItems(grammar, kind.profiles, 4, text_);
     text_ += "  </Grammar>\n</X12FileDescription>\n";
 }

@@ -35,28 +35,6 @@ char repetitionSeparatorOf(const X12EnvelopeReader& reader) {
     return c;
 }
 
-// The elements of a segment after its tag, each split into its components.
-std::vector<std::vector<std::string>> elementsOf(std::string_view segment, std::size_t tagLength, char elementSeparator,
-                                                 char componentSeparator) {
-    std::vector<std::vector<std::string>> elements;
-    std::string_view rest = segment.substr(std::min(segment.size(), tagLength + 1));
-    for (;;) {
-        const std::size_t end = rest.find(elementSeparator);
-        const std::string_view element = rest.substr(0, end);
-        std::vector<std::string> components;
-        std::size_t from = 0;
-        for (std::size_t at = element.find(componentSeparator);; at = element.find(componentSeparator, from)) {
-            components.emplace_back(element.substr(from, at - from));
-            if (at == std::string_view::npos) break;
-            from = at + 1;
-        }
-        elements.push_back(std::move(components));
-        if (end == std::string_view::npos) break;
-        rest.remove_prefix(end + 1);
-    }
-    return elements;
-}
-
 }  // namespace
 
 void X12Sample::read(const std::string& path) {
@@ -121,17 +99,20 @@ void X12Sample::read(const std::string& path) {
                 const std::string name = envelope.gs[1] + "-" + envelope.gs[0] + "-" + envelope.st01 + "-" + envelope.gs[7];
                 auto kind = std::find_if(kinds_.begin(), kinds_.end(), [&](const X12Kind& k) { return k.name == name; });
                 if (kind == kinds_.end()) {
-                    kinds_.push_back({name, envelope, {}, {}});
+                    kinds_.push_back({name, envelope, {}, {}, {}});
                     kind = kinds_.end() - 1;
                 }
                 if (std::find(kind->files.begin(), kind->files.end(), path) == kind->files.end())
                     kind->files.push_back(path);
-                std::vector<X12Segment> set;
+                std::vector<std::string> set;
                 next("No segments after ST");
                 while (tag != "SE") {
+                    // The elements begin after the separator that ends the tag.
                     const std::string_view text = reader.segmentText();
-                    set.push_back({tag, elementsOf(text, tag.size(), envelope.elementSeparator,
-                                                   envelope.componentSeparator)});
+                    kind->profiles.try_emplace(tag, tag, cells_)
+                        .first->second.add(text.substr(std::min(text.size(), tag.size() + 1)),
+                                           envelope.elementSeparator, envelope.componentSeparator);
+                    set.push_back(tag);
                     next("No SE segment");
                 }
                 kind->sets.push_back(std::move(set));

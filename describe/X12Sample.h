@@ -5,8 +5,11 @@
 // the delimiters of each interchange header, line ends after terminators passed over,
 // any number of interchanges per file, ISB, ISE and TA1 before the first group.
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "describe/SegmentProfile.h"
 
 // What Ostrel needs to write an interchange like the first one that holds a kind.
 struct X12Envelope {
@@ -20,22 +23,23 @@ struct X12Envelope {
     std::string st03;
 };
 
-// One segment: its tag and its elements, each the list of its components (one for a
-// simple element); element 1 is elements[0].
-struct X12Segment {
-    std::string tag;
-    std::vector<std::vector<std::string>> elements;
-};
-
+// What the samples hold of one kind: the tags of each transaction set's segments
+// between ST and SE, and the values of every tag's segments (not the segments
+// themselves, so that samples of any size take little memory).
 struct X12Kind {
     std::string name;  // GS02-GS01-ST01-GS08, the description's file name without ".xml"
     X12Envelope envelope;
-    std::vector<std::vector<X12Segment>> sets;  // the segments between ST and SE
-    std::vector<std::string> files;             // the files that hold it
+    std::vector<std::vector<std::string>> sets;
+    std::map<std::string, SegmentProfile> profiles;
+    std::vector<std::string> files;  // the files that hold it
 };
 
 class X12Sample {
 public:
+    X12Sample() = default;
+    X12Sample(const X12Sample&) = delete;
+    X12Sample& operator=(const X12Sample&) = delete;
+
     // Reads every interchange of the file; fails as Vastrin fails on a file it cannot
     // read as interchanges, with the location of the segment.
     void read(const std::string& path);
@@ -43,5 +47,6 @@ public:
     const std::vector<X12Kind>& kinds() const noexcept { return kinds_; }
 
 private:
+    CellRoundTrips cells_;
     std::vector<X12Kind> kinds_;
 };

@@ -20,7 +20,8 @@ struct TypingCase {
 };
 
 std::string typed(ValueTyping::Format format, const std::vector<std::string>& values, std::string* attributes = nullptr) {
-    ValueTyping typing(format);
+    CellRoundTrips cells;
+    ValueTyping typing(format, cells);
     for (const std::string& value : values) typing.add(value);
     const FieldTyping type = typing.choose();
     if (attributes != nullptr) *attributes = type.attributes;
