@@ -94,9 +94,12 @@ CsvDescriber::CsvDescriber(const CsvSample& sample, const std::string& sampleNam
     std::string columns;
     ElementNames names;
     for (std::size_t i = 0; i < seen.size(); ++i) {
-        // A column beyond the header line has an empty name there, and keeps it.
+        // A column beyond the header line has an empty name there, and keeps it; a header
+        // that XML cannot hold (a control character) has none, and Sember writes the
+        // element name in its place.
         std::string headerText;
-        const bool named = i >= header.size() || CodePage::appendUtf8(header[i].value, headerText);
+        const bool named =
+            i >= header.size() || (CodePage::appendUtf8(header[i].value, headerText) && xml_text::holds(headerText));
         const ValueTyping& typing = seen[i].typing;
         const FieldTyping type = typing.choose();
         const std::string number = std::to_string(i + 1);
@@ -109,7 +112,9 @@ CsvDescriber::CsvDescriber(const CsvSample& sample, const std::string& sampleNam
     }
 
     std::string sampleUtf8;
-    if (!CodePage::appendUtf8(std::filesystem::path(sampleName).filename().string(), sampleUtf8)) sampleUtf8 = "the sample";
+    if (!CodePage::appendUtf8(std::filesystem::path(sampleName).filename().string(), sampleUtf8) ||
+        !xml_text::holds(sampleUtf8))
+        sampleUtf8 = "the sample";
     text_ = descriptionStart(
         "CSVFileDescription",
         "File Description Document of the CSV file " + sampleUtf8 + ", written by Describe. Records end with " +

@@ -26,7 +26,9 @@ std::string delimiterCode(char delimiter) {
 // An envelope value in the description (UTF-8).
 std::string value(const std::string& local) {
     std::string utf8;
-    if (!CodePage::appendUtf8(local, utf8)) fail("Error - Envelope value not valid in the code page: " + printableText(local));
+    if (!CodePage::appendUtf8(local, utf8) || !xml_text::holds(utf8))
+        fail("Error - An envelope value of the interchange cannot be written into a description: " +
+             printableText(local));
     return xml_text::attribute(utf8);
 }
 
@@ -70,7 +72,8 @@ X12Describer::X12Describer(const X12Kind& kind, const std::string& schemaName) {
     std::string files;
     for (const std::string& file : kind.files) {
         std::string name;
-        if (!CodePage::appendUtf8(std::filesystem::path(file).filename().string(), name)) name = "a sample";
+        if (!CodePage::appendUtf8(std::filesystem::path(file).filename().string(), name) || !xml_text::holds(name))
+            name = "a sample";
         files += (files.empty() ? "" : ", ") + name;
     }
     ElementNames names;

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "common/Utf8.h"
+
 namespace xml_text {
 
 std::string attribute(std::string_view value) {
@@ -22,6 +24,19 @@ std::string attribute(std::string_view value) {
         }
     }
     return out;
+}
+
+bool holds(std::string_view utf8) {
+    for (std::size_t at = 0; at < utf8.size();) {
+        unsigned c = 0;
+        const std::size_t length = utf8::decode(utf8, at, c);
+        if (length == 0) return false;
+        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+                             (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000;
+        if (!allowed) return false;
+        at += length;
+    }
+    return true;
 }
 
 std::string comment(std::string_view text, std::size_t indent, std::size_t width) {
