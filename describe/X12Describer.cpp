@@ -66,6 +66,9 @@ X12Describer::X12Describer(const X12Kind& kind, const std::string& schemaName) {
         if (!isSegmentTag(tag))
             fail("Error - Segment tag " + printableText(tag) + " of the transaction sets " + kind.name +
                  " is not two or three capital letters or digits: no description can name it");
+    if (kind.profiles.empty())
+        fail("Error - The transaction sets " + kind.name + " hold no segments between ST and SE: there is nothing "
+             "to describe");
     const std::vector<SegmentGrammar::Item> grammar = SegmentGrammar::infer(kind.sets);
     const X12Envelope& e = kind.envelope;
 
@@ -99,7 +102,9 @@ X12Describer::X12Describer(const X12Kind& kind, const std::string& schemaName) {
     text_ += "    " + setting("AuthorizationQualifier", e.isa[0]) + " " + setting("AuthorizationInfo", e.isa[1]) + "\n";
     text_ += "    " + setting("SecurityQualifier", e.isa[2]) + " " + setting("SecurityInfo", e.isa[3]) + "\n";
     text_ += "    " + setting("SenderIDQualifier", e.isa[4]) + " " + setting("SenderID", e.isa[5]) + "\n";
-    text_ += "    " + setting("ReceiverIDQualifier", e.isa[6]) + " " + setting("ReceiverID", e.isa[7]) + "\n";
+    // The receiver's ID has a character at least, be it a blank.
+    text_ += "    " + setting("ReceiverIDQualifier", e.isa[6]) + " " +
+             setting("ReceiverID", e.isa[7].empty() ? std::string(" ") : e.isa[7]) + "\n";
     text_ += "    " + setting("VersionNumber", e.isa[11]) + " " + setting("TestIndicator", e.isa[14]) + "\n";
     text_ += "  </ISAInformation>\n";
     text_ += "  <GSInformation>\n";

@@ -27,7 +27,8 @@ constexpr std::string_view kDescription =
     "           description Vastrin looks for in the directory\n"
     "           (GS02-GS01-ST01-GS08.xml) and its schema beside it; a description\n"
     "           that exists is left alone\n\n"
-    "Files that exist are never written over, except the one named as the output\n";
+    "Files that exist are never written over, except the one named as the output\n\n"
+    "Options:\n";
 
 // Arguments: the use, then its own (the x12 use takes any number of interchanges).
 constexpr std::size_t kUseArguments = 3;
