@@ -106,8 +106,8 @@ bool resolveLocation(const std::string& location, const SchemaLookup& lookup, st
     const bool relative = location.find("://") == std::string::npos && location.front() != '/';
     std::string other;
     std::string ignored;
-    if (relative && !lookup.fallbackDir.empty() && resolveSchemaLocation(location, lookup.fallbackDir, other, ignored) &&
-        canOpen(other)) {
+    if (relative && !lookup.fallbackDir.empty() &&
+        resolveSchemaLocation(location, lookup.fallbackDir, other, ignored) && canOpen(other)) {
         path = other;
         return true;
     }
@@ -132,8 +132,7 @@ const std::string& installedSchemaDirectory() {
         const std::string program = programDirectory();
         if (program.empty()) return std::string();
         for (const char* relative : {"/../share/tavconv/schemas/", "/../../schemas/"}) {
-            const std::string candidate =
-                std::filesystem::path(program + relative).lexically_normal().string();
+            const std::string candidate = std::filesystem::path(program + relative).lexically_normal().string();
             if (canOpen(candidate + "FileDescription.xsd")) return candidate;
         }
         return std::string();

@@ -10,9 +10,10 @@
 CellRoundTrip::CellRoundTrip(std::string_view dataType, const std::string& attributes, bool fitsField)
     : fitsField_(fitsField) {
     document_.setValidateOnParse(false);
-    const std::string text = "<RecordDescription ElementName=\"Record\"><FieldDescription ElementName=\"Value\" "
-                             "FieldNumber=\"1\" DataType=\"" +
-                             xml_text::attribute(dataType) + "\" " + attributes + "/></RecordDescription>";
+    const std::string text =
+        "<RecordDescription ElementName=\"Record\"><FieldDescription ElementName=\"Value\" "
+        "FieldNumber=\"1\" DataType=\"" +
+        xml_text::attribute(dataType) + "\" " + attributes + "/></RecordDescription>";
     if (!document_.loadMemory(text, "round-trip.xml")) throw std::logic_error("round-trip field: " + text);
     tree_.emplace(document_);
     field_ = tree_->first("FieldDescription");

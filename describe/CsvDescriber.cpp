@@ -58,8 +58,7 @@ bool needsQuotes(const std::string& value, const CsvSample& sample) {
 
 }  // namespace
 
-CsvDescriber::CsvDescriber(const CsvSample& sample, const std::string& sampleName,
-                           const std::string& descriptionPath) {
+CsvDescriber::CsvDescriber(const CsvSample& sample, const std::string& sampleName, const std::string& descriptionPath) {
     const std::filesystem::path description(descriptionPath);
     ElementNames rootNames;
     const std::string root = rootNames.make(description.stem().string(), "Records");
@@ -120,7 +119,8 @@ CsvDescriber::CsvDescriber(const CsvSample& sample, const std::string& sampleNam
         "File Description Document of the CSV file " + sampleUtf8 + ", written by Describe. Records end with " +
             terminatorWords(sample.terminator()) + ", columns are separated by " +
             delimiterWords(sample.columnDelimiter()) + " and may be quoted with " +
-            delimiterWords(sample.textDelimiter()) + "; the first line names the columns. Each DataType was chosen "
+            delimiterWords(sample.textDelimiter()) +
+            "; the first line names the columns. Each DataType was chosen "
             "from all values of its column: a number or date type only where every value converts to XML and back "
             "unchanged. DelimitText is true for the columns that the sample quotes, or that hold a delimiter or a "
             "line end.");

@@ -58,8 +58,10 @@ private:
                 return;
             }
             // A carriage return alone: a terminator when any line end is one, else data.
-            if (!terminator_) endRecord(Terminator::CarriageReturn);
-            else scan('\r');
+            if (!terminator_)
+                endRecord(Terminator::CarriageReturn);
+            else
+                scan('\r');
         }
         if (!quoted()) {
             const bool crlf = !terminator_ || *terminator_ == Terminator::CarriageReturnLineFeed;

@@ -37,8 +37,8 @@ std::string schemaFor(const std::string& descriptionText, const std::string& des
     const bool loaded = document.loadMemory(descriptionText, descriptionPath);
     const ParseError problem = loaded ? document.validate() : document.parseError();
     if (problem.failed())
-        fail("Error - The description made for " + descriptionPath + " is not valid: " + problem.reason +
-             " (line " + std::to_string(problem.line) + ")");
+        fail("Error - The description made for " + descriptionPath + " is not valid: " + problem.reason + " (line " +
+             std::to_string(problem.line) + ")");
     const DescriptionTree tree(document);
     DescriptionSchema schema(tree);
     return schema.text(fileName(descriptionPath));
@@ -65,6 +65,7 @@ void describeCsv(const std::string& samplePath, const std::string& descriptionPa
     files.add(schemaPathBeside(descriptionPath), schemaFor(describer.text(), descriptionPath), false, "Schema");
     files.writeAll();
 }
+
 void describeX12(const std::string& directory, const std::vector<std::string>& interchanges) {
     X12Sample sample;
     OutputFiles files;

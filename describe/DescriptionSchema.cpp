@@ -52,7 +52,8 @@ std::size_t DescriptionSchema::groupType(const DescriptionElement& group, bool h
     SchemaType type;
     type.preferredName = typeNameFor(name);
     if (group.name() == "GroupDescription")
-        type.comment = "Group " + name + ", opened by " + (format_ == DescriptionFormat::X12 ? "a segment " : "a record ") +
+        type.comment = "Group " + name + ", opened by " +
+                       (format_ == DescriptionFormat::X12 ? "a segment " : "a record ") +
                        std::string(group.text(Attribute::TagValue)) + ": its first element, the header, then the rest.";
     else
         type.comment = "The root.";
@@ -128,16 +129,16 @@ std::string DescriptionSchema::text(const std::string& descriptionName) {
         " Each value has the form its cell writes into XML and accepts back (the simple types at the end).";
     std::string structure;
     if (format_ == DescriptionFormat::Csv)
-        structure = "The root holds one row element per CSV record; a row holds its column elements in the order of "
-                    "their descriptions, each optional: an empty value makes no element.";
+        structure =
+            "The root holds one row element per CSV record; a row holds its column elements in the order of "
+            "their descriptions, each optional: an empty value makes no element.";
     else
-        structure = "Records and groups follow the order of the grammar, each any number of times, except the first "
-                    "element of a group, its header, which stands first and once" +
-                    std::string(format_ == DescriptionFormat::X12
-                                    ? " (at the root every segment and loop is optional)"
-                                    : "") +
-                    ". The elements of a record follow the order of their descriptions, each optional: an empty "
-                    "value makes no element.";
+        structure =
+            "Records and groups follow the order of the grammar, each any number of times, except the first "
+            "element of a group, its header, which stands first and once" +
+            std::string(format_ == DescriptionFormat::X12 ? " (at the root every segment and loop is optional)" : "") +
+            ". The elements of a record follow the order of their descriptions, each optional: an empty "
+            "value makes no element.";
     const std::vector<std::string> heading = {"XML Schema of the documents that " + programs +
                                                   " with the File Description Document " + descriptionName +
                                                   ", written from it by Describe.",

@@ -12,8 +12,7 @@ std::string occurs(const SchemaParticle& particle) {
     return text;
 }
 
-void writeParticle(const SchemaTypeTable& types, const SchemaParticle& particle, std::size_t indent,
-                   std::string& out) {
+void writeParticle(const SchemaTypeTable& types, const SchemaParticle& particle, std::size_t indent, std::string& out) {
     const std::string margin(indent, ' ');
     if (!particle.comment.empty()) out += xml_text::comment(particle.comment, indent);
     if (particle.isChoice()) {

@@ -51,7 +51,8 @@ struct Order {
         for (const Sequence& sequence : sequences)
             for (std::size_t i = 0; i < sequence.size(); ++i) {
                 if (seen.insert(sequence[i]).second) nodes.push_back(sequence[i]);
-                if (i + 1 < sequence.size() && sequence[i + 1] != sequence[i]) next[sequence[i]].insert(sequence[i + 1]);
+                if (i + 1 < sequence.size() && sequence[i + 1] != sequence[i])
+                    next[sequence[i]].insert(sequence[i + 1]);
             }
         findCycles();
     }
@@ -256,7 +257,8 @@ private:
     // Whether every stretch between two occurrences of `tag` is plain: no symbol twice,
     // no loop, and none that is used more often than the tag (which would be the start
     // of runs the tag is part of).
-    bool plainRuns(const std::vector<Sequence>& sequences, Symbol tag, const std::map<Symbol, std::size_t>& count) const {
+    bool plainRuns(const std::vector<Sequence>& sequences, Symbol tag,
+                   const std::map<Symbol, std::size_t>& count) const {
         for (const Sequence& stretch : gapsOf(sequences, tag)) {
             const Sequence gap = compressed(stretch);
             const std::set<Symbol> distinct(gap.begin(), gap.end());

@@ -49,9 +49,10 @@ std::string SegmentProfile::description(std::size_t indent) const {
     // A segment that never held a value still needs one description, as Vastrin reads
     // its first.
     if (positions_.empty())
-        text += margin + "  <ElementDescription FieldNumber=\"1\" ElementName=\"" + tag_ +
-                "01\" DataType=\"X12-AN\" MinLength=\"1\" MaxLength=\"1\" Truncatable=\"false\"/>  <!-- no value in the "
-                "samples -->\n";
+        text +=
+            margin + "  <ElementDescription FieldNumber=\"1\" ElementName=\"" + tag_ +
+            "01\" DataType=\"X12-AN\" MinLength=\"1\" MaxLength=\"1\" Truncatable=\"false\"/>  <!-- no value in the "
+            "samples -->\n";
     for (const auto& [number, position] : positions_) {
         const std::string field = std::to_string(number);
         const std::string name = tag_ + twoDigits(number);
@@ -62,7 +63,8 @@ std::string SegmentProfile::description(std::size_t indent) const {
                     "\" DataType=\"" + type.dataType + "\" " + type.attributes + "/>" + valuesComment(typing, type);
             continue;
         }
-        text += margin + "  <CompositeStructureDescription FieldNumber=\"" + field + "\" ElementName=\"" + name + "\">\n";
+        text +=
+            margin + "  <CompositeStructureDescription FieldNumber=\"" + field + "\" ElementName=\"" + name + "\">\n";
         for (const auto& [sub, typing] : position.components) {
             const FieldTyping type = typing.choose();
             text += margin + "    <ComponentDescription FieldNumber=\"" + field + "\" SubFieldNumber=\"" +

@@ -67,7 +67,8 @@ X12Describer::X12Describer(const X12Kind& kind, const std::string& schemaName) {
             fail("Error - Segment tag " + printableText(tag) + " of the transaction sets " + kind.name +
                  " is not two or three capital letters or digits: no description can name it");
     if (kind.profiles.empty())
-        fail("Error - The transaction sets " + kind.name + " hold no segments between ST and SE: there is nothing "
+        fail("Error - The transaction sets " + kind.name +
+             " hold no segments between ST and SE: there is nothing "
              "to describe");
     const std::vector<SegmentGrammar::Item> grammar = SegmentGrammar::infer(kind.sets);
     const X12Envelope& e = kind.envelope;
@@ -84,9 +85,14 @@ X12Describer::X12Describer(const X12Kind& kind, const std::string& schemaName) {
 
     text_ = descriptionStart(
         "X12FileDescription",
-        "File Description Document of the transaction sets " + e.st01 + " that " + e.gs[1] + " sends in functional "
-            "groups " + e.gs[0] + " of version " + e.gs[7] + " (GS02, GS01, ST01 and GS08 give its name), written by "
-            "Describe from " + std::to_string(kind.sets.size()) + " transaction sets of " + files + ". The envelope "
+        "File Description Document of the transaction sets " + e.st01 + " that " + e.gs[1] +
+            " sends in functional "
+            "groups " +
+            e.gs[0] + " of version " + e.gs[7] +
+            " (GS02, GS01, ST01 and GS08 give its name), written by "
+            "Describe from " +
+            std::to_string(kind.sets.size()) + " transaction sets of " + files +
+            ". The envelope "
             "Ostrel writes is that of the first interchange; the grammar accepts every sample, segments matched by "
             "their tags forward only; each element is text of the longest value seen, unless a number, date or time "
             "type gives every value of the samples back unchanged.");

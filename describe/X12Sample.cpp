@@ -87,17 +87,20 @@ void X12Sample::read(const std::string& path) {
                 envelope.st03 = std::string(reader.value(ControlSegment::ST, 3));
                 // The values become the description's file name, as Vastrin forms it.
                 atSegment([&] {
-                    for (const auto& [label, value] : {std::pair<const char*, const std::string*>{"GS02", &envelope.gs[1]},
-                                                       {"GS01", &envelope.gs[0]},
-                                                       {"ST01", &envelope.st01},
-                                                       {"GS08", &envelope.gs[7]}})
+                    for (const auto& [label, value] :
+                         {std::pair<const char*, const std::string*>{"GS02", &envelope.gs[1]},
+                          {"GS01", &envelope.gs[0]},
+                          {"ST01", &envelope.st01},
+                          {"GS08", &envelope.gs[7]}})
                         if (!isSafePartnerValue(*value))
                             fail(std::string("Error - ") + label + " value " + printableText(*value) +
                                  " cannot be part of a file name: it holds a slash, a backslash or a control "
                                  "character, or is . or ..");
                 });
-                const std::string name = envelope.gs[1] + "-" + envelope.gs[0] + "-" + envelope.st01 + "-" + envelope.gs[7];
-                auto kind = std::find_if(kinds_.begin(), kinds_.end(), [&](const X12Kind& k) { return k.name == name; });
+                const std::string name =
+                    envelope.gs[1] + "-" + envelope.gs[0] + "-" + envelope.st01 + "-" + envelope.gs[7];
+                auto kind =
+                    std::find_if(kinds_.begin(), kinds_.end(), [&](const X12Kind& k) { return k.name == name; });
                 if (kind == kinds_.end()) {
                     kinds_.push_back({name, envelope, {}, {}, {}});
                     kind = kinds_.end() - 1;

@@ -16,7 +16,7 @@ struct X12Envelope {
     char elementSeparator = 0;
     char componentSeparator = 0;
     char segmentTerminator = 0;
-    char repetitionSeparator = 0;  // 0 when the interchange has none (ISA11 is U)
+    char repetitionSeparator = 0;     // 0 when the interchange has none (ISA11 is U)
     std::array<std::string, 16> isa;  // ISA01 to ISA16 (index 0 is ISA01)
     std::array<std::string, 8> gs;    // GS01 to GS08
     std::string st01;

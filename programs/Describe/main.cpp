@@ -49,21 +49,46 @@ void runX12(const ProgramArguments& arguments, long&) {
 }
 
 constexpr ProgramTable table(ConversionRun run, std::size_t maxArguments, bool morePositional) {
-    return ProgramTable{"Describe", kUsage, kDescription, HelpLayout::DescriptionDriven, kUseArguments, maxArguments,
-                        "",         "",     "",           "",
-                        -1,         nullptr, "",          {},
-                        Closing::Completion, "",          run,          morePositional};
+    return ProgramTable{"Describe",
+                        kUsage,
+                        kDescription,
+                        HelpLayout::DescriptionDriven,
+                        kUseArguments,
+                        maxArguments,
+                        "",
+                        "",
+                        "",
+                        "",
+                        -1,
+                        nullptr,
+                        "",
+                        {},
+                        Closing::Completion,
+                        "",
+                        run,
+                        morePositional};
 }
 
 // Without a use word every call but the help is a usage error: no count of arguments
 // reaches the minimum.
 void noUse(const ProgramArguments&, long&) {}
-constexpr ProgramTable kNoUse{"Describe",          kUsage, kDescription, HelpLayout::DescriptionDriven,
+constexpr ProgramTable kNoUse{"Describe",
+                              kUsage,
+                              kDescription,
+                              HelpLayout::DescriptionDriven,
                               std::numeric_limits<std::size_t>::max(),
                               std::numeric_limits<std::size_t>::max(),
-                              "",                  "",     "",           "",
-                              -1,                  nullptr, "",          {},
-                              Closing::Completion, "",     noUse};
+                              "",
+                              "",
+                              "",
+                              "",
+                              -1,
+                              nullptr,
+                              "",
+                              {},
+                              Closing::Completion,
+                              "",
+                              noUse};
 
 const ProgramTable& tableFor(std::string_view use) {
     static constexpr ProgramTable kSchema = table(runSchema, kUseArguments, false);

@@ -37,8 +37,8 @@ TEST(CsvSample, TheDialectIsTheOneTheRecordsAgreeOn) {
     } cases[] = {
         {"comma, line feed", "a,b\n1,2\n", Terminator::LineFeed, ',', '"', 2},
         {"commas inside the values of a semicolon file", "a;b\n1,5;2,5\n3;4\n", Terminator::LineFeed, ';', '"', 2},
-        {"tab, carriage return and line feed", "a\tb\tc\r\n1\t2\t3\r\n", Terminator::CarriageReturnLineFeed, '\t',
-         '"', 3},
+        {"tab, carriage return and line feed", "a\tb\tc\r\n1\t2\t3\r\n", Terminator::CarriageReturnLineFeed, '\t', '"',
+         3},
         {"pipe, carriage return", "a|b\r1|2\r", Terminator::CarriageReturn, '|', '"', 2},
         {"a line feed inside quotes is no line end", "a,b\r\n\"x\ny\",2\r\n", Terminator::CarriageReturnLineFeed, ',',
          '"', 2},
@@ -57,7 +57,8 @@ TEST(CsvSample, TheDialectIsTheOneTheRecordsAgreeOn) {
 }
 
 TEST(CsvSample, RecordsAreSplitAsCaddowSplitsThem) {
-    const CsvSample sample = CsvSample::fromBytes("\xEF\xBB\xBFh1,h2,h3\n\"a,\"\"b\"\"\",x\"y,\n\"two\nlines\",,\"\"\n\n", "s.csv");
+    const CsvSample sample =
+        CsvSample::fromBytes("\xEF\xBB\xBFh1,h2,h3\n\"a,\"\"b\"\"\",x\"y,\n\"two\nlines\",,\"\"\n\n", "s.csv");
     const auto records = recordsOf(sample);
     ASSERT_EQ(records.size(), 4u);
     const auto value = [&](std::size_t r, std::size_t c) { return records[r][c].value; };

@@ -22,8 +22,13 @@ TEST(ElementNames, HeaderTextsBecomeValidUniqueNames) {
         {"first name", "firstName"},
         {"2024 total", "_2024Total"},
         {"-x", "_-x"},
-        {"Gr\xC3\xB6\xC3\x9F" "e", "Gr\xC3\xB6\xC3\x9F" "e"},  // letters of any script stay
-        {"a\xC3\x97" "b", "aB"},                                // U+00D7 is no letter
+        {"Gr\xC3\xB6\xC3\x9F"
+         "e",
+         "Gr\xC3\xB6\xC3\x9F"
+         "e"},  // letters of any script stay
+        {"a\xC3\x97"
+         "b",
+         "aB"},  // U+00D7 is no letter
         {"", "Column"},
         {"!!!", "Column2"},
         {"Order", "Order2"},

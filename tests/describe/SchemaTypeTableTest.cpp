@@ -55,7 +55,8 @@ TEST(SchemaTypeTable, AStretchWithANameTwiceBecomesARepeatedChoice) {
         std::string model;
     } cases[] = {
         {"distinct names stay a sequence",
-         {element("BEG", beg), element("REF", ref), element("DTM", dtm)}, "BEG REF DTM"},
+         {element("BEG", beg), element("REF", ref), element("DTM", dtm)},
+         "BEG REF DTM"},
         {"one name at two optional places",
          {element("BEG", beg), element("REF", ref), element("DTM", dtm), element("REF", ref), element("N1", n1)},
          "BEG (REF|DTM)* N1"},
@@ -63,7 +64,8 @@ TEST(SchemaTypeTable, AStretchWithANameTwiceBecomesARepeatedChoice) {
          {element("REF", ref), element("DTM", dtm), element("REF", ref), element("N1", n1), element("DTM", dtm)},
          "(REF|DTM|N1)*"},
         {"a header of the same name as a later element needs no choice",
-         {element("REF", ref, true), element("DTM", dtm), element("REF", ref)}, "REF DTM REF"},
+         {element("REF", ref, true), element("DTM", dtm), element("REF", ref)},
+         "REF DTM REF"},
     };
     for (const auto& c : cases) {
         const std::vector<SchemaParticle> model = types.deterministic(c.particles);
@@ -84,9 +86,8 @@ TEST(SchemaTypeTable, ElementsOfOneNameGetOneType) {
     const std::size_t shortRef = record(types, "REF", {"REF01"});
     const std::size_t longRef = record(types, "REF", {"REF01", "REF03"});
     ASSERT_NE(shortRef, longRef);
-    const std::vector<SchemaParticle> model =
-        types.deterministic({element("REF", shortRef, true), element("DTM", record(types, "DTM", {"D"})),
-                             element("REF", longRef)});
+    const std::vector<SchemaParticle> model = types.deterministic(
+        {element("REF", shortRef, true), element("DTM", record(types, "DTM", {"D"})), element("REF", longRef)});
     ASSERT_EQ(model.size(), 3u);
     EXPECT_EQ(model[0].type, model[2].type);
     // The merged type takes either content: its elements in any order.

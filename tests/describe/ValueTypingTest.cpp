@@ -19,7 +19,8 @@ struct TypingCase {
     std::string attributes;
 };
 
-std::string typed(ValueTyping::Format format, const std::vector<std::string>& values, std::string* attributes = nullptr) {
+std::string typed(ValueTyping::Format format, const std::vector<std::string>& values,
+                  std::string* attributes = nullptr) {
     CellRoundTrips cells;
     ValueTyping typing(format, cells);
     for (const std::string& value : values) typing.add(value);
@@ -35,13 +36,13 @@ TEST(ValueTyping, CsvColumnsKeepTheirTextUnlessEveryValueComesBack) {
         {{"12.50", "3", "-1.5", "1e3"}, "R", ""},
         {{"20240115", "20231231"}, "DYYYYMMDD", ""},
         {{"01/15/2024", "12/31/2023"}, "DMMsDDsYYYY", ""},
-        {{"007"}, "AN", ""},                  // the zeros would go
-        {{"0.50"}, "AN", ""},                 // .50 comes back
-        {{"4/5/2003"}, "AN", ""},             // 04/05/2003 comes back
-        {{"+5"}, "AN", ""},                   // the plus sign would go
-        {{" 12"}, "AN", ""},                  // the blank would go
-        {{"1,234.56"}, "AN", ""},             // no number form
-        {{"20241399"}, "N0", ""},             // no calendar date: a number
+        {{"007"}, "AN", ""},       // the zeros would go
+        {{"0.50"}, "AN", ""},      // .50 comes back
+        {{"4/5/2003"}, "AN", ""},  // 04/05/2003 comes back
+        {{"+5"}, "AN", ""},        // the plus sign would go
+        {{" 12"}, "AN", ""},       // the blank would go
+        {{"1,234.56"}, "AN", ""},  // no number form
+        {{"20241399"}, "N0", ""},  // no calendar date: a number
         {{"12345678", "20240115"}, "N0", ""},
         {{"1250", "SO-1"}, "AN", ""},
         {{"", ""}, "AN", ""},

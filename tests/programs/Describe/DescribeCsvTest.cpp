@@ -119,19 +119,42 @@ const std::vector<Sample> kSamples = {
      {column(1, "Name", "Name", "AN", true), column(2, "Amount", "Amount", "AN", false),
       column(3, "Note", "Note", "AN", false)},
      false},
-    {"tab and carriage return", "id\tvalue\r1\talpha\r2\tbeta\r", "0D", "09", "22",
-     {column(1, "id", "id", "N0", false), column(2, "value", "value", "AN", false)}, true},
-    {"pipe, and a pipe inside quotes", "\"a\"|b\n\"x|y\"|1\n\"z\"|2\n", "U", "|", "22",
-     {column(1, "a", "a", "AN", true), column(2, "b", "b", "N0", false)}, true},
-    {"single quotes", "id,'name'\n1,'Baker, Ann'\n2,'Miller'\n", "U", ",", "27",
-     {column(1, "id", "id", "N0", false), column(2, "name", "name", "AN", true)}, true},
+    {"tab and carriage return",
+     "id\tvalue\r1\talpha\r2\tbeta\r",
+     "0D",
+     "09",
+     "22",
+     {column(1, "id", "id", "N0", false), column(2, "value", "value", "AN", false)},
+     true},
+    {"pipe, and a pipe inside quotes",
+     "\"a\"|b\n\"x|y\"|1\n\"z\"|2\n",
+     "U",
+     "|",
+     "22",
+     {column(1, "a", "a", "AN", true), column(2, "b", "b", "N0", false)},
+     true},
+    {"single quotes",
+     "id,'name'\n1,'Baker, Ann'\n2,'Miller'\n",
+     "U",
+     ",",
+     "27",
+     {column(1, "id", "id", "N0", false), column(2, "name", "name", "AN", true)},
+     true},
     {"headers that are no XML names, twice the same, empty; a value on two lines",
-     "Unit price (EUR),Amount,Amount,,2024 total,\"x\"\n1.5,2,3,4,5,\"one\nline two\"\n", "U", ",", "22",
+     "Unit price (EUR),Amount,Amount,,2024 total,\"x\"\n1.5,2,3,4,5,\"one\nline two\"\n",
+     "U",
+     ",",
+     "22",
      {column(1, "UnitPriceEUR", "Unit price (EUR)", "R", false), column(2, "Amount", "Amount", "N0", false),
       column(3, "Amount2", "Amount", "N0", false), column(4, "Column4", "", "N0", false),
       column(5, "_2024Total", "2024 total", "N0", false), column(6, "x", "x", "AN", true)},
      true},
-    {"a byte-order mark, and records wider than the header", "\xEF\xBB\xBF" "a,b\n1,2,3\n", "U", ",", "22",
+    {"a byte-order mark, and records wider than the header",
+     "\xEF\xBB\xBF"
+     "a,b\n1,2,3\n",
+     "U",
+     ",",
+     "22",
      {column(1, "a", "a", "N0", false), column(2, "b", "b", "N0", false), column(3, "Column3", "", "N0", false)},
      false},
 };
@@ -143,8 +166,8 @@ TEST(DescribeCsv, EachDialectIsDescribedAndTheSampleComesBack) {
         writeFile(dir / "sample.csv", sample.bytes);
         const RunResult described = runProgram("Describe", {"csv", dir / "sample.csv", dir / "Sample.xml"});
         ASSERT_EQ(described.exitCode, 0) << described.err;
-        EXPECT_EQ(described.out, "Description written: " + dir / "Sample.xml" + "\nSchema written: " +
-                                     dir / "Sample.xsd" + "\nNormal completion\n");
+        EXPECT_EQ(described.out, "Description written: " + dir / "Sample.xml" +
+                                     "\nSchema written: " + dir / "Sample.xsd" + "\nNormal completion\n");
         const std::string description = readFile(dir / "Sample.xml");
         EXPECT_EQ(settingOf(description, "RecordTerminator"), sample.terminator);
         EXPECT_EQ(settingOf(description, "ColumnDelimiter"), sample.delimiter);

@@ -15,8 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::readFile;
-using testing_support::runProgram;
 using testing_support::RunOptions;
+using testing_support::runProgram;
 using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::writeFile;
@@ -111,7 +111,8 @@ TEST(DescribeSchema, CsvDocumentsOfTheProgramsPassAndWrongOnesFail) {
     Described csv("Orders.xml", "Sember");
     // What Caddow writes from every kind of value passes.
     const RunResult written = csv.write(
-        "Caddow", "W-1,1250,1.5E3,20240115,01/22/2024,0930\n LONGER THAN FOUR ,-5,-.5,,1/5/2024,\n,007,0.50,,,123045\n");
+        "Caddow",
+        "W-1,1250,1.5E3,20240115,01/22/2024,0930\n LONGER THAN FOUR ,-5,-.5,,1/5/2024,\n,007,0.50,,,123045\n");
     EXPECT_EQ(written.exitCode, 0) << written.err;
     const std::string item1023(1023, 'x');
     expectCases(csv, kCsvDocument,
@@ -156,33 +157,33 @@ TEST(DescribeSchema, FlatDocumentsOfTheProgramsPassAndWrongOnesFail) {
     // SchemaLocationURL says, which is found beside the description).
     EXPECT_EQ(readFile(flat.dir() / "out1/Invoice001.xml"),
               replaced(kFlatDocument, "\"../Invoices.xsd\"", "\"Invoices.xsd\""));
-    expectCases(flat, kFlatDocument,
-                {{"as Lirran writes it", "", "", true},
-                 {"a text that may be cut, longer than its field", "<Item>WIDGET", "<Item>WIDGET-LONGER", true},
-                 {"a group of its header alone", "<Note><Text>GIFT WRAP</Text></Note>", "", true},
-                 {"no groups", "<LineGroup><Line><Item>BOLT</Item><Quantity>10</Quantity></Line></LineGroup>", "",
-                  true},
-                 {"a text that may not be cut, longer than its field", "<Number>A-1001", "<Number>A-10012", false},
-                 {"a text without Truncatable, longer than its field", "<Text>GIFT WRAP", "<Text>GIFT WRAPPED", false},
-                 {"no header record", "<Header><Number>A-1001</Number><Date>2024-01-15</Date></Header>", "", false},
-                 {"a group without its header record", "<Line><Item>WIDGET</Item><Quantity>4</Quantity></Line>", "",
-                  false},
-                 {"a record before the group it comes after", "</Header><LineGroup>",
-                  "</Header><Total><Amount>1.00</Amount></Total><LineGroup>", false},
-                 {"a number with a letter", "<Quantity>4<", "<Quantity>4x<", false},
-                 {"a date with slashes", "<Date>2024-01-15", "<Date>2024/01/15", false},
-                 {"an unknown field element", "<Quantity>4</Quantity>", "<Quantity>4</Quantity><Price>1</Price>",
-                  false}});
+    expectCases(
+        flat, kFlatDocument,
+        {{"as Lirran writes it", "", "", true},
+         {"a text that may be cut, longer than its field", "<Item>WIDGET", "<Item>WIDGET-LONGER", true},
+         {"a group of its header alone", "<Note><Text>GIFT WRAP</Text></Note>", "", true},
+         {"no groups", "<LineGroup><Line><Item>BOLT</Item><Quantity>10</Quantity></Line></LineGroup>", "", true},
+         {"a text that may not be cut, longer than its field", "<Number>A-1001", "<Number>A-10012", false},
+         {"a text without Truncatable, longer than its field", "<Text>GIFT WRAP", "<Text>GIFT WRAPPED", false},
+         {"no header record", "<Header><Number>A-1001</Number><Date>2024-01-15</Date></Header>", "", false},
+         {"a group without its header record", "<Line><Item>WIDGET</Item><Quantity>4</Quantity></Line>", "", false},
+         {"a record before the group it comes after", "</Header><LineGroup>",
+          "</Header><Total><Amount>1.00</Amount></Total><LineGroup>", false},
+         {"a number with a letter", "<Quantity>4<", "<Quantity>4x<", false},
+         {"a date with slashes", "<Date>2024-01-15", "<Date>2024/01/15", false},
+         {"an unknown field element", "<Quantity>4</Quantity>", "<Quantity>4</Quantity><Price>1</Price>", false}});
 }
 
 std::string isa() {
-    return "ISA*00*          *00*          *ZZ*ACME           *ZZ*BUYER          *240314*0915*U*00401*000000001*0*T*>~\n";
+    return "ISA*00*          *00*          *ZZ*ACME           *ZZ*BUYER          "
+           "*240314*0915*U*00401*000000001*0*T*>~\n";
 }
 
 const std::string kX12Input =
-    isa() + "GS*PO*ACME*BUYER*20240314*0915*1001*X*004010~\nST*850*0001~\nBEG*00**PO-1**20240314~\n"
-            "REF*DP*118**19>EAST~\nDTM*002*20240320*0915~\nREF*IA*77~\nN1*ST*ACME DC~\nN3*1 MAIN ST~\nN1*BT*ACME~\n"
-            "PO1*1*12*EA*4.75~\nPID*F****CLAMP~\nPO1*2*3*CA*21.4~\nCTT*2~\nSE*13*0001~\nGE*1*1001~\nIEA*1*000000001~\n";
+    isa() +
+    "GS*PO*ACME*BUYER*20240314*0915*1001*X*004010~\nST*850*0001~\nBEG*00**PO-1**20240314~\n"
+    "REF*DP*118**19>EAST~\nDTM*002*20240320*0915~\nREF*IA*77~\nN1*ST*ACME DC~\nN3*1 MAIN ST~\nN1*BT*ACME~\n"
+    "PO1*1*12*EA*4.75~\nPID*F****CLAMP~\nPO1*2*3*CA*21.4~\nCTT*2~\nSE*13*0001~\nGE*1*1001~\nIEA*1*000000001~\n";
 const std::string kX12Document =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TS850 xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
     "xsi:noNamespaceSchemaLocation=\"ACME-PO-850-004010.xsd\"><BEG><BEG01>00</BEG01><BEG03>PO-1</BEG03>"

@@ -16,8 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::readFile;
-using testing_support::runProgram;
 using testing_support::RunOptions;
+using testing_support::runProgram;
 using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::writeFile;
@@ -62,21 +62,39 @@ std::string interchange(const Delimiters& d, const std::vector<std::string>& gro
 
 const Delimiters kStar;
 
-const std::vector<std::string> kOrder1 = {
-    "BEG*00*SA*PO-1**20240314", "REF*DP*118**19>EAST", "DTM*002*20240320*0915", "N1*ST*ACME DC*92*DC04",
-    "N3*1 MAIN ST",             "N4*DAYTON*OH*45402",  "N1*BT*ACME",           "N3*PO BOX 7",
-    "N4*DAYTON*OH*45401",       "PO1*1*12*EA*4.75",    "PID*F****CLAMP",       "PO1*2*3*CA*21.4",
-    "PID*F****HOSE, 2 M",       "CTT*2"};
+const std::vector<std::string> kOrder1 = {"BEG*00*SA*PO-1**20240314",
+                                          "REF*DP*118**19>EAST",
+                                          "DTM*002*20240320*0915",
+                                          "N1*ST*ACME DC*92*DC04",
+                                          "N3*1 MAIN ST",
+                                          "N4*DAYTON*OH*45402",
+                                          "N1*BT*ACME",
+                                          "N3*PO BOX 7",
+                                          "N4*DAYTON*OH*45401",
+                                          "PO1*1*12*EA*4.75",
+                                          "PID*F****CLAMP",
+                                          "PO1*2*3*CA*21.4",
+                                          "PID*F****HOSE, 2 M",
+                                          "CTT*2"};
 const std::vector<std::string> kOrder2 = {"BEG*00*SA*PO-2**20240315", "N1*ST*ACME DC", "PO1*1*100*EA*12.5", "CTT*1"};
 // In a second interchange: an element position no other set has (PO107).
 const std::vector<std::string> kOrder3 = {"BEG*00*SA*PO-3**20240316", "PO1*1*1*EA*9.99**VN*X-1", "CTT*1"};
 const std::vector<std::string> kInvoice = {"BIG*20240320*INV-7", "IT1*1*12*EA*4.75", "IT1*2*3*CA*21.4", "TDS*11119"};
 // Another file, other delimiters, version 5010 with a repetition separator: HL loops.
 const Delimiters kPipe{'|', '!', '^', "00501"};
-const std::vector<std::string> kShipment = {
-    "BSN|00|SHP-1|20240320|1500",   "HL|1||S", "TD1|CTN25|2", "N1|ST|ACME DC", "HL|2|1|O", "PRF|PO-1",
-    "HL|3|2|I",                     "LIN|1|VN|X-1", "SN1|1|12|EA", "HL|4|2|I", "LIN|2|VN|X-2!A", "SN1|2|3|CA",
-    "CTT|4"};
+const std::vector<std::string> kShipment = {"BSN|00|SHP-1|20240320|1500",
+                                            "HL|1||S",
+                                            "TD1|CTN25|2",
+                                            "N1|ST|ACME DC",
+                                            "HL|2|1|O",
+                                            "PRF|PO-1",
+                                            "HL|3|2|I",
+                                            "LIN|1|VN|X-1",
+                                            "SN1|1|12|EA",
+                                            "HL|4|2|I",
+                                            "LIN|2|VN|X-2!A",
+                                            "SN1|2|3|CA",
+                                            "CTT|4"};
 
 std::string fileA() {
     return interchange(kStar,
@@ -85,9 +103,7 @@ std::string fileA() {
                        "000000001") +
            interchange(kStar, {group(kStar, "PO", "850", "004010", {kOrder3}, "3")}, "000000002");
 }
-std::string fileB() {
-    return interchange(kPipe, {group(kPipe, "SH", "856", "005010", {kShipment}, "4")}, "000000003");
-}
+std::string fileB() { return interchange(kPipe, {group(kPipe, "SH", "856", "005010", {kShipment}, "4")}, "000000003"); }
 
 // The segments between each ST and SE of an interchange file, each element and
 // component in a list of its own (so that two interchanges with other delimiters
@@ -156,8 +172,8 @@ public:
         options.setEnv["TAVHOME"] = dir_ / "home";
         for (const auto& [directory, kind] : groups) {
             const std::string written = out + "/" + directory + ".x12";
-            const RunResult ostrel = runProgram(
-                "Ostrel", {out + "/" + directory, written, dir_ / ("desc/" + kind + ".xml"), "-v"}, options);
+            const RunResult ostrel =
+                runProgram("Ostrel", {out + "/" + directory, written, dir_ / ("desc/" + kind + ".xml"), "-v"}, options);
             EXPECT_EQ(ostrel.exitCode, 0) << ostrel.err;
             for (auto& set : transactionSets(readFile(written))) back.push_back(std::move(set));
         }
@@ -174,8 +190,8 @@ TEST(DescribeX12, EveryKindIsDescribedAndItsSamplesComeBack) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string expected;
     for (const char* kind : {"ACME-PO-850-004010", "ACME-IN-810-004010", "ACME-SH-856-005010"})
-        expected += "Description written: " + run.path(std::string("desc/") + kind + ".xml") + "\nSchema written: " +
-                    run.path(std::string("desc/") + kind + ".xsd") + "\n";
+        expected += "Description written: " + run.path(std::string("desc/") + kind + ".xml") +
+                    "\nSchema written: " + run.path(std::string("desc/") + kind + ".xsd") + "\n";
     EXPECT_EQ(r.out, expected + "Normal completion\n");
 
     // Loops where runs repeat with the same first segment, a composite, the types the
@@ -218,8 +234,8 @@ TEST(DescribeX12, AKindWithADescriptionIsLeftAloneAndNoFileIsWrittenOver) {
     RunResult r = run.describe({"a.x12"}, "desc");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Description left alone, it exists: " + run.path("desc/ACME-PO-850-004010.xml") +
-                         "\nDescription written: " + run.path("desc/ACME-IN-810-004010.xml") + "\nSchema written: " +
-                         run.path("desc/ACME-IN-810-004010.xsd") + "\nNormal completion\n");
+                         "\nDescription written: " + run.path("desc/ACME-IN-810-004010.xml") +
+                         "\nSchema written: " + run.path("desc/ACME-IN-810-004010.xsd") + "\nNormal completion\n");
     EXPECT_EQ(readFile(run.path("desc/ACME-PO-850-004010.xml")), "mine");
     EXPECT_FALSE(fs::exists(run.path("desc/ACME-PO-850-004010.xsd")));
 
@@ -261,9 +277,15 @@ TEST(DescribeArguments, AUseWithItsArgumentsOrTheUsage) {
         "or Describe csv Sample.csv FileDescriptionDocument.xml\n"
         "or Describe x12 DescriptionDirectory/ Interchange.x12 [more.x12 ...]\n"
         "or Describe -h\n";
-    const std::vector<std::vector<std::string>> wrong = {
-        {},          {"schema"},       {"schema", "a.xml"}, {"schema", "a.xml", "b.xsd", "c"}, {"csv", "a.csv"},
-        {"x12", "d/"}, {"tables", "a", "b"}, {"x12", "d/", "a.x12", "-v"}, {"schema", "a.xml", "b.xsd", "-x"}};
+    const std::vector<std::vector<std::string>> wrong = {{},
+                                                         {"schema"},
+                                                         {"schema", "a.xml"},
+                                                         {"schema", "a.xml", "b.xsd", "c"},
+                                                         {"csv", "a.csv"},
+                                                         {"x12", "d/"},
+                                                         {"tables", "a", "b"},
+                                                         {"x12", "d/", "a.x12", "-v"},
+                                                         {"schema", "a.xml", "b.xsd", "-x"}};
     for (const auto& args : wrong) {
         const RunResult r = runProgram("Describe", args);
         EXPECT_EQ(r.exitCode, 1) << testing::PrintToString(args);

@@ -58,9 +58,9 @@ TEST(SchemaLookup, DocumentsFindTheirSchemaBesideThemFirstThenBesideTheDescripti
     fs::remove(dir / "out/Orders.xml");
     r = runProgram("Caddow", {dir / "orders.csv", dir / "out", dir / "Orders.xml", "-v"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("The schema " + (dir.path() / "out/Orders.xsd").lexically_normal().string() +
-                         " could not be read"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find("The schema " + (dir.path() / "out/Orders.xsd").lexically_normal().string() + " could not be read"),
+        std::string::npos)
         << r.err;
 }
 
@@ -68,8 +68,8 @@ TEST(SchemaLookup, ADescriptionWhoseFileDescriptionSchemaIsMissingUsesTheProgram
     TempDir dir;
     writeFile(dir / "orders.csv", "W-1,1250\n");
     // The place an install that is not yet in place names, relative or not.
-    for (const std::string& schema :
-         {std::string("/usr/local/share/tavconv/schemas/none/FileDescription.xsd"), std::string("FileDescription.xsd")}) {
+    for (const std::string& schema : {std::string("/usr/local/share/tavconv/schemas/none/FileDescription.xsd"),
+                                      std::string("FileDescription.xsd")}) {
         writeFile(dir / "Orders.xml", ordersDescription(schema));
         fs::remove_all(dir / "out");
         fs::create_directory(dir / "out");
@@ -79,8 +79,8 @@ TEST(SchemaLookup, ADescriptionWhoseFileDescriptionSchemaIsMissingUsesTheProgram
     // The programs' own copy checks as the named one would: a description that is not
     // valid still fails.
     writeFile(dir / "Orders.xml",
-              ordersDescription("FileDescription.xsd").replace(
-                  ordersDescription("FileDescription.xsd").find("DataType=\"N2\""), 13, "DataType=\"N9x\""));
+              ordersDescription("FileDescription.xsd")
+                  .replace(ordersDescription("FileDescription.xsd").find("DataType=\"N2\""), 13, "DataType=\"N9x\""));
     RunResult r = runProgram("Caddow", {dir / "orders.csv", dir / "out", dir / "Orders.xml"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err.rfind("Validation Error of " + dir / "Orders.xml", 0), 0u) << r.err;
@@ -88,8 +88,7 @@ TEST(SchemaLookup, ADescriptionWhoseFileDescriptionSchemaIsMissingUsesTheProgram
     writeFile(dir / "Orders.xml", ordersDescription("Descriptions.xsd"));
     r = runProgram("Caddow", {dir / "orders.csv", dir / "out", dir / "Orders.xml"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("The schema " + dir / "Descriptions.xsd" + " could not be read"), std::string::npos)
-        << r.err;
+    EXPECT_NE(r.err.find("The schema " + dir / "Descriptions.xsd" + " could not be read"), std::string::npos) << r.err;
 }
 
 }  // namespace
