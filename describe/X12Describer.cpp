@@ -36,8 +36,10 @@ std::string setting(const char* name, const std::string& local) {
     return "<" + std::string(name) + " value=\"" + value(local) + "\"/>";
 }
 
+// A tag a description can name, and make element names of: a capital letter, then one
+// or two capital letters or digits.
 bool isSegmentTag(const std::string& tag) {
-    if (tag.size() < 2 || tag.size() > 3) return false;
+    if (tag.size() < 2 || tag.size() > 3 || tag[0] < 'A' || tag[0] > 'Z') return false;
     for (const char c : tag)
         if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
     return true;
@@ -65,7 +67,8 @@ X12Describer::X12Describer(const X12Kind& kind, const std::string& schemaName) {
     for (const auto& [tag, profile] : kind.profiles)
         if (!isSegmentTag(tag))
             fail("Error - Segment tag " + printableText(tag) + " of the transaction sets " + kind.name +
-                 " is not two or three capital letters or digits: no description can name it");
+                 " is not a capital letter followed by one or two capital letters or digits: no description can name "
+                 "it");
     if (kind.profiles.empty())
         fail("Error - The transaction sets " + kind.name +
              " hold no segments between ST and SE: there is nothing "
