@@ -48,12 +48,13 @@ void runX12(const ProgramArguments& arguments, long&) {
     describe_uses::describeX12(arguments.positional(1), interchanges);
 }
 
-constexpr ProgramTable table(ConversionRun run, std::size_t maxArguments, bool morePositional) {
+constexpr ProgramTable table(ConversionRun run, std::size_t minArguments, std::size_t maxArguments,
+                             bool morePositional) {
     return ProgramTable{"Describe",
                         kUsage,
                         kDescription,
                         HelpLayout::DescriptionDriven,
-                        kUseArguments,
+                        minArguments,
                         maxArguments,
                         "",
                         "",
@@ -72,28 +73,13 @@ constexpr ProgramTable table(ConversionRun run, std::size_t maxArguments, bool m
 // Without a use word every call but the help is a usage error: no count of arguments
 // reaches the minimum.
 void noUse(const ProgramArguments&, long&) {}
-constexpr ProgramTable kNoUse{"Describe",
-                              kUsage,
-                              kDescription,
-                              HelpLayout::DescriptionDriven,
-                              std::numeric_limits<std::size_t>::max(),
-                              std::numeric_limits<std::size_t>::max(),
-                              "",
-                              "",
-                              "",
-                              "",
-                              -1,
-                              nullptr,
-                              "",
-                              {},
-                              Closing::Completion,
-                              "",
-                              noUse};
 
 const ProgramTable& tableFor(std::string_view use) {
-    static constexpr ProgramTable kSchema = table(runSchema, kUseArguments, false);
-    static constexpr ProgramTable kCsv = table(runCsv, kUseArguments, false);
-    static constexpr ProgramTable kX12 = table(runX12, kUseArguments + kMostInterchanges, true);
+    constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
+    static constexpr ProgramTable kSchema = table(runSchema, kUseArguments, kUseArguments, false);
+    static constexpr ProgramTable kCsv = table(runCsv, kUseArguments, kUseArguments, false);
+    static constexpr ProgramTable kX12 = table(runX12, kUseArguments, kUseArguments + kMostInterchanges, true);
+    static constexpr ProgramTable kNoUse = table(noUse, kNever, kNever, false);
     if (use == "schema") return kSchema;
     if (use == "csv") return kCsv;
     if (use == "x12") return kX12;
