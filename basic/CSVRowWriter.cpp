@@ -64,18 +64,27 @@ void CSVRowWriter::collect(const XmlNode& row) {
         long number = columnNumber(child.name());
         if (number > kMaxColumnNumber)
             throw ComError(status::kInvalidArgument, kSource,
-                           "The column number of " + child.describe() + " is too large (at most " +
-                               std::to_string(kMaxColumnNumber) + ")");
+                           "The column number " + std::to_string(number) + " of " + child.describe() +
+                               " is too large: a line has at most " + std::to_string(kMaxColumnNumber) +
+                               " columns, the widest a spreadsheet holds");
         if (number > highest_) highest_ = number;
-        XmlNode content = child.firstChild();
-        if (content.isNull())
-            throw ComError(status::kInvalidPointer, kSource, "The column " + child.describe() + " has no content");
-        std::string_view value = content.valueText();
+        // An element inside a column has no place in the line, so its text would be lost;
+        // only a Row may stand there, which is a line of its own.
+        for (XmlNode inner = child.firstElementChild(); inner; inner = inner.nextElementSibling())
+            if (!inner.nameIs("Row"))
+                throw ComError(status::kTypeMismatch, kSource,
+                               "The column " + child.describe() + " holds the element <" + std::string(inner.name()) +
+                                   ">, whose text has no place in the line");
+        // The value is every text and CDATA piece of the column, joined.
         std::size_t offset = values_.size();
-        if (!CodePage::appendLocal(value, values_))
-            throw ComError(status::kNoUnicodeTranslation, kSource,
-                           "The value '" + printableText(value) + "' of " + child.describe() +
-                               " cannot be written in the code page " + CodePage::name());
+        const bool hasText = child.forEachTextPiece([&](std::string_view piece) {
+            if (!CodePage::appendLocal(piece, values_))
+                throw ComError(status::kNoUnicodeTranslation, kSource,
+                               "The value '" + printableText(piece) + "' of " + child.describe() +
+                                   " cannot be written in the code page " + CodePage::name());
+        });
+        if (!hasText)
+            throw ComError(status::kInvalidPointer, kSource, "The column " + child.describe() + " has no content");
         columns_.push_back(Column{number, offset, values_.size() - offset});
     }
 }

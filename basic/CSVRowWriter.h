@@ -4,7 +4,8 @@
 //
 // The children of the Row are its columns, named "Column" followed by the column
 // number ("Column12" gives 12, "Column100" 100); a child of another name fails the row,
-// since its value would have no place. Its value is the value of its first child node.
+// since its value would have no place. Its value is its text and CDATA sections joined
+// ("ab<!--c-->cd" is "abcd").
 // The line has one field per position up to the highest column number: present columns
 // in double quotes, with a double quote inside a value doubled ("a""b"), absent ones
 // empty. Columns may come in any order; of two with the same number the later one
@@ -12,13 +13,15 @@
 // position in the line, so it is not written.
 //
 // Whitespace-only text between the children (indentation) and comments or processing
-// instructions are skipped. Other text directly inside a Row, and a column element
-// without content, stop the run with a ComError.
+// instructions are skipped. Other text directly inside a Row, a column element without
+// text (nothing, or only comments) and one holding an element other than a Row (a Row
+// there is a line of its own) stop the run with a ComError.
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "common/ByteSink.h"
+#include "common/Limits.h"
 #include "common/XmlNode.h"
 
 class CSVRowWriter {
@@ -35,9 +38,9 @@ public:
     // True for "Column" followed by digits only: the names that give a column number.
     static bool isColumnName(std::string_view elementName);
 
-    // Column numbers above this are rejected: the line would have that many fields (a
-    // million fields make a line of a megabyte before any value).
-    static constexpr long kMaxColumnNumber = 1000000L;
+    // Column numbers above this are rejected: the line would have that many fields, so a
+    // few bytes of input could write megabytes of commas.
+    static constexpr long kMaxColumnNumber = limits::kSpreadsheetColumns;
 
 private:
     struct Column {

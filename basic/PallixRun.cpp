@@ -5,9 +5,12 @@
 
 #include "basic/CSVRowWriter.h"
 #include "common/ByteSink.h"
+#include "common/CodePage.h"
 #include "common/Console.h"
 #include "common/Diagnostics.h"
+#include "common/EncodingChoice.h"
 #include "common/Failure.h"
+#include "common/FileVersion.h"
 #include "common/Interruption.h"
 #include "common/Paths.h"
 #include "common/XmlDocumentCheck.h"
@@ -27,15 +30,32 @@ namespace {
     throw failure;
 }
 
+// Whether TAVBOM asks for a byte-order mark; checked before anything is read or opened.
+bool byteOrderMarkAsked(const std::string& value) {
+    if (value.empty() || value == "0") return false;
+    if (value != "1") fail("Error - TAVBOM is neither 1 nor 0: \"" + value + "\"");
+    // The mark says UTF-8: in front of text in another code page it would misname it.
+    if (!CodePage::isUtf8())
+        fail("Error - TAVBOM=1 names UTF-8, but the CSV file is written in the code page " + CodePage::name());
+    return true;
+}
+
 }  // namespace
 
 void PallixRun::convert() {
+    // The CSV file is written in TAVENCODING's encoding, or the locale's.
+    EncodingChoice encoding;
+    static_cast<void>(encoding.apply());
+    // After the choice: a byte-order mark is for UTF-8 only.
+    const bool byteOrderMark = byteOrderMarkAsked(settings_.byteOrderMark);
     // The output is never the input: opening it empties it.
     if (identityOf(settings_.outputPath).sameAs(identityOf(settings_.inputPath)))
         fail("Error - The output file " + settings_.outputPath + " is the input document; it is not written over");
     // The document is read twice, as a stream both times: a first pass checks it, since
     // the output may be opened (and so emptied) only for a document that is well formed
-    // and, with "-v", valid; the second converts it.
+    // and, with "-v", valid; the second converts it. The second must find the file the
+    // first read, when it opens it and once it has read it.
+    FileVersion checked;
     {
         XmlDocumentCheck check;
         if (!check.check(settings_.inputPath, settings_.validate))
@@ -43,10 +63,15 @@ void PallixRun::convert() {
         // Whatever the schema rejects, while reading or as a whole, is a validation error.
         if (settings_.validate && check.validationError().failed())
             failReading("Validation Error", check.validationError(), settings_.inputPath, pallix_code::kNotValid);
+        checked = check.version();
     }
     XmlStreamReader document;
-    if (!document.open(settings_.inputPath))
+    const auto failChanged = [&] { fail(changedDocumentMessage(settings_.inputPath)); };
+    if (!document.open(settings_.inputPath)) {
+        if (document.changed()) failChanged();
         failReading("Parsing Error", document.failure(), settings_.inputPath, pallix_code::kNotParsed);
+    }
+    if (!checked.sameAs(document.version())) failChanged();
 
     ByteSink output;
     if (!output.create(settings_.outputPath)) {
@@ -56,6 +81,7 @@ void PallixRun::convert() {
     }
     // The rows must stay whole where the output is the run's own standard output.
     if (namesStandardOutput(settings_.outputPath)) moveOutputLinesToStandardError();
+    if (byteOrderMark) output.append("\xEF\xBB\xBF");
     CSVRowWriter writer(output);
     const auto writeRow = [&](const XmlNode& row) {
         try {
@@ -87,5 +113,6 @@ void PallixRun::convert() {
         }
         if (!more) break;
     }
+    if (!checked.sameAs(document.version())) failChanged();
     if (!output.close()) failWriting(settings_.outputPath, output);
 }

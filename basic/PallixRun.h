@@ -11,6 +11,9 @@ struct PallixSettings {
     std::string inputPath;
     std::string outputPath;
     bool validate = false;
+    // TAVBOM: "1" starts the output with a UTF-8 byte-order mark; unset, empty or "0"
+    // writes none, and any other value fails the run.
+    std::string byteOrderMark;
 };
 
 // Failure codes of Pallix, printed by its frame.

@@ -6,6 +6,7 @@
 #include "common/ComError.h"
 #include "common/Console.h"
 #include "common/Diagnostics.h"
+#include "common/EncodingChoice.h"
 #include "common/Failure.h"
 #include "common/Interruption.h"
 #include "common/OutputDocument.h"
@@ -22,6 +23,13 @@ void QuorrelRun::convert() {
 }
 
 void QuorrelRun::convert(ByteSource input) {
+    // A byte-order mark means UTF-8 unless TAVENCODING names the encoding (it must not
+    // name another then); it is no part of the data.
+    const bool byteOrderMark = input.skipByteOrderMark();
+    EncodingChoice encoding;
+    encoding.setInput(byteOrderMark, settings_.inputPath);
+    static_cast<void>(encoding.apply());
+
     OutputDocument document;
     document.appendDeclaration();
     const OutputDocument::NodeId root = document.appendElement(OutputDocument::kDocumentNode, "CSVFile");
@@ -41,7 +49,7 @@ void QuorrelRun::convert(ByteSource input) {
     if (namesStandardOutput(settings_.outputPath)) moveOutputLinesToStandardError();
 
     CSVRowBuilder builder(document, root);
-    if (input.skipByteOrderMark()) builder.setInputOffset(input.offset());
+    if (byteOrderMark) builder.setInputOffset(input.offset());
     // A failure names the row: its number and the offset of its first byte.
     auto locatedIn = [&](long row, auto&& step) {
         try {

@@ -7,8 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 
 #include "common/Paths.h"
+#include "common/SaveFile.h"
+
+ByteSink::ByteSink() = default;
 
 ByteSink::ByteSink(FileDescriptor file) : file_(std::move(file)) { buffer_.reserve(kBlockSize); }
 
@@ -18,18 +23,47 @@ ByteSink ByteSink::toMemory(std::string& target) {
     return sink;
 }
 
+namespace {
+
+// Whether `info` is the file of one of the process's standard streams: such a file is
+// the caller's, reached through /dev/stdout or its own name, and is never replaced.
+bool isStandardStream(const struct stat& info) {
+    for (int fd = 0; fd <= 2; ++fd) {
+        struct stat stream {};
+        if (::fstat(fd, &stream) == 0 && stream.st_dev == info.st_dev && stream.st_ino == info.st_ino) return true;
+    }
+    return false;
+}
+
+// Removes the empty file `fd` has open, made for a lock, if `path` still leads to it (the
+// file a symbolic link at `path` names, not the link).
+void removeCreatedFile(const std::string& path, int fd) {
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    if (resolved == nullptr) return;
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd, &held) == 0 && ::stat(resolved.get(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino && named.st_size == 0)
+        ::unlink(resolved.get());
+}
+
+}  // namespace
+
 ByteSink::~ByteSink() {
     // Reached without close() only when a run ends through a failure: what was written
     // so far is kept, and the failure has been reported already.
-    if (isOpen()) static_cast<void>(flush());
+    finish();
 }
 
 ByteSink::ByteSink(ByteSink&&) noexcept = default;
 
 ByteSink& ByteSink::operator=(ByteSink&& other) noexcept {
     if (this != &other) {
-        if (isOpen()) static_cast<void>(flush());
+        finish();
         file_ = std::move(other.file_);
+        staged_ = std::move(other.staged_);
+        lock_ = std::move(other.lock_);
+        createdTarget_ = other.createdTarget_;
         memory_ = std::exchange(other.memory_, nullptr);
         buffer_ = std::move(other.buffer_);
         name_ = std::move(other.name_);
@@ -41,13 +75,21 @@ ByteSink& ByteSink::operator=(ByteSink&& other) noexcept {
     return *this;
 }
 
-bool ByteSink::create(const std::string& path) {
+void ByteSink::finish() noexcept {
+    if (!isOpen()) return;
+    static_cast<void>(flush());
+    if (staged_ != nullptr) static_cast<void>(publish());
+}
+
+int ByteSink::descriptor() const noexcept { return staged_ != nullptr ? staged_->descriptor() : file_.get(); }
+
+bool ByteSink::create(const std::string& path, Placement placement) {
     inUse_ = false;
     const int own = ownDescriptorNamedBy(path);
     if (own >= 0) {
         // One of the process's own descriptors (/dev/stdout, /dev/fd/3): written through
         // at its offset and in its mode, so that a file opened for appending is appended
-        // to, and never emptied, cut back or locked, like a device.
+        // to, and never emptied, cut back, locked or replaced, like a device.
         const int mode = ::fcntl(own, F_GETFL);
         if (mode < 0 || (mode & O_ACCMODE) == O_RDONLY) {
             error_ = EBADF;
@@ -61,6 +103,8 @@ bool ByteSink::create(const std::string& path) {
         adopt(path, std::move(file), false);
         return true;
     }
+    struct stat before {};
+    const bool existed = ::stat(path.c_str(), &before) == 0;
     // Not emptied on opening: a file another run is writing is left alone.
     FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
     if (!file.isOpen()) {
@@ -77,6 +121,20 @@ bool ByteSink::create(const std::string& path) {
         inUse_ = true;
         return false;
     }
+    const bool staged = regular && placement == Placement::OnClose && !isStandardStream(info);
+    if (staged) {
+        auto temporary = std::make_unique<SaveFile>(path, SaveFile::Links::Follow);
+        if (!temporary->ok()) {
+            error_ = errno != 0 ? errno : EIO;
+            if (!existed) removeCreatedFile(path, file.get());
+            return false;
+        }
+        staged_ = std::move(temporary);
+        lock_ = std::move(file);
+        createdTarget_ = !existed;
+        adopt(path, FileDescriptor(), regular);
+        return true;
+    }
     if (regular && ::ftruncate(file.get(), 0) != 0) {
         error_ = errno;
         return false;
@@ -87,7 +145,7 @@ bool ByteSink::create(const std::string& path) {
 
 void ByteSink::adopt(const std::string& path, FileDescriptor file, bool regular) {
     name_ = path;
-    file_ = std::move(file);
+    file_ = std::move(file);  // not open for a file placed on close: its temporary file is written
     memory_ = nullptr;
     written_ = 0;
     regular_ = regular;
@@ -102,12 +160,13 @@ void ByteSink::writeAll(const char* data, std::size_t size) {
         written_ += size;
         return;
     }
-    if (!file_.isOpen()) {
+    const int fd = descriptor();
+    if (fd < 0) {
         if (size > 0 && error_ == 0) error_ = EBADF;
         return;
     }
     while (error_ == 0 && size > 0) {
-        const ssize_t n = ::write(file_.get(), data, size);
+        const ssize_t n = ::write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
             error_ = errno;
@@ -154,12 +213,42 @@ bool ByteSink::flush() {
     return error_ == 0;
 }
 
+bool ByteSink::flushToDisk() {
+    if (!flush()) return false;
+    if (regular_ && ::fsync(descriptor()) != 0) error_ = errno;
+    return error_ == 0;
+}
+
 bool ByteSink::close() {
     if (!isOpen()) return error_ == 0;
     const bool written = flush();
-    if (file_.isOpen() && !file_.close() && written) error_ = errno;
+    if (staged_ != nullptr) {
+        if (!publish() && written) error_ = errno != 0 ? errno : EIO;
+    } else if (file_.isOpen() && !file_.close() && written) {
+        error_ = errno;
+    }
     memory_ = nullptr;
     return error_ == 0;
+}
+
+bool ByteSink::publish() noexcept {
+    errno = 0;
+    const bool done = staged_->commit(nullptr);
+    const int why = errno;
+    staged_.reset();
+    lock_.reset();
+    errno = why;
+    return done;
+}
+
+bool ByteSink::discard() {
+    if (staged_ == nullptr) return false;
+    buffer_.clear();
+    // The temporary file goes with its SaveFile.
+    staged_.reset();
+    if (createdTarget_) removeCreatedFile(name_, lock_.get());
+    lock_.reset();
+    return true;
 }
 
 bool ByteSink::cutBack(std::uint64_t position) {
@@ -171,8 +260,8 @@ bool ByteSink::cutBack(std::uint64_t position) {
     buffer_.clear();
     if (memory_ != nullptr) {
         memory_->resize(memory_->size() - static_cast<std::size_t>(written_ - position));
-    } else if (!regular_ || ::ftruncate(file_.get(), static_cast<off_t>(position)) != 0 ||
-               ::lseek(file_.get(), static_cast<off_t>(position), SEEK_SET) < 0) {
+    } else if (!regular_ || ::ftruncate(descriptor(), static_cast<off_t>(position)) != 0 ||
+               ::lseek(descriptor(), static_cast<off_t>(position), SEEK_SET) < 0) {
         if (error_ == 0) error_ = regular_ ? errno : ESPIPE;
         return false;
     }

@@ -11,17 +11,33 @@
 // later writes are dropped, and flush() and close() report it.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "common/FileDescriptor.h"
 
+class SaveFile;
+
 class ByteSink {
 public:
     static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 
+    // Where create() writes a regular file.
+    enum class Placement {
+        // The file itself, emptied first.
+        InPlace,
+        // A temporary file beside it (a SaveFile), which takes the file's name on close(),
+        // or when the sink goes after a failure, so that what was written stays as it
+        // would have in place; discard() drops it instead and leaves the file as it was.
+        // For an output that must not be in place before something else has recorded it.
+        // A device, a pipe or a file that is the process's own standard stream is written
+        // as in place.
+        OnClose,
+    };
+
     // A sink that is not open: appended bytes are dropped and flush() reports failure.
-    ByteSink() = default;
+    ByteSink();
     // Writes to `file`, which it then owns.
     explicit ByteSink(FileDescriptor file);
     // Appends what is written to `target` (which must outlive the sink).
@@ -32,17 +48,19 @@ public:
     ByteSink(const ByteSink&) = delete;
     ByteSink& operator=(const ByteSink&) = delete;
 
-    // Creates the file, or empties it when it exists, and holds an exclusive lock on it
-    // until it is closed: two runs that write one file would interleave their records.
-    // False, with the system's error number in error(), when it cannot be opened, and
-    // when another run holds the lock (inUse(); the file is then left as it was). A
-    // device, a pipe and one of the process's own descriptors (/dev/stdout) are written
-    // as they are: not emptied, not locked, and not cut back.
-    [[nodiscard]] bool create(const std::string& path);
+    // Creates the file, or empties it when it exists (placed in place), and holds an
+    // exclusive lock on it until it is closed: two runs that write one file would
+    // interleave their records (placed on close, a file that does not exist yet is
+    // created empty to hold the lock). False, with the system's error number in error(),
+    // when it cannot be opened, and when another run holds the lock (inUse(); the file is
+    // then left as it was). A device, a pipe and one of the process's own descriptors
+    // (/dev/stdout) are written as they are: not emptied, not locked, not cut back and
+    // never placed on close.
+    [[nodiscard]] bool create(const std::string& path, Placement placement = Placement::InPlace);
     bool inUse() const noexcept { return inUse_; }
     // The path given to create (empty for other sinks).
     const std::string& name() const noexcept { return name_; }
-    bool isOpen() const noexcept { return file_.isOpen() || memory_ != nullptr; }
+    bool isOpen() const noexcept { return file_.isOpen() || staged_ != nullptr || memory_ != nullptr; }
 
     void append(std::string_view bytes);
     void push(char c);
@@ -50,8 +68,16 @@ public:
 
     // Hands the buffered bytes to the system. False after any failed write.
     [[nodiscard]] bool flush();
-    // Flushes and closes. False when a write or the close failed.
+    // flush(), then, for a regular file, fsync(): what was appended is on the disk. False
+    // after any failed write.
+    [[nodiscard]] bool flushToDisk();
+    // Flushes and closes; a sink placed on close gives its file the target's name. False
+    // when a write, the close or the rename failed.
     [[nodiscard]] bool close();
+    // Closes a sink placed on close without giving its file the target's name: what was
+    // written is dropped and the target is as it was before create() (a file created for
+    // the lock is removed again). False, doing nothing, for any other sink.
+    bool discard();
 
     // Bytes appended since the sink was created (what the file holds once flushed).
     std::uint64_t position() const noexcept { return written_ + buffer_.size(); }
@@ -68,8 +94,18 @@ public:
 private:
     void adopt(const std::string& path, FileDescriptor file, bool regular);
     void writeAll(const char* data, std::size_t size);
+    // The descriptor written to.
+    int descriptor() const noexcept;
+    // What the sink holds when it goes unclosed: flushed, and a file placed on close put
+    // in place.
+    void finish() noexcept;
+    // Gives the temporary file of a sink placed on close the target's name.
+    [[nodiscard]] bool publish() noexcept;
 
     FileDescriptor file_;
+    std::unique_ptr<SaveFile> staged_;  // placed on close: the temporary file written
+    FileDescriptor lock_;               // placed on close: the target, holding the lock
+    bool createdTarget_ = false;        // placed on close: the target was created for the lock
     std::string* memory_ = nullptr;
     std::string buffer_;
     std::string name_;

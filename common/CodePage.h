@@ -1,18 +1,37 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// The process code page: the character set of the locale. Legacy bytes are text in
-// this code page; the XML layer holds UTF-8. In the C/POSIX locale the code page is
-// ISO-8859-1, so that every byte round-trips.
+// The process code page: the character encoding of the legacy side. Legacy bytes are
+// text in this code page; the XML layer holds UTF-8. It is the character set of the
+// locale unless an encoding is chosen for the run (EncodingChoice); in the C/POSIX
+// locale it is ISO-8859-1, so that every byte round-trips.
+//
+// A chosen encoding must keep ASCII's bytes: the readers find delimiters, terminators
+// and tags by their bytes, so every ASCII character has to be its own one byte, and no
+// byte below 0x80 may stand inside another character. It is UTF-8 or takes one byte for
+// every character, since values are cut and counted by characters only in those.
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 class CodePage {
 public:
-    // Reads the locale (setlocale(LC_ALL, "")) and prepares the conversions.
-    // False when the locale's character set cannot be converted.
+    // Reads the locale (setlocale(LC_ALL, "")) and makes its character set the code
+    // page. False when the locale's character set cannot be converted.
     [[nodiscard]] static bool initialize();
+    // The name of the code page in force, for messages.
     static const std::string& name();
+
+    // Why the encoding `name` cannot be the code page, as the end of a sentence ("iconv
+    // knows no such encoding"); empty when it can. The check is made once per name.
+    [[nodiscard]] static std::string refusal(std::string_view name);
+    // Makes the encoding `name`, one refusal() accepts, the code page. True when the
+    // conversions change with it (texts converted before have to be converted again).
+    [[nodiscard]] static bool use(std::string_view name);
+    // Makes the locale's character set the code page again; true when that changes the
+    // conversions.
+    [[nodiscard]] static bool useLocale();
+    // True when `name` names UTF-8 ("UTF-8", "utf8").
+    static bool isUtf8Name(std::string_view name) noexcept;
 
     // Appends the UTF-8 form of code-page bytes. False when a byte sequence is not
     // valid in the code page (out then holds the text up to that point).

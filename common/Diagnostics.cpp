@@ -27,3 +27,10 @@ std::string bufferOverflowMessage(std::string_view qualifiedName) {
 }
 
 void failBufferOverflow(std::string_view qualifiedName) { fail(bufferOverflowMessage(qualifiedName)); }
+
+std::string changedDocumentMessage(std::string_view path) {
+    std::string line = "Error - The document ";
+    line.append(path);
+    line += " changed while it was read";
+    return line;
+}

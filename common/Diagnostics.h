@@ -16,3 +16,8 @@ void addParseErrorReport(Failure& failure, const ParseError& error);
 // "Error - Buffer overflow in " followed by the qualified name of the operation.
 std::string bufferOverflowMessage(std::string_view qualifiedName);
 [[noreturn]] void failBufferOverflow(std::string_view qualifiedName);
+
+// "Error - The document <path> changed while it was read": a document read in more than
+// one pass found another file, or the file in another state, in a later pass, so what
+// one pass checked is not what another converted.
+std::string changedDocumentMessage(std::string_view path);

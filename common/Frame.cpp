@@ -71,6 +71,20 @@ void printHelp(const ProgramTable& table, std::string_view lineEnds) {
     writeOut(lineEnds);
 }
 
+// Whether arguments beyond the table's maximum are accepted: one of its room options
+// is among them, and every one after the positional arguments is an option.
+bool roomForMore(const ProgramTable& table, const std::vector<std::string>& args) {
+    bool room = false;
+    for (std::size_t i = table.minArguments; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        const char letter = option.size() > 1 && option[0] == '-' ? option[1] : '\0';
+        if (letter == '\0' || (letter != 'h' && table.optionLetters.find(letter) == std::string_view::npos))
+            return false;
+        if (table.roomOptions.find(letter) != std::string_view::npos) room = true;
+    }
+    return room;
+}
+
 Outcome checkArguments(const ProgramTable& table, const std::vector<std::string>& args, ProgramArguments& parsed) {
     if (args.size() == 1) {
         if (table.help == HelpLayout::DescriptionDriven) {
@@ -86,7 +100,7 @@ Outcome checkArguments(const ProgramTable& table, const std::vector<std::string>
             return Outcome::ExitSuccess;
         }
     }
-    if (args.size() < table.minArguments || args.size() > table.maxArguments) {
+    if (args.size() < table.minArguments || (args.size() > table.maxArguments && !roomForMore(table, args))) {
         writeOutLine(table.usage);
         return Outcome::ExitFailure;
     }
@@ -234,7 +248,8 @@ int runProgram(const ProgramTable& table, int argc, char** argv) {
             }
             break;
     }
-    return succeeded ? 0 : 1;
+    if (!succeeded) return 1;
+    return table.countedStatus != 0 && count > 0 ? table.countedStatus : 0;
 }
 
 ProgramTable xmlToLegacyProgram(std::string_view name, std::string_view usage, std::string_view description,

@@ -81,6 +81,13 @@ struct ProgramTable {
     // Arguments after the first minArguments that do not begin with "-" are positional
     // too (a list of input files), up to maxArguments in all; the options follow them.
     bool morePositional = false;
+    // Options (of optionLetters) that make room: arguments beyond maxArguments are
+    // accepted when one of these is among them and every argument after the positional
+    // ones is an option of the program.
+    std::string_view roomOptions = {};
+    // When not 0, the exit status of a run that ends normally with a count above zero
+    // (for a program whose closing lines show no count).
+    int countedStatus = 0;
 };
 
 // The help text as the table gives it (without the line ends printing adds).

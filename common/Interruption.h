@@ -2,11 +2,13 @@
 #pragma once
 // SIGINT and SIGTERM end a run between two records, not in the middle of one: the
 // handler only notes the signal, and the conversions look at the note where a record is
-// complete (before a record is read, after one is written). The output then holds whole
-// records only, the frame prints the failure and "Abnormal Termination", and a save in
-// progress either completes or leaves no temporary file. A second signal ends the
-// program at once. SIGPIPE is ignored: a write to a closed pipe fails with an error
-// that names the file, instead of killing the run half-way through a record.
+// complete (before a record is read, after one is written), as does the reading of an
+// input XML document at every piece it reads (XmlInput), so that a long stretch without
+// records does not hold the run. The output then holds whole records only, the frame
+// prints the failure and "Abnormal Termination", and a save in progress either completes
+// or leaves no temporary file. A second signal ends the program at once. SIGPIPE is
+// ignored: a write to a closed pipe fails with an error that names the file, instead of
+// killing the run half-way through a record.
 
 // Installs the handlers (once per process).
 void installInterruptionHandlers();

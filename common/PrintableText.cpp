@@ -42,3 +42,18 @@ std::string printableText(std::string_view value, std::size_t maxBytes) {
     if (cut) out += "...";
     return out;
 }
+
+std::string printableBytes(std::string_view bytes, std::size_t maxBytes) {
+    const bool cut = bytes.size() > maxBytes;
+    std::string out;
+    out.reserve((cut ? maxBytes : bytes.size()) + 8);
+    for (char ch : bytes.substr(0, maxBytes)) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c >= 0x7F)
+            appendEscaped(out, c);
+        else
+            out.push_back(ch);
+    }
+    if (cut) out += "...";
+    return out;
+}

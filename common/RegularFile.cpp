@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "common/TemporaryFile.h"
 
@@ -77,17 +79,26 @@ bool replaceRegularFile(const std::string& path, std::string_view content, std::
         why = "Cannot save " + path + ": it is not a regular file";
         return false;
     }
-    const std::size_t slash = path.rfind('/');
+    // Through a symbolic link the file it names is replaced, in its own directory: a
+    // rename over the link would cut it off from a file shared through it.
+    std::string target = path;
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
+        const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+        if (resolved == nullptr) return failed("the file its link names cannot be found");
+        target = resolved.get();
+    }
+    const std::size_t slash = target.rfind('/');
     // Unnamed until the rename where the file system allows it, so that a run that is
     // killed meanwhile leaves nothing beside the file.
     TemporaryFile file;
-    if (!file.open(slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1),
-                   path.substr(slash == std::string::npos ? 0 : slash + 1)))
+    if (!file.open(slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1),
+                   target.substr(slash == std::string::npos ? 0 : slash + 1)))
         return failed("no temporary file");
     if (::fchmod(file.descriptor(), existing.st_mode & 07777) != 0) return failed("permissions not kept");
     if (!writeAll(file.descriptor(), content)) return failed("write failed");
     // On the disk before the name moves: a crash leaves the old file or the new one.
     if (::fsync(file.descriptor()) != 0) return failed("flush to disk failed");
-    if (!file.replace(path)) return failed("rename failed");
+    if (!file.replace(target)) return failed("rename failed");
     return true;
 }

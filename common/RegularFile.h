@@ -24,6 +24,7 @@ FileDescriptor openRegularFile(const std::string& path, std::string& why, off_t&
 
 // Replaces the regular file at `path` with `content` as one step: the content goes into a
 // temporary file beside it, is flushed to the disk, and takes the file's name (and its
-// permissions) by a rename, so the file is never seen partly written. False, with `why`,
-// when that fails; the file is then unchanged.
+// permissions) by a rename, so the file is never seen partly written. A symbolic link at
+// `path` stays: the file it names is replaced, beside itself. False, with `why`, when that
+// fails; the file is then unchanged.
 [[nodiscard]] bool replaceRegularFile(const std::string& path, std::string_view content, std::string& why);

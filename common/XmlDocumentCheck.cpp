@@ -7,14 +7,19 @@
 #include <sys/types.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "common/FileDescriptor.h"
+#include "common/FileVersion.h"
+#include "common/Interruption.h"
 #include "common/LibXml.h"
+#include "common/ParseLimits.h"
 #include "common/Paths.h"
 #include "common/RegularFile.h"
 #include "common/SchemaValidation.h"
 #include "common/XmlErrors.h"
+#include "common/XmlInput.h"
 #include "common/XmlParseOptions.h"
 
 // What the callbacks of one pass note; the parser context's _private points here.
@@ -39,6 +44,7 @@ struct XmlDocumentCheck::Pass {
     bool refused = false;
     std::string refusedEntity;
     long refusedLine = 0;
+    ParseLimits* limits = nullptr;
 };
 
 namespace {
@@ -60,9 +66,10 @@ void refuseEntity(void* context, const xmlChar* name, int, const xmlChar*, const
 
 // An element's start: its line noted while validating; the root's start noted (with the
 // attributes that name a schema), and the pass ends there when only the prolog is checked.
-void elementStart(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*, int, const xmlChar**,
-                  int attributeCount, int, const xmlChar** attributes) {
+void elementStart(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*, int namespaceCount,
+                  const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
     Pass& pass = passOf(context);
+    if (!pass.limits->acceptElement(static_cast<xmlParserCtxtPtr>(context), namespaceCount, attributeCount)) return;
     if (pass.schema != nullptr) {
         if (pass.closing) pass.openLines.pop_back();
         pass.closing = false;
@@ -135,7 +142,18 @@ bool XmlDocumentCheck::run(const std::string& path, Pass& pass) {
         parseError_.reason = why;
         return false;
     }
+    // Every pass of one call must read the same file in the same state.
+    const FileVersion seen = FileVersion::of(file.get());
+    if (firstPass_)
+        version_ = seen;
+    else if (!version_.sameAs(seen))
+        version_ = FileVersion{};
+    firstPass_ = false;
 
+    // The input outlives the parser that reads it.
+    ParseLimits limits;
+    pass.limits = &limits;
+    XmlInput input(limits, std::numeric_limits<std::size_t>::max());
     xmlsupport::ErrorCollector validity;
     xmlsupport::ErrorCollector errors;
     libxml::ParserContext parser(xmlNewParserCtxt());
@@ -171,8 +189,20 @@ bool XmlDocumentCheck::run(const std::string& path, Pass& pass) {
             return false;
         }
     }
-    libxml::Document built(xmlCtxtReadFd(ctxt, file.get(), path.c_str(), nullptr, xmlsupport::kParseOptions));
+    input.reset(file.get());
+    input.attach(ctxt);
+    libxml::Document built(
+        xmlCtxtReadIO(ctxt, XmlInput::read, nullptr, &input, path.c_str(), nullptr, xmlsupport::kParseOptions));
 
+    // A parse cut short by a signal or at a limit is reported as such, not by what the
+    // parser made of the shortened input.
+    if (input.interrupted()) checkInterruption();
+    if (limits.exceeded()) limits.fail(path);
+    if (input.readError() != 0) {
+        parseError_.errorCode = 1;
+        parseError_.reason = "Cannot read " + path + ": " + std::strerror(input.readError());
+        return false;
+    }
     if (pass.refused) {
         parseError_.errorCode = 1;
         parseError_.reason =
@@ -194,28 +224,47 @@ bool XmlDocumentCheck::run(const std::string& path, Pass& pass) {
     return true;
 }
 
-bool XmlDocumentCheck::checkProlog(const std::string& path) {
+void XmlDocumentCheck::begin() noexcept {
     validationError_ = ParseError{};
+    version_ = FileVersion{};
+    firstPass_ = true;
+}
+
+bool XmlDocumentCheck::checkProlog(const std::string& path) {
+    begin();
     Pass pass;
     pass.stopAtRoot = true;
     return run(path, pass);
 }
 
+xmlSchemaPtr XmlDocumentCheck::schemaOf(const std::string& path, const std::string& schemaFallbackDir,
+                                        std::string& schemaPath) {
+    // The schema is named on the root element: the document is read up to it.
+    Pass prolog;
+    prolog.stopAtRoot = true;
+    prolog.keepRoot = true;
+    if (!run(path, prolog)) return nullptr;
+    ParseError refused;
+    xmlSchemaPtr schema = xmlsupport::schemaNamedBy(prolog.root.get(), path, {directoryOf(path), schemaFallbackDir},
+                                                    schemaPath, refused);
+    if (schema == nullptr) validationError_ = refused;
+    return schema;
+}
+
+xmlSchemaPtr XmlDocumentCheck::namedSchema(const std::string& path, const std::string& schemaFallbackDir) {
+    begin();
+    std::string schemaPath;
+    return schemaOf(path, schemaFallbackDir, schemaPath);
+}
+
 bool XmlDocumentCheck::check(const std::string& path, bool validate, const std::string& schemaFallbackDir) {
-    validationError_ = ParseError{};
+    begin();
     Pass pass;
     if (validate) {
-        // The schema is named on the root element: the document is read up to it first.
-        Pass prolog;
-        prolog.stopAtRoot = true;
-        prolog.keepRoot = true;
-        if (!run(path, prolog)) return false;
-        ParseError refused;
-        pass.schema = xmlsupport::schemaNamedBy(prolog.root.get(), path, {directoryOf(path), schemaFallbackDir},
-                                                pass.schemaPath, refused);
+        pass.schema = schemaOf(path, schemaFallbackDir, pass.schemaPath);
+        if (parseError_.failed()) return false;
         // Without a schema the document is still read to its end: not being well formed
         // is reported before not being valid.
-        if (pass.schema == nullptr) validationError_ = refused;
     }
     if (!run(path, pass)) {
         validationError_ = ParseError{};

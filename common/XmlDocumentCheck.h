@@ -5,10 +5,17 @@
 // a load makes (the same parser, options and refusal of entity declarations), only no
 // tree is built, so its reports are those of XmlDocument::load and validate for the same
 // file while memory does not grow with the document.
+//
+// It also holds the document to the limits of ParseLimits, as the stream reader does, and
+// ends when a signal asks the run to end: both throw their failure (the limit's message
+// at the document's line, or the interruption).
 #include <memory>
 #include <string>
 
+#include "common/FileVersion.h"
 #include "common/ParseError.h"
+
+struct _xmlSchema;
 
 class XmlDocumentCheck {
 public:
@@ -25,15 +32,29 @@ public:
     // The document up to the start tag of its root element only: false when it fails
     // before (an entity declaration included), with parseError() as check gives it.
     [[nodiscard]] bool checkProlog(const std::string& path);
+    // The compiled schema the root element of the document names, for validating it while
+    // it is read by another pass; the document is read up to its root element's start tag
+    // only. Null when it fails before (parseError() tells why) or names no schema that
+    // can be used (validationError() tells why). The schema is looked up as check does.
+    [[nodiscard]] _xmlSchema* namedSchema(const std::string& path, const std::string& schemaFallbackDir = {});
 
     const ParseError& parseError() const noexcept { return parseError_; }
     const ParseError& validationError() const noexcept { return validationError_; }
+    // The version of the file the last call read; unknown when its passes found
+    // different ones (the file changed between them) or the file could not be opened.
+    const FileVersion& version() const noexcept { return version_; }
 
     struct Pass;
 
 private:
+    // Starts a call: no version seen yet.
+    void begin() noexcept;
     [[nodiscard]] bool run(const std::string& path, Pass& pass);
+    // The prolog pass that finds the schema; null as namedSchema says.
+    _xmlSchema* schemaOf(const std::string& path, const std::string& schemaFallbackDir, std::string& schemaPath);
 
     ParseError parseError_;
     ParseError validationError_;
+    FileVersion version_;
+    bool firstPass_ = true;
 };

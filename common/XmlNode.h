@@ -53,6 +53,13 @@ public:
     std::optional<std::string_view> nodeValue() const;
     // The node value converted to text: ComError(0x80020005) when it is null.
     std::string_view valueText() const;
+    // Hands each text and CDATA child of the element to `piece`, in order: the pieces a
+    // value is joined from, so that a comment or processing instruction splits nothing
+    // ("Wid<!--x-->get" is "Widget") and a CDATA section counts as text. Element children
+    // are passed over (callers that take a value refuse them first). False when there is
+    // no text or CDATA child at all, not even an empty one.
+    template <typename Piece>
+    bool forEachTextPiece(Piece&& piece) const;
 
     // Attribute value (UTF-8), nullopt when absent.
     std::optional<std::string_view> attribute(std::string_view name) const;
@@ -90,6 +97,18 @@ private:
     [[noreturn]] static void throwMissing(std::string_view operation);
     _xmlNode* node_ = nullptr;
 };
+
+template <typename Piece>
+bool XmlNode::forEachTextPiece(Piece&& piece) const {
+    bool found = false;
+    for (XmlNode child = firstChild(); child; child = child.nextSibling()) {
+        const int type = child.nodeType();
+        if (type != Text && type != CData) continue;
+        found = true;
+        piece(*child.nodeValue());
+    }
+    return found;
+}
 
 // "file.xml, line 12" (control bytes of the path shown as \xNN), or the path alone for
 // line 0: the place a "Location - " line names.

@@ -3,11 +3,15 @@
 
 #include <libxml/xmlerror.h>
 #include <libxml/xmlreader.h>
+#include <libxml/xmlschemas.h>
 #include <sys/types.h>
+
+#include <cstring>
 
 #include "common/Diagnostics.h"
 #include "common/Failure.h"
 #include "common/Interruption.h"
+#include "common/Limits.h"
 #include "common/RegularFile.h"
 #include "common/XmlDocumentCheck.h"
 #include "common/XmlErrors.h"
@@ -16,9 +20,32 @@
 
 namespace {
 void relayError(void* reader, xmlErrorPtr error) { static_cast<XmlStreamReader*>(reader)->noteError(error); }
+void relayValidityError(void* reader, xmlErrorPtr error) {
+    static_cast<XmlStreamReader*>(reader)->noteValidityError(error);
+}
+
+// The hooks know the element passed over while it is.
+class PassingOver {
+public:
+    PassingOver(TextReaderHooks& hooks, xmlNodePtr element, int depth) : hooks_(hooks) {
+        if (element != nullptr) hooks_.passingOver(element, depth);
+    }
+    ~PassingOver() { hooks_.passed(); }
+    PassingOver(const PassingOver&) = delete;
+    PassingOver& operator=(const PassingOver&) = delete;
+
+private:
+    TextReaderHooks& hooks_;
+};
+
+// xmlTextReader parses what it reads in chunks of 512 bytes, and frees what it has parsed
+// of its input only when it comes back between two nodes; a read that leaves it less than
+// a chunk sends it back. Pieces smaller than a chunk keep its buffer small while a long
+// run of text, or of content left unbuilt, is parsed.
+constexpr std::size_t kReaderPiece = 511;
 }  // namespace
 
-XmlStreamReader::XmlStreamReader() { xmlsupport::initializeLibrary(); }
+XmlStreamReader::XmlStreamReader() : input_(limits_, kReaderPiece) { xmlsupport::initializeLibrary(); }
 XmlStreamReader::~XmlStreamReader() = default;
 
 void XmlStreamReader::close() {
@@ -28,8 +55,18 @@ void XmlStreamReader::close() {
     atStart_ = false;
 }
 
-bool XmlStreamReader::open(const std::string& path) {
+void XmlStreamReader::release() {
     close();
+    hooks_.reset();
+    reader_.reset();
+    // After the reader it is plugged into.
+    validation_.reset();
+}
+
+bool XmlStreamReader::open(const std::string& path, xmlSchemaPtr schema) {
+    release();
+    changed_ = false;
+    rejected_ = false;
     path_ = path;
     state_.path = path;
     failure_ = ParseError{};
@@ -54,22 +91,42 @@ bool XmlStreamReader::open(const std::string& path) {
         failure_.reason = why;
         return false;
     }
-    // One reader serves every document: its parser, buffers and name dictionary are
-    // set up once for all the documents of a run.
-    if (!reader_)
-        reader_.reset(xmlReaderForFd(file_.get(), path.c_str(), nullptr, xmlsupport::kParseOptions));
-    else if (xmlReaderNewFd(reader_.get(), file_.get(), path.c_str(), nullptr, xmlsupport::kParseOptions) != 0)
-        reader_.reset();
+    // A file changed since its prolog was checked could declare entities after all.
+    if (!prolog.version().sameAs(version())) {
+        changed_ = true;
+        failure_.errorCode = 1;
+        failure_.reason = "The document " + path + " changed while it was read";
+        return false;
+    }
+    // A reader of its own for each document, so that the names of one document do not
+    // stay in the dictionary for all the others (making a reader costs microseconds).
+    limits_.reset();
+    input_.reset(file_.get());
+    reader_.reset(xmlReaderForIO(XmlInput::read, nullptr, &input_, path.c_str(), nullptr, xmlsupport::kParseOptions));
     if (!reader_) {
+        if (input_.interrupted()) checkInterruption();
         failure_.errorCode = 1;
         failure_.reason = "Out of memory while reading " + path;
         return false;
     }
+    // The hooks go in first, so that a validator plugged in wraps them and sees all.
+    if (hooks_.install(reader_.get(), limits_)) input_.attach(hooks_.parser());
     xmlTextReaderSetStructuredErrorHandler(reader_.get(), relayError, this);
+    if (schema != nullptr) {
+        validation_.reset(xmlSchemaNewValidCtxt(schema));
+        if (!validation_ || xmlTextReaderSchemaValidateCtxt(reader_.get(), validation_.get(), 0) != 0) {
+            failure_.errorCode = 1;
+            failure_.reason = "Out of memory while validating " + path;
+            return false;
+        }
+        // After the reader's own relay: its errors would count as faults of the parse.
+        xmlSchemaSetValidStructuredErrors(validation_.get(), relayValidityError, this);
+    }
     open_ = true;
     for (;;) {
         const int result = step(false);
         if (result != 1 || errorSeen_) {
+            if (input_.interrupted()) checkInterruption();
             describeFailure();
             return false;
         }
@@ -94,6 +151,15 @@ void XmlStreamReader::noteError(const void* raw) {
     errorColumn_ = error->int2;
 }
 
+void XmlStreamReader::noteValidityError(const void* raw) {
+    const auto* error = static_cast<const xmlError*>(raw);
+    if (error != nullptr && error->level >= XML_ERR_ERROR) rejected_ = true;
+}
+
+bool XmlStreamReader::rejected() const noexcept {
+    return rejected_ || (validation_ && xmlSchemaIsValid(validation_.get()) != 1);
+}
+
 int XmlStreamReader::step(bool skip) {
     if (!open_) return -1;
     // Nodes passed are freed, and their addresses reused for the nodes to come.
@@ -103,13 +169,28 @@ int XmlStreamReader::step(bool skip) {
 
 void XmlStreamReader::describeFailure() {
     if (failure_.failed()) return;
+    // What the parser reports after its input was cut short at a limit, or after a
+    // failed read, is only the consequence.
+    if (limits_.exceeded()) {
+        failure_.errorCode = 1;
+        failure_.reason = limits_.message();
+        xmlsupport::locateInFile(failure_, path_, limits_.line(), 1);
+        return;
+    }
+    if (input_.readError() != 0) {
+        failure_.errorCode = 1;
+        failure_.reason = "Cannot read " + path_ + ": " + std::strerror(input_.readError());
+        return;
+    }
     failure_.errorCode = errorCode_ != 0 ? errorCode_ : 1;
     failure_.reason = errorSeen_ ? errorMessage_ : "The document could not be parsed";
     xmlsupport::locateInFile(failure_, path_, errorLine_, errorColumn_);
 }
 
 void XmlStreamReader::throwFailure() {
+    if (input_.interrupted()) checkInterruption();
     describeFailure();
+    if (limits_.exceeded()) limits_.fail(path_);
     Failure failure("Parsing Error", failure_code::kInputNotParsed);
     addParseErrorReport(failure, failure_);
     failure.locate(locationIn(path_, failure_.line));
@@ -128,8 +209,18 @@ XmlNode XmlStreamReader::element() const {
 
 XmlNode XmlStreamReader::record() {
     if (!atStart_) return element();
+    hooks_.expanding(xmlTextReaderCurrentNode(reader_.get()), depth_);
     xmlNodePtr node = xmlTextReaderExpand(reader_.get());
+    const bool tooLarge = hooks_.expandedTooLarge();
+    hooks_.expanded();
     if (node == nullptr || errorSeen_) throwFailure();
+    if (tooLarge) {
+        const XmlNode record(node);
+        Failure failure("Error - Record element larger than " + std::to_string(limits::kRecordElementBytes >> 20) +
+                        " MB in memory: " + std::string(record.name()));
+        failure.locate(record.location());
+        throw failure;
+    }
     return XmlNode(node);
 }
 
@@ -137,6 +228,8 @@ bool XmlStreamReader::toFirstChild() {
     if (!atStart_) return false;
     atStart_ = false;
     if (xmlTextReaderIsEmptyElement(reader_.get()) == 1) return false;
+    // The walk reads only the element's children, not its own text.
+    hooks_.entered(xmlTextReaderCurrentNode(reader_.get()), depth_);
     while (move(false)) {
         const int type = xmlTextReaderNodeType(reader_.get());
         if (type == XML_READER_TYPE_ELEMENT) {
@@ -144,13 +237,21 @@ bool XmlStreamReader::toFirstChild() {
             atStart_ = true;
             return true;
         }
-        if (type == XML_READER_TYPE_END_ELEMENT) return false;
+        if (type == XML_READER_TYPE_END_ELEMENT) {
+            hooks_.left(depth_);
+            return false;
+        }
     }
     throwFailure();
 }
 
 bool XmlStreamReader::toNextSibling() {
-    bool more = move(atStart_);
+    bool more = false;
+    {
+        // An element passed over from its start is not read at all.
+        const PassingOver passing(hooks_, atStart_ ? xmlTextReaderCurrentNode(reader_.get()) : nullptr, depth_);
+        more = move(atStart_);
+    }
     atStart_ = false;
     while (more) {
         const int type = xmlTextReaderNodeType(reader_.get());
@@ -161,6 +262,7 @@ bool XmlStreamReader::toNextSibling() {
         }
         if (type == XML_READER_TYPE_END_ELEMENT && depth < depth_) {
             depth_ = depth;
+            hooks_.left(depth);
             return false;
         }
         more = move(false);
@@ -170,9 +272,11 @@ bool XmlStreamReader::toNextSibling() {
 
 bool XmlStreamReader::readToEnd() {
     atStart_ = false;
+    hooks_.readingRest();
     int result = 1;
     // A signal stops the reading: the run is to end, not to learn about the rest.
     while (result == 1 && !errorSeen_ && interruption() == 0) result = step(false);
+    if (input_.interrupted()) return !failed();
     if (result < 0 || errorSeen_) {
         describeFailure();
         return false;

@@ -8,14 +8,29 @@
 //
 // A document that turns out not well formed fails the move that meets the fault: a
 // Failure with code 2 and the parse error report is thrown, and failed() stays true.
-// Entity declarations are refused before the walk begins, as a load refuses them.
+// Entity declarations are refused before the walk begins, as a load refuses them. A
+// document past the limits (ParseLimits) fails the same way, with the limit's message;
+// a record element read whole past limits::kRecordElementBytes fails record(), the
+// document being read on. A signal noted while the document is read ends the reading
+// at once with the interruption's failure.
+//
+// Given a compiled schema, the reader validates the document while it reads it: what the
+// schema rejects is noted apart (rejected()), not as a fault of the parse, so that the
+// walk goes on and the caller decides once the document has been read.
+//
+// Each document gets a reader of its own, and so a name dictionary of its own: the names
+// of one document are not kept for the next.
 #include <string>
 
 #include "common/FileDescriptor.h"
+#include "common/FileVersion.h"
 #include "common/LibXml.h"
 #include "common/LoadedDocumentSupport.h"
 #include "common/ParseError.h"
+#include "common/ParseLimits.h"
+#include "common/TextReaderHooks.h"
 #include "common/XmlElementCursor.h"
+#include "common/XmlInput.h"
 
 class XmlStreamReader final : public XmlElementCursor {
 public:
@@ -24,9 +39,11 @@ public:
     XmlStreamReader(const XmlStreamReader&) = delete;
     XmlStreamReader& operator=(const XmlStreamReader&) = delete;
 
-    // Opens the document at `path` (a regular file) and moves to its root element. False
-    // when it cannot be read or fails before its root element; failure() tells why.
-    [[nodiscard]] bool open(const std::string& path);
+    // Opens the document at `path` (a regular file) and moves to its root element,
+    // validating it against `schema` as it is read when one is given. False when it cannot
+    // be read or fails before its root element; failure() tells why, and changed() whether
+    // it was because the file changed after its prolog was checked.
+    [[nodiscard]] bool open(const std::string& path, _xmlSchema* schema = nullptr);
 
     XmlNode element() const override;
     XmlNode record() override;
@@ -38,6 +55,12 @@ public:
     // nothing; stops early, finding nothing wrong, when a signal asked the run to end.
     [[nodiscard]] bool readToEnd();
     bool failed() const noexcept { return failure_.failed(); }
+    bool changed() const noexcept { return changed_; }
+    // Whether the schema given to open rejected what has been read of the document.
+    bool rejected() const noexcept;
+    // The version of the file open, as it is now (unknown once closed): the caller that
+    // checked the document in a pass of its own compares it with that pass's.
+    FileVersion version() const noexcept { return FileVersion::of(file_.get()); }
     // What the parser reported, as a load reports it.
     const ParseError& failure() const noexcept { return failure_; }
 
@@ -45,8 +68,9 @@ public:
     // opened.
     void close();
 
-    // Called by libxml2 for each error it reports.
+    // Called by libxml2 for each error it reports, and for each error of the validation.
     void noteError(const void* error);
+    void noteValidityError(const void* error);
 
 private:
     // One step of the reader (Next skips the current element's content); its result,
@@ -56,7 +80,17 @@ private:
     bool move(bool skip);
     [[noreturn]] void throwFailure();
     void describeFailure();
+    // Closes the document and frees its reader.
+    void release();
 
+    // What the parse reads and is held to, and what goes between the parser and the
+    // tree; the reader that uses them goes first.
+    ParseLimits limits_;
+    XmlInput input_;
+    TextReaderHooks hooks_;
+    // Plugged into the reader's parser while a document is validated; it outlives the
+    // reader, which does not own it.
+    libxml::SchemaValidContext validation_;
     libxml::TextReader reader_;
     FileDescriptor file_;
     std::string path_;
@@ -72,4 +106,6 @@ private:
     int depth_ = 0;
     bool atStart_ = false;
     bool open_ = false;
+    bool changed_ = false;
+    bool rejected_ = false;
 };

@@ -16,7 +16,9 @@ std::int32_t fieldNumberOf(const DescriptionElement& column) {
 }
 }  // namespace
 
-CSVRecordReader::CSVRecordReader(const DescriptionTree& description) {
+CSVRecordReader::CSVRecordReader(const DescriptionTree& description) { readSettings(description); }
+
+void CSVRecordReader::readSettings(const DescriptionTree& description) {
     const CSVSettings settings = CSVSettings::read(description);
     setRecordTerminator(settings.recordTerminator);
     columnDelimiter_ = settings.columnDelimiter;
@@ -51,7 +53,6 @@ CSVRecordReader::Step CSVRecordReader::step(State state, bool isColumnDelimiter,
 }
 
 std::int32_t CSVRecordReader::readRecord() {
-    static_cast<void>(input().skipByteOrderMark());
     endsInsideQuotes_ = false;
     std::int32_t length = readRecordVariableLength();
     if (length < 0) return length;

@@ -23,6 +23,8 @@ public:
     // Reads the CSV settings; a failure is thrown for an unusable value (ComError when
     // a setting is missing).
     explicit CSVRecordReader(const DescriptionTree& description);
+    // Reads the CSV settings again (after the code page changed).
+    void readSettings(const DescriptionTree& description);
 
     // CSV records carry no tag: always fails (without a message).
     [[nodiscard]] std::string_view getRecordTag() override;

@@ -25,7 +25,22 @@ CSVRecordWriter::CSVRecordWriter(const DescriptionTree& description, ByteSink& o
     columnDelimiter_ = settings.columnDelimiter;
     textDelimiter_ = settings.textDelimiter;
     headerRecords_ = settings.headerRecords;
+    byteOrderMark_ = settings.byteOrderMark;
+    // The mark says UTF-8: in front of text in another code page it would misname it.
+    if (byteOrderMark_ && !CodePage::isUtf8())
+        fail("Error - ByteOrderMark names UTF-8, but the CSV file is written in the code page " + CodePage::name());
+    const char* terminator = recordTerminator();
+    quotedBytes_ = {columnDelimiter_, textDelimiter_, '\r', '\n', terminator[0]};
+    if (terminator[1] != 0) quotedBytes_.push_back(terminator[1]);
     line_.reserve(RecordHandler::kRecordSize);
+}
+
+void CSVRecordWriter::writeByteOrderMark() { writeOut("\xEF\xBB\xBF"); }
+
+bool CSVRecordWriter::needsTextDelimiters(std::string_view value) const noexcept {
+    if (value.empty()) return false;
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    return blank(value.front()) || blank(value.back()) || value.find_first_of(quotedBytes_) != std::string_view::npos;
 }
 
 bool CSVRecordWriter::holdsTerminator(std::string_view value) const noexcept {
@@ -82,7 +97,12 @@ void CSVRecordWriter::appendValue(std::int32_t column, std::int32_t& lastColumn,
         line_.append(static_cast<std::size_t>(column - lastColumn), columnDelimiter_);
         lastColumn = column;
     }
-    if (!description.isFalse(Attribute::DelimitText)) {
+    const bool unquoted = description.isFalse(Attribute::DelimitText);
+    if (!unquoted && description.text(Attribute::DelimitText) == "minimal" && !needsTextDelimiters(value)) {
+        line_.append(value);
+        return;
+    }
+    if (!unquoted) {
         // Inside text delimiters everything reads back as written, record terminators
         // included; only the text delimiter itself is doubled.
         line_.push_back(textDelimiter_);

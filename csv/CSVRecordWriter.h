@@ -15,7 +15,9 @@ public:
 
     // Writes the current cells as one CSV line. Values wrapped in text delimiters have
     // each text delimiter doubled, so that the line reads back as written, record
-    // terminators inside them included. A value that could not be read back as written
+    // terminators inside them included. Values are wrapped unless their column says
+    // DelimitText "false"; with "minimal" only a value that needs it is wrapped (see
+    // needsTextDelimiters). A value that could not be read back as written
     // fails the record with an "Error - " line naming its element: one written without
     // text delimiters (DelimitText "false") that holds the record terminator or the column
     // delimiter or begins with the text delimiter, and a cell whose column does not follow
@@ -26,6 +28,15 @@ public:
     void writeHeader(const DescriptionElement& rowDescription);
     // Whether the description asks for a header line.
     bool writesHeader() const noexcept { return headerRecords_ > 0; }
+    // Whether the description asks for a byte-order mark (ByteOrderMark "true"), and
+    // writing it: the UTF-8 mark EF BB BF.
+    bool writesByteOrderMark() const noexcept { return byteOrderMark_; }
+    void writeByteOrderMark();
+    // True when a value reads back as written only inside text delimiters: it holds the
+    // column delimiter, the text delimiter, a byte of the record terminator or a line end
+    // (carriage return or line feed), or begins or ends with a blank (a space or a
+    // control character), which readers may trim.
+    [[nodiscard]] bool needsTextDelimiters(std::string_view value) const noexcept;
 
 private:
     [[nodiscard]] bool holdsTerminator(std::string_view value) const noexcept;
@@ -39,5 +50,8 @@ private:
     char columnDelimiter_ = ',';
     char textDelimiter_ = '"';
     long headerRecords_ = 0;
+    bool byteOrderMark_ = false;
+    // The bytes that make a value need text delimiters wherever they stand in it.
+    std::string quotedBytes_;
     std::string line_;  // reused for every record
 };

@@ -30,6 +30,14 @@ long headerRecordsOf(const DescriptionElement* element) {
     return decimalValue(text);
 }
 
+bool byteOrderMarkOf(const DescriptionElement* element) {
+    if (element == nullptr) return false;
+    const std::string_view text = element->text(Attribute::Value);
+    if (text != "true" && text != "false")
+        fail("Error - ByteOrderMark value is neither true nor false: \"" + std::string(text) + "\"");
+    return text == "true";
+}
+
 }  // namespace
 
 bool CSVSettings::isUsableCharacterText(std::string_view text) {
@@ -50,5 +58,6 @@ CSVSettings CSVSettings::read(const DescriptionTree& description) {
     settings.columnDelimiter = RecordHandler::characterFromText(column);
     settings.textDelimiter = RecordHandler::characterFromText(text);
     settings.headerRecords = headerRecordsOf(description.first("HeaderRecords"));
+    settings.byteOrderMark = byteOrderMarkOf(description.first("ByteOrderMark"));
     return settings;
 }

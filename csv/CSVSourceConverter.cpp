@@ -28,6 +28,8 @@ std::int32_t CSVSourceConverter::readBreakColumn(const char* name) const {
     return static_cast<std::int32_t>(column);
 }
 
+void CSVSourceConverter::readEncodedSettings() { reader_.readSettings(fileDescription().tree()); }
+
 bool CSVSourceConverter::checkPartnerBreak() {
     // Partner directories work only together with document breaks.
     if (partnerBreakColumn_ == 0 || documentBreakColumn_ == 0) return false;
@@ -61,13 +63,13 @@ const DescriptionElement& CSVSourceConverter::rowDescription() const {
 
 void CSVSourceConverter::run(const std::string& inputPath) {
     const DescriptionElement& row = rowDescription();
-    reader_.openInput(inputPath);
+    openLegacyInput(inputPath);
     convert(row);
 }
 
 void CSVSourceConverter::run(ByteSource input, const std::string& name) {
     const DescriptionElement& row = rowDescription();
-    reader_.useInput(std::move(input), name);
+    useLegacyInput(std::move(input), name);
     convert(row);
 }
 

@@ -33,6 +33,7 @@ public:
 
 protected:
     RecordReader& recordReader() noexcept override { return reader_; }
+    void readEncodedSettings() override;
 
 private:
     std::int32_t readBreakColumn(const char* name) const;

@@ -11,6 +11,7 @@ const DescriptionElement& CSVTargetConverter::rowDescription() const {
 }
 
 void CSVTargetConverter::startOutput() {
+    if (writer_.writesByteOrderMark()) writer_.writeByteOrderMark();
     if (writer_.writesHeader()) writer_.writeHeader(rowDescription());
 }
 

@@ -82,10 +82,19 @@ void DataCell::cutTo(std::int32_t newLength) noexcept {
     length_ = newLength;
 }
 
+std::int32_t DataCell::width() const noexcept {
+    if (widthMeasure_ == nullptr) return length_;
+    return static_cast<std::int32_t>(
+        widthMeasure_->count(std::string_view(content_, static_cast<std::size_t>(length_))));
+}
+
 void DataCell::cutToCharacters(std::int32_t maximum) noexcept {
     if (maximum < 0) maximum = 0;
     if (maximum >= length_) return;
-    if (CodePage::isUtf8())
+    if (widthMeasure_ != nullptr)
+        maximum = static_cast<std::int32_t>(widthMeasure_->prefix(
+            std::string_view(content_, static_cast<std::size_t>(length_)), static_cast<std::size_t>(maximum)));
+    else if (CodePage::isUtf8())
         maximum = static_cast<std::int32_t>(utf8::cutPoint(
             std::string_view(content_, static_cast<std::size_t>(length_)), static_cast<std::size_t>(maximum)));
     cutTo(maximum);
@@ -174,7 +183,11 @@ void DataCell::padToMinimum(char justification, std::int32_t minimum) {
         failWith("Error - minimum length above " + std::to_string(kCapacity) + " not supported : ",
                  std::to_string(minimum));
     }
-    if (length_ >= minimum) return;
+    const std::int32_t width = this->width();
+    if (width >= minimum) return;
+    // Each fill character is one byte, so the content grows by the characters missing.
+    const std::int32_t newLength = length_ + (minimum - width);
+    if (newLength > kCapacity) failCapacity();
 
     char fill = ' ';
     const FillByte& fillCharacter = description_->paddingFill();
@@ -192,9 +205,9 @@ void DataCell::padToMinimum(char justification, std::int32_t minimum) {
                      description_->text(Attribute::FillCharacter));
     }
     if (justification == 'R')
-        padLeft(minimum, fill);
+        padLeft(newLength, fill);
     else
-        padRight(minimum, fill);
+        padRight(newLength, fill);
 }
 
 void DataCell::padRight(std::int32_t newLength, char fill) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/CharacterMeasure.h"
 #include "common/Limits.h"
 #include "common/OutputDocument.h"
 #include "description/DescriptionElement.h"
@@ -54,13 +55,20 @@ public:
     std::int32_t getField(char* destination) const;
     void clearField();
 
+    // Widths (Length, MinLength, MaxLength) count characters of this measure; null (the
+    // default): bytes. Padding and cutting then keep to whole characters.
+    void countWidthsIn(const CharacterMeasure* measure) noexcept { widthMeasure_ = measure; }
+    // The content's width: its characters when widths count characters, else its bytes.
+    std::int32_t width() const noexcept;
+
     std::int32_t getFieldNumber() const noexcept { return fieldNumber_; }
     std::int32_t getSubFieldNumber() const noexcept { return subFieldNumber_; }
     void setSubFieldNumber(std::int32_t n) noexcept { subFieldNumber_ = n; }
 
-    // Pads to `minimum` (0: the number in MinLength) with the FillCharacter (default
-    // blank): in front for 'R', behind for any other letter. Fails when the minimum or
-    // the FillCharacter is not supported (above kCapacity, negative, too long a text).
+    // Pads to a width of `minimum` (0: the number in MinLength) with the FillCharacter
+    // (default blank): in front for 'R', behind for any other letter. Fails when the
+    // minimum or the FillCharacter is not supported (above kCapacity, negative, too long a
+    // text), and when the padded content would not fit into the cell.
     void padToMinimum(char justification, std::int32_t minimum);
     // Both pads expect length() <= newLength <= kCapacity; a larger newLength is held to
     // kCapacity so that the content buffer is never overrun.
@@ -127,8 +135,8 @@ protected:
     void removeAt(std::int32_t position) noexcept;
     void insertAt(std::int32_t position, char byte, std::int32_t count) noexcept;
     void cutTo(std::int32_t newLength) noexcept;
-    // Cuts to at most `maximum` bytes without cutting a character of a multi-byte code
-    // page (UTF-8) in two.
+    // Cuts to a width of at most `maximum` without cutting a character of a multi-byte
+    // code page (UTF-8) in two.
     void cutToCharacters(std::int32_t maximum) noexcept;
     std::int32_t find(char byte) const noexcept;
 
@@ -140,6 +148,7 @@ private:
 
     char* content_;
     const DescriptionElement* description_;
+    const CharacterMeasure* widthMeasure_ = nullptr;
     std::int32_t length_ = 0;
     std::int32_t fieldNumber_;
     std::int32_t subFieldNumber_ = 0;

@@ -133,7 +133,8 @@ public:
     }
     const DescriptionElement* firstDescendant(std::string_view name) const;
 
-    // What the cells read, made once.
+    // What the cells read, made once (the code-page forms again when the code page
+    // changes, DescriptionTree::localize).
     CellType cellType() const noexcept { return cellType_; }
     // The DataType in the code page (held in 32 bytes: at most 31 characters).
     const LocalText& localDataType() const noexcept { return localDataType_; }

@@ -118,19 +118,6 @@ DescriptionTree::DescriptionTree(const XmlDocument& document) : path_(document.p
             text.length =
                 shortNumber ? static_cast<std::int32_t>(std::min<long>(text.number, limits::kCellCapacity + 1)) : 0;
         }
-        if (const auto dataType = element.attribute(Attribute::DataType)) {
-            element.localDataType_ = toLocal(*dataType, kDataTypeField);
-            if (element.localDataType_.status == LocalText::Status::Ok)
-                element.cellType_ = cellTypeFor(element.localDataType_.text);
-            element.impliedDecimals_ = impliedDecimalsOf(*dataType);
-        }
-        if (const auto name = element.attribute(Attribute::ElementName))
-            element.localElementName_ = toLocal(*name, kElementNameField);
-        if (const auto tag = element.attribute(Attribute::TagValue)) element.localTagValue_ = toLocal(*tag, kTagField);
-        if (const auto fill = element.attribute(Attribute::FillCharacter)) {
-            element.paddingFill_ = paddingFill(*fill);
-            element.firstCharacterFill_ = firstCharacterFill(*fill);
-        }
         if (!open.empty()) {
             Open& parent = open.back();
             element.parent_ = parent.element;
@@ -157,11 +144,31 @@ DescriptionTree::DescriptionTree(const XmlDocument& document) : path_(document.p
     // A subtree ends where the subtree of its last child ends.
     for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
         it->subtreeEnd_ = it->children_.empty() ? it->order_ : it->children_.back()->subtreeEnd_;
+    localize();
     for (DescriptionElement& element : elements_) {
         element.lists_[static_cast<std::size_t>(FieldList::Columns)] = element.descendants("ColumnDescription");
         element.lists_[static_cast<std::size_t>(FieldList::FlatFields)] = element.descendants("FieldDescription");
         element.lists_[static_cast<std::size_t>(FieldList::Composites)] =
             element.descendants("CompositeStructureDescription");
+    }
+}
+
+void DescriptionTree::localize() {
+    for (DescriptionElement& element : elements_) {
+        element.cellType_ = CellType::None;
+        if (const auto dataType = element.attribute(Attribute::DataType)) {
+            element.localDataType_ = toLocal(*dataType, kDataTypeField);
+            if (element.localDataType_.status == LocalText::Status::Ok)
+                element.cellType_ = cellTypeFor(element.localDataType_.text);
+            element.impliedDecimals_ = impliedDecimalsOf(*dataType);
+        }
+        if (const auto name = element.attribute(Attribute::ElementName))
+            element.localElementName_ = toLocal(*name, kElementNameField);
+        if (const auto tag = element.attribute(Attribute::TagValue)) element.localTagValue_ = toLocal(*tag, kTagField);
+        if (const auto fill = element.attribute(Attribute::FillCharacter)) {
+            element.paddingFill_ = paddingFill(*fill);
+            element.firstCharacterFill_ = firstCharacterFill(*fill);
+        }
     }
 }
 

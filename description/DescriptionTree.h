@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The compiled elements of one File Description Document, with an index of the
-// elements by name. Made once when the document is loaded and never changed; loading
-// another document makes another tree, so nothing of the previous one survives a reload.
+// elements by name. Made once when the document is loaded and never changed, but for
+// the code-page forms of its texts when the code page changes; loading another document
+// makes another tree, so nothing of the previous one survives a reload.
 #include <deque>
 #include <memory>
 #include <span>
@@ -28,6 +29,9 @@ public:
     // The first element of that name in document order, or null.
     const DescriptionElement* first(std::string_view name) const;
     const std::string& path() const noexcept { return path_; }
+    // Converts the texts the programs use in the code page (ElementName, TagValue,
+    // DataType, FillCharacter) again, after the code page changed.
+    void localize();
 
 private:
     friend class DescriptionElement;

@@ -35,6 +35,7 @@ FileDescription::~FileDescription() = default;
 void FileDescription::load(const std::string& path) {
     grammar_ = nullptr;
     rootElementName_.clear();
+    encoding_.clear();
     tree_.reset();
     path_ = path;
     identity_ = identityOf(path);
@@ -59,6 +60,13 @@ void FileDescription::load(const std::string& path) {
         fail("Error - Root element name longer than " + std::to_string(limits::kName) + " characters in " + path +
              ": " + std::string(name));
     checkGroupNesting(*tree, path);
+    std::string encoding;
+    if (const DescriptionElement* setting = tree->first("Encoding")) {
+        encoding.assign(setting->text(Attribute::Value));
+        std::string refused = EncodingChoice::refusalMessage(encoding, "the Encoding setting of " + path);
+        if (!refused.empty()) fail(std::move(refused));
+    }
+    encoding_ = std::move(encoding);
     tree_ = std::move(tree);
     grammar_ = &grammar;
     rootElementName_.assign(name);
@@ -69,6 +77,17 @@ const DescriptionElement& FileDescription::grammar() const { return required(gra
 const DescriptionTree& FileDescription::tree() const {
     if (!tree_) throw ComError(status::kInvalidPointer, kXmlLayerSource, "No File Description Document is loaded");
     return *tree_;
+}
+
+bool FileDescription::useEncoding(EncodingChoice& choice) {
+    choice.setDescription(encoding_, path_);
+    if (!choice.apply()) return false;
+    localize();
+    return true;
+}
+
+void FileDescription::localize() {
+    if (tree_) tree_->localize();
 }
 
 const DescriptionElement* FileDescription::setting(std::string_view name) const {

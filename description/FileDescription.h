@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/EncodingChoice.h"
 #include "common/Paths.h"
 #include "common/XmlDocument.h"
 #include "description/DescriptionElement.h"
@@ -47,11 +48,23 @@ public:
     // The compiled document (ComError 0x80004003 before a load).
     const DescriptionTree& tree() const;
 
+    // The encoding the Encoding setting names (empty without one); the load fails for an
+    // encoding that cannot be the legacy side's.
+    const std::string& encoding() const noexcept { return encoding_; }
+    // Applies `choice` with this description's setting: the chosen encoding becomes the
+    // code page, and the description's texts are converted to it again when that changed
+    // it. True when it did (settings read from the description before are to be read
+    // again). Fails as EncodingChoice::apply does.
+    [[nodiscard]] bool useEncoding(EncodingChoice& choice);
+    // The description's texts converted again, after the code page changed.
+    void localize();
+
 private:
     XmlDocument document_;
     std::unique_ptr<DescriptionTree> tree_;
     const DescriptionElement* grammar_ = nullptr;
     std::string rootElementName_;
     std::string path_;
+    std::string encoding_;
     FileIdentity identity_;
 };

@@ -47,7 +47,9 @@ DataCell& RecordHandler::createDataCell(std::int32_t fieldNumber, const Descript
     const CellType type = fieldDescription.cellType();
     if (type == CellType::None) fail("Error - Unsupported data type : " + code.text);
     ++lastCell_;
-    return cells_[static_cast<std::size_t>(lastCell_)].create(type, fieldNumber, fieldDescription);
+    DataCell& cell = cells_[static_cast<std::size_t>(lastCell_)].create(type, fieldNumber, fieldDescription);
+    cell.countWidthsIn(widthMeasure_);
+    return cell;
 }
 
 void RecordHandler::setRecordTerminator(std::string_view text) {

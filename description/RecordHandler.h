@@ -40,6 +40,11 @@ public:
     // of delimiter settings use it to reject anything else with a message.
     [[nodiscard]] static bool isCharacterText(std::string_view text);
 
+    // The cells' widths count characters of this measure from now on (null: bytes, the
+    // default).
+    void countWidthsIn(const CharacterMeasure* measure) noexcept { widthMeasure_ = measure; }
+    const CharacterMeasure* widthMeasure() const noexcept { return widthMeasure_; }
+
     // Deletes every cell and empties the array.
     void clearCells() noexcept;
 
@@ -66,6 +71,7 @@ private:
     std::array<CellSlot, kMaxCells> cells_;
     std::array<char, kRecordSize> record_{};
     char recordTerminator_[2] = {'\n', 0};
+    const CharacterMeasure* widthMeasure_ = nullptr;
     std::int32_t lastCell_ = -1;
     std::int32_t recordLength_ = 0;
 };

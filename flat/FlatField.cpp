@@ -84,7 +84,8 @@ void checkRecordLayout(const DescriptionElement& record, const FlatRecordFormat&
         if (!positionOf(*field, span)) continue;
         if (format.isFixed() && span.offset + span.length > format.fixedRecordLength())
             fail("Error - Field " + nameOf(*field) + " of " + recordName + " (" + place(span) +
-                 ") does not fit into the fixed records of " + std::to_string(format.fixedRecordLength()) + " bytes");
+                 ") does not fit into the fixed records of " + std::to_string(format.fixedRecordLength()) + " " +
+                 std::string(format.unit()));
         if (span.length > 0) spans.push_back(span);
     }
     if (side != FlatSide::Writing) return;
@@ -109,7 +110,7 @@ void checkRecordLayouts(const DescriptionTree& description, const FlatRecordForm
     if (format.isFixed() && format.tagOffset() + format.tagLength() > format.fixedRecordLength())
         fail("Error - The record tag (offset " + std::to_string(format.tagOffset()) + ", length " +
              std::to_string(format.tagLength()) + ") does not fit into the fixed records of " +
-             std::to_string(format.fixedRecordLength()) + " bytes");
+             std::to_string(format.fixedRecordLength()) + " " + std::string(format.unit()));
     const DescriptionElement* grammar = description.first("Grammar");
     if (grammar == nullptr) return;
     // The record descriptions are the children of the grammar and of its groups that are

@@ -25,7 +25,27 @@ std::int32_t readFlatNumber(const DescriptionElement& element, Attribute attribu
     return static_cast<std::int32_t>(number);
 }
 
+namespace {
+
+// Widths value="characters" gives the measure of the code page; "bytes" (and no Widths
+// element) gives none.
+const CharacterMeasure* widthsOf(const DescriptionElement* widths) {
+    if (widths == nullptr) return nullptr;
+    const std::string_view value = widths->text(Attribute::Value);
+    if (value == "bytes") return nullptr;
+    if (value != "characters")
+        fail("Error - Widths value is neither bytes nor characters: \"" + std::string(value) + "\"");
+    const CharacterMeasure* measure = CharacterMeasure::ofCodePage();
+    if (measure == nullptr)
+        fail("Error - Widths in characters are not supported in the code page " + CodePage::name() +
+             " (only UTF-8 and single-byte code pages)");
+    return measure;
+}
+
+}  // namespace
+
 FlatRecordFormat::FlatRecordFormat(const DescriptionTree& description) {
+    characters_ = widthsOf(description.first("Widths"));
     const DescriptionElement& recordFormat = required(description.first("RecordFormat"), "RecordFormat");
     const DescriptionElement& format =
         required(recordFormat.firstElementChild(), "the format element inside RecordFormat");

@@ -3,12 +3,14 @@
 // The physical layout of a flat file as its File Description Document gives it:
 // fixed-length records (RecordFormat/Fixed Length) or records ended by a terminator
 // (RecordFormat/<any other element> RecordTerminator), and the position of the tag that
-// every record carries (TagInfo Offset, Length). Read once by the flat reader and the
-// flat writer; fixed afterwards.
+// every record carries (TagInfo Offset, Length), and what positions count
+// (Widths value="bytes", the default, or "characters" of the code page). Read once by
+// the flat reader and the flat writer; fixed afterwards.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "common/CharacterMeasure.h"
 #include "description/DescriptionTree.h"
 
 class FlatRecordFormat {
@@ -27,12 +29,18 @@ public:
     std::int32_t tagLength() const noexcept { return tagLength_; }
     // The RecordTerminator text of a terminated format (for setRecordTerminator).
     const std::string& terminatorText() const noexcept { return terminatorText_; }
+    // With Widths "characters": the measure that offsets and lengths (of the fixed
+    // record, the tag, the fields and their cells) count in; null when they count bytes.
+    const CharacterMeasure* characters() const noexcept { return characters_; }
+    // What offsets and lengths count, for messages: "bytes" or "characters".
+    std::string_view unit() const noexcept { return characters_ != nullptr ? "characters" : "bytes"; }
 
 private:
     std::int32_t fixedRecordLength_ = 0;
     std::int32_t tagOffset_ = 0;
     std::int32_t tagLength_ = 0;
     std::string terminatorText_;
+    const CharacterMeasure* characters_ = nullptr;
 };
 
 // Reads a short decimal attribute (at most `maxText` characters) that must lie in

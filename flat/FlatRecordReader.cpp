@@ -7,19 +7,72 @@
 
 #include "common/Console.h"
 #include "common/Failure.h"
+#include "common/Utf8.h"
 
 namespace {
 bool isBlank(char byte) { return static_cast<unsigned char>(byte) <= 0x20; }
 }  // namespace
 
+// A fixed record (at most 999 positions) in characters fits into the record buffer.
+static_assert(999 * limits::kMaxCharacterBytes < static_cast<std::size_t>(RecordHandler::kRecordSize));
+
 FlatRecordReader::FlatRecordReader(const DescriptionTree& description) : format_(description) {
+    takeFormat(description);
+}
+
+void FlatRecordReader::readFormat(const DescriptionTree& description) {
+    format_ = FlatRecordFormat(description);
+    takeFormat(description);
+}
+
+void FlatRecordReader::takeFormat(const DescriptionTree& description) {
     if (!format_.isFixed()) setRecordTerminator(format_.terminatorText());
     checkRecordLayouts(description, format_, FlatSide::Reading);
+    countWidthsIn(format_.characters());
+    if (format_.characters() != nullptr) starts_.reserve(static_cast<std::size_t>(kRecordSize) + 1);
 }
 
 std::int32_t FlatRecordReader::readRecord() {
-    if (!format_.isFixed()) return readRecordVariableLength();
-    return readFixedRecord();
+    if (format_.characters() == nullptr) {
+        if (!format_.isFixed()) return readRecordVariableLength();
+        return readFixedRecord();
+    }
+    const std::int32_t status = format_.isFixed() ? readFixedCharacters() : readRecordVariableLength();
+    measureRecord();
+    return status;
+}
+
+void FlatRecordReader::measureRecord() {
+    const CharacterMeasure& measure = *format_.characters();
+    const std::string_view text(recordData(), static_cast<std::size_t>(recordLength()));
+    measured_ = !measure.isSingleByte() && utf8::asciiRun(text, 0) < text.size();
+    if (!measured_) return;
+    starts_.clear();
+    for (std::size_t at = 0; at < text.size(); at += measure.characterLength(text, at))
+        starts_.push_back(static_cast<std::int32_t>(at));
+    // A record that ends inside a character (a cut file) keeps what it holds of it.
+    starts_.push_back(recordLength());
+}
+
+std::int32_t FlatRecordReader::readFixedCharacters() {
+    const auto wanted = static_cast<std::size_t>(format_.fixedRecordLength());
+    char* data = record();
+    startRecord();
+    // The bytes of the next `wanted` characters: known once they are in sight.
+    const std::string_view ahead = input().peek(wanted * limits::kMaxCharacterBytes);
+    std::size_t bytes = 0;
+    const bool whole = format_.characters()->wholePrefix(ahead, wanted, bytes);
+    if (!whole) bytes = ahead.size();
+    const std::size_t got = input().read(data, bytes);
+    const auto previous = static_cast<std::size_t>(lastFixedBytes_);
+    if (got < previous) std::memset(data + got, 0, previous - got);
+    lastFixedBytes_ = static_cast<std::int32_t>(got);
+    if (whole && got == bytes) {
+        setRecordLength(static_cast<std::int32_t>(got));
+        return recordLength();
+    }
+    lastFixedBytes_ = 0;
+    return endOfFixedRecords(got, got);
 }
 
 std::int32_t FlatRecordReader::readFixedRecord() {
@@ -32,13 +85,17 @@ std::int32_t FlatRecordReader::readFixedRecord() {
         setRecordLength(static_cast<std::int32_t>(wanted));
         return recordLength();
     }
-    std::memset(data, 0, wanted);
+    return endOfFixedRecords(got, wanted);
+}
+
+std::int32_t FlatRecordReader::endOfFixedRecords(std::size_t got, std::size_t cleared) {
+    std::memset(record(), 0, cleared);
     setRecordLength(0);
     if (input().failed()) return kStreamFailed;
     if (got > 0) {
         // The tail of a fixed file that is shorter than one record is not a record.
         writeErrLine("Warning - " + std::to_string(got) + " bytes after the last complete record of " +
-                     std::to_string(wanted) + " bytes ignored");
+                     std::to_string(format_.fixedRecordLength()) + " " + std::string(format_.unit()) + " ignored");
     }
     return kEndOfInput;
 }
@@ -52,9 +109,10 @@ std::size_t FlatRecordReader::extractField(std::int32_t offset, std::int32_t len
     if (length < 0) length = 0;
     std::memset(buffer, 0, static_cast<std::size_t>(length) + 1);
     std::int32_t copied = 0;
-    if (offset >= 0 && offset <= recordLength()) {
-        const std::int32_t available = std::min(length, recordLength() - offset);
-        const char* source = recordData() + offset;
+    if (offset >= 0 && offset <= recordPositions()) {
+        const ByteSpan span = bytesOf(offset, std::min(length, recordPositions() - offset));
+        const std::int32_t available = span.length;
+        const char* source = recordData() + span.at;
         while (copied < available && source[copied] != '\0') {
             buffer[copied] = source[copied];
             ++copied;
@@ -75,9 +133,9 @@ void FlatRecordReader::parseRecord(const DescriptionElement& recordDescription) 
     readFlatFields(recordDescription, FlatSide::Reading, fields_);
     for (const FlatField& field : fields_) {
         // The record ends before this field; the later fields are missing too.
-        if (field.offset + 1 > recordLength()) return;
-        const std::int32_t length = std::min(field.length, recordLength() - field.offset);
+        if (field.offset + 1 > recordPositions()) return;
+        const ByteSpan span = bytesOf(field.offset, std::min(field.length, recordPositions() - field.offset));
         DataCell& cell = createDataCell(field.fieldNumber, *field.description);
-        cell.putField(recordData() + field.offset, length);
+        cell.putField(recordData() + span.at, span.length);
     }
 }

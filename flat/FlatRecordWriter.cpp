@@ -15,6 +15,8 @@ FlatRecordWriter::FlatRecordWriter(const DescriptionTree& description, ByteSink&
     : RecordWriter(output), format_(description) {
     if (!format_.isFixed()) setRecordTerminator(format_.terminatorText());
     checkRecordLayouts(description, format_, FlatSide::Writing);
+    countWidthsIn(format_.characters());
+    if (format_.characters() != nullptr) characters_.emplace(*format_.characters());
 }
 
 void FlatRecordWriter::writeRecord(const DescriptionElement& recordDescription) {
@@ -24,19 +26,32 @@ void FlatRecordWriter::writeRecord(const DescriptionElement& recordDescription) 
     if (dirtyEnd_ > 0) std::memset(data, 0, static_cast<std::size_t>(dirtyEnd_));
     dirtyEnd_ = 0;
     setRecordLength(0);
-    if (format_.isFixed()) {
+    if (format_.isFixed() && !characters_) {
         std::memset(data, ' ', static_cast<std::size_t>(format_.fixedRecordLength()));
         dirtyEnd_ = format_.fixedRecordLength();
     }
 
     readFlatFields(recordDescription, FlatSide::Writing, fields_);
     const std::string_view tag = recordDescription.tag();
-    placeFields();
-    placeTag(tag);
+    if (characters_) {
+        characters_->clear();
+        placeFields();
+        characters_->add(format_.tagOffset(), format_.tagLength(), tag);
+        // A fixed record is that many characters; a terminated one ends with its last
+        // field, as in bytes. Either way the terminator must still fit behind it.
+        const std::int32_t positions = format_.isFixed() ? format_.fixedRecordLength() : recordLength();
+        const std::int32_t bytes = characters_->layOut(data, kRecordSize - 2, positions, format_.isFixed() ? ' ' : '\0',
+                                                       recordDescription.text(Attribute::ElementName));
+        setRecordLength(bytes);
+        dirtyEnd_ = std::max(dirtyEnd_, bytes);
+    } else {
+        placeFields();
+        placeTag(tag);
+    }
 
     std::int32_t length = recordLength();
     if (format_.isFixed()) {
-        length = format_.fixedRecordLength();
+        if (!characters_) length = format_.fixedRecordLength();
     } else {
         checkTerminator(recordDescription, std::string_view(data, static_cast<std::size_t>(length)));
         const char* terminator = recordTerminator();
@@ -63,11 +78,15 @@ void FlatRecordWriter::placeFields() {
             // Exactly Length bytes: zero bytes after a shorter content, a longer one cut (in a
             // multi-byte code page before the character that would not fit whole).
             const auto content = static_cast<std::size_t>(cell->getField(area));
-            const std::size_t used = content <= size      ? content
-                                     : CodePage::isUtf8() ? utf8::cutPoint(std::string_view(area, content), size)
-                                                          : size;
-            std::memcpy(data + at, area, used);
-            std::memset(data + at + used, 0, size - used);
+            if (characters_) {
+                characters_->add(field.offset, field.length, std::string_view(area, content));
+            } else {
+                const std::size_t used = content <= size      ? content
+                                         : CodePage::isUtf8() ? utf8::cutPoint(std::string_view(area, content), size)
+                                                              : size;
+                std::memcpy(data + at, area, used);
+                std::memset(data + at + used, 0, size - used);
+            }
             releaseCell(cursor);
             ++cursor;
         } else {
@@ -75,7 +94,10 @@ void FlatRecordWriter::placeFields() {
             const FillByte& fill = field.description->firstCharacterFill();
             if (fill.status == FillByte::Status::Absent)
                 static_cast<void>(field.description->text(Attribute::FillCharacter));
-            std::memset(data + at, fill.byte, size);
+            if (characters_)
+                characters_->addFill(field.offset, field.length, fill.byte);
+            else
+                std::memset(data + at, fill.byte, size);
         }
         length = std::max(length, field.offset + field.length);
         dirtyEnd_ = std::max(dirtyEnd_, field.offset + field.length);
@@ -105,21 +127,40 @@ void FlatRecordWriter::checkTerminator(const DescriptionElement& recordDescripti
         if (at == std::string_view::npos && !bytes.empty() && bytes.back() == terminator[0]) at = bytes.size() - 1;
     }
     if (at == std::string_view::npos) return;
-    for (const FlatField& field : fields_) {
-        if (at < static_cast<std::size_t>(field.offset) || at >= static_cast<std::size_t>(field.offset + field.length))
-            continue;
-        fail("Error - Value of " + std::string(field.description->text(Attribute::ElementName)) +
-             " cannot be written to the flat file (it holds the record terminator): " +
-             printableText(bytes.substr(static_cast<std::size_t>(field.offset), static_cast<std::size_t>(field.length)),
-                           200));
+    const auto holds = [at](ByteSpan span) {
+        return at >= static_cast<std::size_t>(span.at) && at < static_cast<std::size_t>(span.at + span.length);
+    };
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const ByteSpan span = fieldBytes(i);
+        if (!holds(span)) continue;
+        fail(
+            "Error - Value of " + std::string(fields_[i].description->text(Attribute::ElementName)) +
+            " cannot be written to the flat file (it holds the record terminator): " +
+            printableText(bytes.substr(static_cast<std::size_t>(span.at), static_cast<std::size_t>(span.length)), 200));
     }
     const std::string recordName(recordDescription.text(Attribute::ElementName));
-    if (at >= static_cast<std::size_t>(format_.tagOffset()) &&
-        at < static_cast<std::size_t>(format_.tagOffset() + format_.tagLength()))
+    if (holds(tagBytes()))
         fail("Error - TagValue of " + recordName +
              " cannot be written to the flat file (it holds the record terminator)");
     fail("Error - A record of " + recordName +
          " cannot be written to the flat file (the record terminator stands where no field is placed)");
+}
+
+FlatRecordWriter::ByteSpan FlatRecordWriter::fieldBytes(std::size_t index) const noexcept {
+    if (characters_) {
+        const FlatCharacterRecord::Span span = characters_->placed(index);
+        return {span.at, span.length};
+    }
+    return {fields_[index].offset, fields_[index].length};
+}
+
+FlatRecordWriter::ByteSpan FlatRecordWriter::tagBytes() const noexcept {
+    // The tag is the piece added after the fields.
+    if (characters_) {
+        const FlatCharacterRecord::Span span = characters_->placed(fields_.size());
+        return {span.at, span.length};
+    }
+    return {format_.tagOffset(), format_.tagLength()};
 }
 
 void FlatRecordWriter::placeTag(std::string_view tag) {

@@ -38,15 +38,20 @@ FlatSourceConverter::PartnerBreak FlatSourceConverter::readPartnerBreak() const 
 void FlatSourceConverter::run(const std::string& inputPath) {
     resetCurrentDirectory();
     headerTag_ = fileDescription().grammar().tag();
-    reader_.openInput(inputPath);
+    openLegacyInput(inputPath);
     convert();
 }
 
 void FlatSourceConverter::run(ByteSource input, const std::string& name) {
     resetCurrentDirectory();
     headerTag_ = fileDescription().grammar().tag();
-    reader_.useInput(std::move(input), name);
+    useLegacyInput(std::move(input), name);
     convert();
+}
+
+void FlatSourceConverter::readEncodedSettings() {
+    reader_.readFormat(fileDescription().tree());
+    headerTag_ = fileDescription().grammar().tag();
 }
 
 void FlatSourceConverter::convert() {
@@ -87,7 +92,7 @@ void FlatSourceConverter::checkHeaderTag() {
 }
 
 void FlatSourceConverter::checkPartnerBreak() {
-    char value[limits::kTextField];
+    char value[FlatRecordReader::kExtractBufferSize];
     std::size_t length = 0;
     try {
         length = reader_.extractField(partnerBreak_.offset, partnerBreak_.length, value);

@@ -25,6 +25,7 @@ public:
 
 protected:
     RecordReader& recordReader() noexcept override { return reader_; }
+    void readEncodedSettings() override;
 
 private:
     struct PartnerBreak {

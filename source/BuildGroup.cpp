@@ -11,60 +11,75 @@
 
 #include "common/Failure.h"
 #include "common/Limits.h"
+#include "common/PrintableText.h"
 #include "source/SourceConverter.h"
+
+namespace {
+
+// Runs `step` on the current record, adding its location to a failure on the way out.
+template <class Step>
+auto atRecord(const RecordReader& reader, Step&& step) {
+    try {
+        return step();
+    } catch (Failure& failure) {
+        reader.locate(failure);
+        throw;
+    }
+}
+
+}  // namespace
 
 void SourceConverter::buildGroup(OutputDocument& document, OutputDocument::NodeId parent,
                                  const DescriptionElement& description, std::int32_t& recordStatus) {
-    RecordReader& reader = recordReader();
     const OutputDocument::NodeId group = document.appendElement(parent, description.text(Attribute::ElementName));
     if (description.name() == "Grammar") addSchemaLocation(document, group);
-
-    // One record against its description: cells, XML, then the next record. A failure
-    // on the way concerns the current record.
-    const auto buildRecord = [&](const DescriptionElement& recordDescription) {
-        try {
-            reader.parseRecord(recordDescription);
-            reader.convertCellsToXML();
-            reader.writeRecordToXML(document, group, recordDescription);
-        } catch (Failure& failure) {
-            reader.locate(failure);
-            throw;
-        }
-        recordStatus = reader.readRecord();
-    };
-    const auto currentTag = [&]() {
-        try {
-            const std::string_view tag = reader.getRecordTag();
-            if (tag.size() > limits::kText)
-                fail("Error - record tag longer than " + std::to_string(limits::kText) + " characters");
-            return tag;
-        } catch (Failure& failure) {
-            reader.locate(failure);
-            throw;
-        }
-    };
 
     // The header record of the group is taken by position; its tag is not compared.
     const DescriptionElement& header =
         required(description.firstElementChild(), "the header record description of a group");
-    buildRecord(header);
+    buildRecord(document, group, header, recordStatus);
+    matchRecords(document, group, header.nextElementSibling(), recordStatus, RecordMatch{});
+}
 
-    const DescriptionElement* candidate = header.nextElementSibling();
+void SourceConverter::matchRecords(OutputDocument& document, OutputDocument::NodeId parent,
+                                   const DescriptionElement* candidate, std::int32_t& recordStatus,
+                                   const RecordMatch& match) {
     if (candidate == nullptr) return;
+    RecordReader& reader = recordReader();
     std::string_view expected = candidate->tag();
-
-    while (recordStatus >= 0) {
-        const std::string_view tag = currentTag();
-        // Forward only: a record that no later description names ends the group.
+    while (recordStatus > 0 || (recordStatus == 0 && !match.emptyRecordEnds)) {
+        const std::string_view tag = atRecord(reader, [&] {
+            const std::string_view text = reader.getRecordTag();
+            if (text.size() > limits::kText)
+                fail("Error - record tag longer than " + std::to_string(limits::kText) + " characters");
+            return text;
+        });
+        if (!match.endTag.empty() && tag == match.endTag) return;
+        // Forward only: a record that no later description names ends the sequence.
         while (tag != expected) {
             candidate = candidate->nextElementSibling();
-            if (candidate == nullptr) return;
+            if (candidate == nullptr) {
+                if (match.unmatchedMessage.empty()) return;
+                atRecord(reader, [&] { fail(std::string(match.unmatchedMessage) + printableText(tag)); });
+            }
             expected = candidate->tag();
         }
         // The candidate stays: the same description may match any number of records.
         if (candidate->name() == "GroupDescription")
-            buildGroup(document, group, *candidate, recordStatus);
+            buildGroup(document, parent, *candidate, recordStatus);
         else
-            buildRecord(*candidate);
+            buildRecord(document, parent, *candidate, recordStatus);
     }
+}
+
+void SourceConverter::buildRecord(OutputDocument& document, OutputDocument::NodeId parent,
+                                  const DescriptionElement& recordDescription, std::int32_t& recordStatus) {
+    RecordReader& reader = recordReader();
+    // A failure on the way concerns the current record.
+    atRecord(reader, [&] {
+        reader.parseRecord(recordDescription);
+        reader.convertCellsToXML();
+        reader.writeRecordToXML(document, parent, recordDescription);
+    });
+    recordStatus = reader.readRecord();
 }

@@ -48,17 +48,20 @@ void RecordReader::openInput(const std::string& path) {
     if (!input_.open(path)) fail("Failure in opening input file " + path);
     inputName_ = path;
     inputIdentity_ = identityOf(path);
+    byteOrderMark_ = input_.skipByteOrderMark();
 }
 
 void RecordReader::useInput(ByteSource input, std::string name) {
     closeInput();
     input_ = std::move(input);
     inputName_ = std::move(name);
+    byteOrderMark_ = input_.skipByteOrderMark();
 }
 
 void RecordReader::closeInput() noexcept {
     input_.close();
     inputIdentity_ = {};
+    byteOrderMark_ = false;
     recordNumber_ = 0;
     recordOffset_ = 0;
 }

@@ -43,13 +43,17 @@ public:
     void convertCellsToXML();
 
     // Opens the input file in binary mode (it is never created); fails with "Failure in
-    // opening input file " and the path.
+    // opening input file " and the path. A UTF-8 byte-order mark at its start is taken
+    // at once: it tells the encoding and is no part of the data.
     void openInput(const std::string& path);
     // Reads from `input` instead (tests read from memory).
     void useInput(ByteSource input, std::string name);
     void closeInput() noexcept;
     // Which file the input is (none for an input from memory).
     const FileIdentity& inputIdentity() const noexcept { return inputIdentity_; }
+    const std::string& inputName() const noexcept { return inputName_; }
+    // True when the input began with a UTF-8 byte-order mark.
+    bool startsWithByteOrderMark() const noexcept { return byteOrderMark_; }
 
     // The next terminated record into the record buffer: its length, or kEndOfInput,
     // kStreamFailed, kRecordTooLong. Bytes of the buffer past the length are zero
@@ -94,6 +98,7 @@ private:
     FileIdentity inputIdentity_;
     std::uint64_t recordNumber_ = 0;
     std::uint64_t recordOffset_ = 0;
+    bool byteOrderMark_ = false;
     // Bytes of the record buffer that may be non-zero since the last read.
     std::int32_t usedExtent_ = kRecordSize;
 };

@@ -26,6 +26,7 @@ SourceConverter::SourceConverter(bool validate, const std::string& outputDirecto
     : SourceConverter(validate, outputDirectory) {
     try {
         fileDescription_.load(descriptionPath);
+        useDescriptionEncoding();
         readSchemaLocation();
     } catch (Failure& failure) {
         failure.withCode(failure_code::kConstruction);
@@ -34,6 +35,26 @@ SourceConverter::SourceConverter(bool validate, const std::string& outputDirecto
 }
 
 SourceConverter::~SourceConverter() = default;
+
+void SourceConverter::useDescriptionEncoding() { static_cast<void>(fileDescription_.useEncoding(encoding_)); }
+
+void SourceConverter::openLegacyInput(const std::string& path) {
+    recordReader().openInput(path);
+    settleInputEncoding();
+}
+
+void SourceConverter::useLegacyInput(ByteSource input, const std::string& name) {
+    recordReader().useInput(std::move(input), name);
+    settleInputEncoding();
+}
+
+void SourceConverter::settleInputEncoding() {
+    const RecordReader& reader = recordReader();
+    encoding_.setInput(reader.startsWithByteOrderMark(), reader.inputName());
+    if (!encoding_.apply()) return;
+    fileDescription_.localize();
+    readEncodedSettings();
+}
 
 void SourceConverter::readSchemaLocation() {
     schemaLocation_.clear();
@@ -109,23 +130,25 @@ void SourceConverter::saveDocument(OutputDocument& document, const std::string& 
     if (target.sameAs(fileDescription_.identity()))
         fail("Error - Output document " + outputPath + " is the File Description Document " + fileDescription_.path() +
              "; it is not written over");
-    if (validate_ && validation == Validation::AsRequested) {
-        // A relative schema location is taken from where the document will be saved, as
-        // it will be read when the saved document is validated later; where it names no
-        // file there, the schema beside the description is used.
-        const ParseError result = document.validate({directoryOf(outputPath), directoryOf(fileDescription_.path())});
-        if (result.failed()) {
-            Failure failure("Validation Error of " + outputPath);
-            addParseErrorReport(failure, result);
-            throw failure;
-        }
-    }
+    if (validate_ && validation == Validation::AsRequested) validateDocument(document, outputPath);
     // The names of documents come from the data: a symbolic link planted where one is
     // saved is replaced, never followed.
     ComError error(status::kFail);
     if (!document.trySave(outputPath, &error, OutputDocument::Links::Replace)) {
         Failure failure("Failure in saving output XML Document: " + outputPath);
         failure.err("Error - " + error.description());
+        throw failure;
+    }
+}
+
+void SourceConverter::validateDocument(OutputDocument& document, const std::string& outputPath) const {
+    // A relative schema location is taken from where the document will be saved, as it
+    // will be read when the saved document is validated later; where it names no file
+    // there, the schema beside the description is used.
+    const ParseError result = document.validate({directoryOf(outputPath), directoryOf(fileDescription_.path())});
+    if (result.failed()) {
+        Failure failure("Validation Error of " + outputPath);
+        addParseErrorReport(failure, result);
         throw failure;
     }
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/EncodingChoice.h"
 #include "common/Limits.h"
 #include "common/OutputDocument.h"
 #include "description/FileDescription.h"
@@ -46,6 +47,20 @@ protected:
 
     // The format's record reader.
     virtual RecordReader& recordReader() noexcept = 0;
+
+    // Opens the input file with the record reader (or gives it `input`), and settles the
+    // legacy encoding by whether the input begins with a UTF-8 byte-order mark. When that
+    // changes the code page (a mark, no setting and a locale that is not UTF-8), the
+    // description's texts are converted again and readEncodedSettings reads the format's
+    // settings again. Fails when the mark contradicts the encoding a setting names.
+    void openLegacyInput(const std::string& path);
+    void useLegacyInput(ByteSource input, const std::string& name);
+    // The settings of the format that hold legacy text (delimiters, terminators, tags),
+    // read again after the code page changed; nothing by default.
+    virtual void readEncodedSettings() {}
+    // Makes the encoding of the description just loaded (its Encoding setting, or what
+    // comes after it) the code page.
+    void useDescriptionEncoding();
 
     FileDescription& fileDescription() noexcept { return fileDescription_; }
     const FileDescription& fileDescription() const noexcept { return fileDescription_; }
@@ -87,6 +102,9 @@ protected:
     // in memory.
     void saveDocument(OutputDocument& document, const std::string& outputPath,
                       Validation validation = Validation::AsRequested);
+    // Validates `document`, to be saved to `outputPath`, against its schema; fails with
+    // "Validation Error of " and the report.
+    void validateDocument(OutputDocument& document, const std::string& outputPath) const;
     // Saves the current document, if any, to the output path and releases it.
     void saveCurrentDocument();
     // Releases the current document without saving it.
@@ -96,15 +114,39 @@ protected:
     // record on (see BuildGroup.cpp).
     void buildGroup(OutputDocument& document, OutputDocument::NodeId parent, const DescriptionElement& description,
                     std::int32_t& recordStatus);
+    // What ends the matching of a sequence of records, and what it says.
+    struct RecordMatch {
+        // A tag that ends the sequence wherever it stands (X12's SE), or none.
+        std::string_view endTag;
+        // A record whose tag no later description names fails with this message and
+        // the tag; without one, such a record ends the sequence and is left to the caller.
+        std::string_view unmatchedMessage;
+        // An empty record ends the sequence (left to the caller) instead of being asked
+        // for its tag.
+        bool emptyRecordEnds = false;
+    };
+    // Matches the current record and the ones after it, forward only, against
+    // `candidate` and the descriptions after it, appending their elements to `parent`:
+    // a record description builds one record (and the description stays, for the next
+    // record of that tag), a GroupDescription builds a group. Ends at the end of the
+    // input (a negative `recordStatus`), or as `match` says.
+    void matchRecords(OutputDocument& document, OutputDocument::NodeId parent, const DescriptionElement* candidate,
+                      std::int32_t& recordStatus, const RecordMatch& match);
+    // One record against its description: cells, XML, then the next record read.
+    void buildRecord(OutputDocument& document, OutputDocument::NodeId parent,
+                     const DescriptionElement& recordDescription, std::int32_t& recordStatus);
 
     // The end of a successful run: saves the current document, closes the input,
     // forgets the partner directories and writes the " Documents Processed" line.
     void finishRun();
 
 private:
+    void settleInputEncoding();
+
     bool validate_;
     std::string outputDirectory_;
     FileDescription fileDescription_;
+    EncodingChoice encoding_;
     std::string schemaLocation_;
     std::unique_ptr<OutputDocument> currentDocument_;
     std::string currentDirectory_;

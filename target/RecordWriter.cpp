@@ -25,23 +25,31 @@ RecordWriter::~RecordWriter() = default;
 std::size_t RecordWriter::elementText(XmlNode element, char* buffer, std::int32_t size) const {
     if (size <= 0) failBufferOverflow("RecordHandler::getElementText");
     buffer[0] = '\0';
-    XmlNode text = element.firstChild();
-    while (text && text.nodeType() != XmlNode::Text) text = text.nextSibling();
-    if (!text) return 0;
-
+    // Each piece is converted in place after the one before it, so joining needs no copy.
     std::size_t length = 0;
-    switch (CodePage::documentTextToLocal(text.valueText(), buffer, static_cast<std::size_t>(size), length)) {
-        case CodePage::Result::Ok: return length;
-        case CodePage::Result::TooLong: buffer[0] = '\0'; failBufferOverflow("RecordHandler::getElementText");
-        case CodePage::Result::Unconvertible: break;
-    }
-    buffer[0] = '\0';
-    fail("Error - Text of element " + std::string(element.name()) + " cannot be converted to the code page " +
-         CodePage::name());
+    element.forEachTextPiece([&](std::string_view piece) {
+        std::size_t added = 0;
+        switch (CodePage::documentTextToLocal(piece, buffer + length, static_cast<std::size_t>(size) - length, added)) {
+            case CodePage::Result::Ok: length += added; return;
+            case CodePage::Result::TooLong: buffer[0] = '\0'; failBufferOverflow("RecordHandler::getElementText");
+            case CodePage::Result::Unconvertible: break;
+        }
+        buffer[0] = '\0';
+        fail("Error - Text of element " + std::string(element.name()) + " cannot be converted to the code page " +
+             CodePage::name());
+    });
+    return length;
+}
+
+void RecordWriter::failHoldsElements(XmlNode field, XmlNode record) {
+    fail("Error - Field element " + std::string(field.name()) +
+         (record ? " of record " + std::string(record.name()) : std::string()) +
+         " holds elements; a field holds only text");
 }
 
 void RecordWriter::getElementText(XmlNode element, char* buffer, std::int32_t size) const {
     if (size > 0) std::memset(buffer, 0, static_cast<std::size_t>(size));
+    if (element.firstElementChild()) failHoldsElements(element, element.parent());
     try {
         const std::size_t length = elementText(element, buffer, size);
         std::memset(buffer + length, 0, static_cast<std::size_t>(size) - length);
@@ -62,11 +70,14 @@ void RecordWriter::loadRecord(XmlNode recordElement, const DescriptionElement& r
     for (XmlNode field = recordElement.firstChild(); field; field = field.nextSibling()) {
         if (!field.isElement()) continue;
         currentElement_ = field;
-        const bool composite = isCompositeElement(field);
-        const std::size_t length = composite ? 0 : elementText(field, text, kElementTextSize);
+        // An element inside a field is either a component of a composite or a value that
+        // would be lost; its text is not read either way.
+        const bool holdsElements = static_cast<bool>(field.firstElementChild());
+        const bool composite = holdsElements && isCompositeElement(field);
+        const std::size_t length = holdsElements ? 0 : elementText(field, text, kElementTextSize);
         // An empty field element stands for an absent field: no cell, and the
         // description cursor stays where it is.
-        if (!composite && length == 0) continue;
+        if (!holdsElements && length == 0) continue;
 
         while (!field.nameIs(expected)) {
             description = description->nextElementSibling();
@@ -75,6 +86,7 @@ void RecordWriter::loadRecord(XmlNode recordElement, const DescriptionElement& r
                      std::string(recordDescription.text(Attribute::ElementName)));
             expected = description->text(Attribute::ElementName);
         }
+        if (holdsElements && !composite) failHoldsElements(field, recordElement);
 
         const bool describedAsComposite = description->name() == "CompositeStructureDescription";
         if (composite != describedAsComposite)
@@ -98,8 +110,15 @@ void RecordWriter::loadRecord(XmlNode recordElement, const DescriptionElement& r
 
 void RecordWriter::writeOut(std::string_view record) {
     output_.append(record);
-    if (!output_.ok())
-        fail("Error - Failure in writing output file " + output_.name() + ": " + std::strerror(output_.error()));
+    if (!output_.ok()) failWriting();
     // A signal ends the run here, with the record complete in the output.
     checkInterruption();
+}
+
+void RecordWriter::flushOutputToDisk() {
+    if (!output_.flushToDisk()) failWriting();
+}
+
+void RecordWriter::failWriting() const {
+    fail("Error - Failure in writing output file " + output_.name() + ": " + std::strerror(output_.error()));
 }

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "target/TargetConverter.h"
 
+#include "common/EncodingChoice.h"
 #include "common/Failure.h"
 #include "common/XmlTreeCursor.h"
 
 TargetConverter::TargetConverter(const std::string& descriptionPath) {
     try {
         fileDescription_.load(descriptionPath);
+        // The format's writer reads its settings after this, in the chosen encoding.
+        EncodingChoice encoding;
+        static_cast<void>(fileDescription_.useEncoding(encoding));
     } catch (Failure& failure) {
         failure.withCode(failure_code::kConstruction);
         throw;

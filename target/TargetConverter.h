@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/ByteSink.h"
 #include "common/XmlDocument.h"
 #include "common/XmlElementCursor.h"
 #include "description/FileDescription.h"
@@ -36,6 +37,10 @@ public:
     // Around the documents of a run (an interchange's envelope); nothing by default.
     virtual void startOutput() {}
     virtual void finishOutput() {}
+    // Where the output file is written: in place by default; a converter that records
+    // its output somewhere else at the end of the run (in a control file) has it take its
+    // name only once that is done.
+    virtual ByteSink::Placement outputPlacement() const noexcept { return ByteSink::Placement::InPlace; }
 
     // walkDocument, with the place of a failure added to it ("Location - " and the
     // document path with the line of the element in work) unless it has one.
@@ -44,7 +49,8 @@ public:
     const FileDescription& fileDescription() const noexcept { return fileDescription_; }
 
 protected:
-    // Loads the description; a failure is thrown.
+    // Loads the description and makes its encoding (its Encoding setting, TAVENCODING
+    // or the locale) the code page; a failure is thrown.
     explicit TargetConverter(const std::string& descriptionPath);
 
     // The format's record writer.

@@ -11,7 +11,6 @@
 #include "common/Diagnostics.h"
 #include "common/Failure.h"
 #include "common/Limits.h"
-#include "common/Numbers.h"
 #include "common/Paths.h"
 #include "common/PrintableText.h"
 #include "common/RegularFile.h"
@@ -46,6 +45,29 @@ FileDescriptor lockControlFile(const std::string& path, std::string& why) {
             held.st_ino == named.st_ino)
             return file;
     }
+}
+
+// A counter as the file keeps it: leading blanks, an optional plus sign, then one to
+// nine digits and nothing after them. Anything else (an empty value, a sign of minus,
+// letters, a hexadecimal or cut-off number) is refused rather than read as some number,
+// since a guess could send a control number again.
+bool counterValue(std::string_view text, std::int64_t& value) {
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r'))) ++at;
+    if (at < text.size() && text[at] == '+') ++at;
+    const std::string_view digits = text.substr(at);
+    if (digits.empty() || digits.size() > EdiControlFile::kControlNumberDigits) return false;
+    value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+// `name="value"` for a message naming an entry.
+std::string keyText(std::string_view name, std::string_view value) {
+    return std::string(name) + "=\"" + printableText(value) + "\"";
 }
 
 }  // namespace
@@ -84,12 +106,17 @@ void EdiControlFile::load() {
     }
 }
 
-std::int64_t EdiControlFile::advance(XmlNode entry, std::string_view attribute, std::string_view what) {
-    const long last = decimalValue(entry.attributeText(attribute));
-    if (last < 0 || last >= kMaxControlNumber)
+std::int64_t EdiControlFile::advance(XmlNode entry, std::string_view attribute, std::string_view what,
+                                     const std::string& entryName) {
+    const std::string_view text = entry.attributeText(attribute);
+    std::int64_t last = 0;
+    if (!counterValue(text, last))
+        fail("Error - " + std::string(attribute) + " of " + entryName + " in " + path_ +
+             " is not a control number of one to nine digits; the control file is left as it is: \"" +
+             printableText(text) + "\"");
+    if (last >= kMaxControlNumber)
         fail("Error - The next " + std::string(what) + " control number after " + std::string(attribute) + " " +
-             printableText(entry.attributeText(attribute)) + " in " + path_ +
-             " does not fit nine digits; the control file is left as it is");
+             printableText(text) + " in " + path_ + " does not fit nine digits; the control file is left as it is");
     const std::int64_t next = last + 1;
     entry.setAttribute(attribute, std::to_string(next));
     return next;
@@ -98,10 +125,11 @@ std::int64_t EdiControlFile::advance(XmlNode entry, std::string_view attribute, 
 std::int64_t EdiControlFile::selectTradingPartner(std::string_view receiverId) {
     const XmlNode control = document_.firstElementByTagName("X12OutboundControl");
     control.required("X12OutboundControl");
+    partnerName_ = "TradingPartner " + keyText("ReceiverID", receiverId);
     for (const XmlNode partner : control.elementsByTagName("TradingPartner")) {
         if (partner.attributeText("ReceiverID") != receiverId) continue;
         tradingPartner_ = partner;
-        return advance(partner, "LastInterchangeNumber", "interchange");
+        return advance(partner, "LastInterchangeNumber", "interchange", partnerName_);
     }
     tradingPartner_ = control.appendElement("TradingPartner");
     tradingPartner_.setAttribute("ReceiverID", receiverId);
@@ -115,7 +143,9 @@ std::int64_t EdiControlFile::selectFunctionalGroup(std::string_view applicationR
     for (const XmlNode group : tradingPartner_.elementsByTagName("FunctionalGroup")) {
         if (group.attributeText("ReceiverID") != applicationReceiverCode) continue;
         if (group.attributeText("FunctionalIDCode") != functionalIdCode) continue;
-        return advance(group, "LastGroupNumber", "group");
+        return advance(group, "LastGroupNumber", "group",
+                       "FunctionalGroup " + keyText("ReceiverID", applicationReceiverCode) + " " +
+                           keyText("FunctionalIDCode", functionalIdCode) + " of " + partnerName_);
     }
     const XmlNode group = tradingPartner_.appendElement("FunctionalGroup");
     group.setAttribute("ReceiverID", applicationReceiverCode);

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "common/Limits.h"
+#include "x12/IsaFormat.h"
 #include "x12/X12RecordReader.h"
 
 // The six kinds of control segment.
@@ -21,7 +22,7 @@ enum class ControlSegment : std::uint8_t { ISA, IEA, GS, GE, ST, SE };
 class X12EnvelopeReader : public X12RecordReader {
 public:
     // The fixed length of an interchange header, its terminator included.
-    static constexpr std::size_t kHeaderLength = 106;
+    static constexpr std::size_t kHeaderLength = isa_format::kLength;
     // A control value's slot holds at most this many characters.
     static constexpr std::size_t kMaxControlValue = 31;
 
@@ -65,6 +66,8 @@ public:
     // The same by kind, for every kind.
     std::string_view value(ControlSegment segment, std::size_t position) const noexcept;
 
+    struct SegmentKind;
+
 private:
     struct Slot {
         char text[kMaxControlValue + 1] = {};
@@ -76,12 +79,27 @@ private:
     // Cuts `text` at the split delimiter into the slots of `segment` (values beyond the
     // slots are ignored); the number of values found, at most the number of slots.
     std::size_t split(ControlSegment segment, std::string_view text);
+    // Copies `piece`, the value at `index` of a segment of `kind` (whose text is `text`),
+    // into its slot; fails for a value longer than a slot.
+    void store(const SegmentKind& kind, std::size_t index, std::string_view piece, std::string_view text);
     // Fails with a clear message when the header's elements are not where the fixed
     // widths of the interchange header put them.
     void checkHeaderLayout(std::string_view header) const;
+    // Fails when two of the delimiters are one character.
+    void checkDelimiters(std::string_view header) const;
+    // Tolerant reading: passes over what stands before the first "ISA" followed by no
+    // letter or digit (within limits::kTextBeforeInterchange); the number of bytes.
+    std::size_t skipTextBeforeHeader();
+    // Tolerant reading: a header whose elements are not padded to their widths, taken at
+    // its separators; false (nothing read) for a header in the fixed layout, or one whose
+    // sixteenth separator does not come within limits::kUnpaddedInterchangeHeader.
+    [[nodiscard]] bool readUnpaddedHeader();
+    // The repetition separator from ISA11, where it is one.
+    void takeRepetitionSeparator();
 
-    static constexpr std::size_t kSlotCount = 16 + 2 + 8 + 2 + 3 + 2;
+    static constexpr std::size_t kSlotCount = isa_format::kElements + 2 + 8 + 2 + 3 + 2;
     std::array<Slot, kSlotCount> slots_{};
     char splitDelimiter_ = 0;
+    bool firstHeader_ = true;
     std::size_t headerLength_ = 0;
 };

@@ -6,6 +6,8 @@
 
 #include "common/Failure.h"
 #include "common/PrintableText.h"
+#include "x12/EnvelopeAscii.h"
+#include "x12/IsaFormat.h"
 
 namespace {
 
@@ -43,31 +45,33 @@ void X12EnvelopeWriter::startInterchange() {
     groupCount_ = 0;
     const std::string_view receiverId = setting("ISAInformation", "ReceiverID");
 
-    // The settings of the header, each with its place: the element, and its width in the
-    // fixed header (which a value must not exceed, or every later element would move).
+    // The settings of the header, each with its place: the element, whose width in the
+    // fixed header a value must not exceed, or every later element would move.
     struct Field {
         const char* name;
         std::size_t element;  // ISA01 is 0
-        std::size_t width;
-        bool pad;           // blanks appended up to the width
-        bool padQualifier;  // a one-character qualifier gets one blank
+        bool pad;             // blanks appended up to the width
+        bool padQualifier;    // a one-character qualifier gets one blank
     };
     constexpr Field kFields[] = {
-        {"AuthorizationQualifier", 0, 2, false, true}, {"AuthorizationInfo", 1, 10, true, false},
-        {"SecurityQualifier", 2, 2, false, true},      {"SecurityInfo", 3, 10, true, false},
-        {"SenderIDQualifier", 4, 2, false, false},     {"SenderID", 5, 15, true, false},
-        {"ReceiverIDQualifier", 6, 2, false, false},   {"ReceiverID", 7, 15, true, false},
-        {"VersionNumber", 11, 5, false, false},        {"TestIndicator", 14, 1, false, false},
+        {"AuthorizationQualifier", 0, false, true}, {"AuthorizationInfo", 1, true, false},
+        {"SecurityQualifier", 2, false, true},      {"SecurityInfo", 3, true, false},
+        {"SenderIDQualifier", 4, false, false},     {"SenderID", 5, true, false},
+        {"ReceiverIDQualifier", 6, false, false},   {"ReceiverID", 7, true, false},
+        {"VersionNumber", 11, false, false},        {"TestIndicator", 14, false, false},
     };
-    std::string values[16];
+    std::string values[isa_format::kElements];
     for (const Field& field : kFields) {
         const std::string_view value = setting("ISAInformation", field.name);
         checkValue(value, field.name);
-        if (value.size() > field.width)
+        // Before the width: a width counts characters of ASCII.
+        checkEnvelopeAscii(value, field.name);
+        const std::size_t width = isa_format::kWidths[field.element];
+        if (value.size() > width)
             fail(std::string("Error - ISAInformation ") + field.name + " value " + printableText(value) +
-                 " is longer than the " + std::to_string(field.width) +
-                 (field.width == 1 ? " character" : " characters") + " of its place in the ISA");
-        values[field.element] = field.pad                                 ? blankPadded(value, field.width)
+                 " is longer than the " + std::to_string(width) + (width == 1 ? " character" : " characters") +
+                 " of its place in the ISA");
+        values[field.element] = field.pad                                 ? blankPadded(value, width)
                                 : field.padQualifier && value.size() == 1 ? std::string(value) + " "
                                                                           : std::string(value);
     }
@@ -81,15 +85,15 @@ void X12EnvelopeWriter::startInterchange() {
     std::strftime(date_, sizeof date_, "%Y%m%d", &local);
     std::strftime(time_, sizeof time_, "%H%M", &local);
 
-    interchangeNumber_ = zeroPadded(interchangeNumber, 9);
+    interchangeNumber_ = zeroPadded(interchangeNumber, isa_format::kWidths[12]);
     values[8] = date_ + 2;
     values[9] = time_;
     values[10] = repetitionSeparator() != 0 ? std::string(1, repetitionSeparator()) : std::string("U");
     values[12] = interchangeNumber_;
     values[13] = "0";
     values[15] = std::string(1, componentSeparator());
-    std::string_view views[16];
-    for (std::size_t i = 0; i < 16; ++i) views[i] = values[i];
+    std::string_view views[isa_format::kElements];
+    for (std::size_t i = 0; i < isa_format::kElements; ++i) views[i] = values[i];
     // ISA16 is the component separator itself: the one value not checked for delimiters.
     static const char* const kNames[16] = {"AuthorizationQualifier",
                                            "AuthorizationInfo",
@@ -107,7 +111,7 @@ void X12EnvelopeWriter::startInterchange() {
                                            "acknowledgment request",
                                            "TestIndicator",
                                            nullptr};
-    writeControlSegment("ISA", views, kNames, 16);
+    writeControlSegment("ISA", views, kNames, isa_format::kElements);
 
     ++groupCount_;
     transactionSetCount_ = 0;
@@ -164,5 +168,21 @@ void X12EnvelopeWriter::finishInterchange() {
     const std::string_view iea[2] = {groups, interchangeNumber_};
     static const char* const kNames[2] = {"group count", "interchange control number"};
     writeControlSegment("IEA", iea, kNames, 2);
-    controlFile_.save();
+    // The numbers are recorded only for an interchange that has wholly reached its output
+    // (the disk, for a file), so that no failure of the output spends them. A file takes
+    // its name only after that (ByteSink::Placement::OnClose), so that an interchange whose
+    // numbers could not be recorded is never found in place and sent a second time.
+    flushOutputToDisk();
+    try {
+        controlFile_.save();
+    } catch (Failure& failure) {
+        const std::string outputName = printableText(output().name(), 200);
+        if (output().discard())
+            failure.err("Error - The interchange is not written to " + outputName +
+                        ", which is left as it was: its control numbers could not be recorded");
+        else
+            failure.err("Error - The control numbers of the interchange written to " + outputName +
+                        " were not recorded; the next run uses them again, so do not send this interchange");
+        throw;
+    }
 }

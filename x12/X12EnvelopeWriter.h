@@ -21,7 +21,9 @@ public:
     void startInterchange();
     void writeTransactionSetHeader();
     void writeTransactionSetTrailer();
-    // GE, then IEA, then the control file is saved.
+    // GE, then IEA; once the output holds them (on the disk, for a file) the control file
+    // is saved. When that fails, an output placed on close is discarded, and any other is
+    // said to hold numbers that were not recorded.
     void finishInterchange();
 
 private:

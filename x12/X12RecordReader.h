@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "source/RecordReader.h"
+#include "x12/X12Tolerance.h"
 
 class X12RecordReader : public RecordReader {
 public:
@@ -22,11 +23,19 @@ public:
     char elementSeparator() const noexcept { return elementSeparator_; }
     char componentSeparator() const noexcept { return componentSeparator_; }
     char segmentTerminator() const noexcept { return recordTerminator()[0]; }
+    // The repetition separator (0 for none); only tolerant reading looks at it.
+    void setRepetitionSeparator(char separator) noexcept { repetitionSeparator_ = separator; }
+    char repetitionSeparator() const noexcept { return repetitionSeparator_; }
+
+    // What tolerant reading (-t) allows, and its warnings.
+    X12Tolerance& tolerance() noexcept { return tolerance_; }
+    const X12Tolerance& tolerance() const noexcept { return tolerance_; }
 
     // The next segment: its length (0 or more), kEndOfInput, kStreamFailed or
     // kRecordTooLong. Carriage returns and line feeds right after the terminator (most
     // interchanges put a line break after every segment) are passed over, unless they
-    // are delimiters themselves.
+    // are delimiters themselves. Tolerant reading also passes over blanks and tabs there
+    // and empty segments, and drops the separators that end a segment or a composite.
     [[nodiscard]] std::int32_t readRecord() override;
     // The text before the first element separator, when that stands among the first four
     // characters (at most three characters, possibly none); fails with "Error - no
@@ -43,14 +52,47 @@ public:
 
     // The current segment's text.
     std::string_view segmentText() const noexcept { return {recordData(), static_cast<std::size_t>(recordLength())}; }
+    // Whether the current segment's tag is `tag` (never failing, whatever the segment).
+    bool segmentIs(std::string_view tag) const noexcept;
+
+    // What was wrong with the current segment, for an acknowledgment that reports it: an
+    // element error code (3 too many data elements, 5 too long, 6 invalid character, 8
+    // invalid date, 9 invalid time) with the element's position and value, or none (the
+    // code empty) for a segment that could not be split or matched at all.
+    struct Fault {
+        std::string_view code;
+        long element = 0;
+        long component = 0;
+        std::string value;
+    };
+    // The fault of the current segment, after a failure while it was in work: the one
+    // parseRecord met, or, when it was parsed, the value whose cell refused it (found by
+    // parsing it once more and converting its values one by one). `parsed` says whether
+    // parseRecord was reached for it at all.
+    Fault currentFault(bool& parsed);
+    // Notes the fault parseRecord is about to fail with (element `element`, component
+    // `component`).
+    void noteFault(std::string_view code, long element, long component);
 
 protected:
     std::string_view recordWord() const noexcept override { return "segment"; }
-    // Passes over the carriage returns and line feeds that follow a terminator.
+    // Passes over the carriage returns and line feeds that follow a terminator (and with
+    // tolerance blanks and tabs).
     void skipLineEnds();
 
 private:
+    // Drops the element, component and repetition separators that end the current
+    // segment or one of its composites (the tag's separator stays); the new length.
+    std::int32_t dropTrailingSeparators(std::int32_t length);
+
     char elementSeparator_ = 0;
     char componentSeparator_ = 0;
+    char repetitionSeparator_ = 0;
     char tag_[4] = {};
+    X12Tolerance tolerance_;
+    // The segment parseRecord last began (its number), the description it used, and the
+    // fault it noted.
+    std::uint64_t parsedSegment_ = 0;
+    const DescriptionElement* parsedDescription_ = nullptr;
+    Fault fault_;
 };

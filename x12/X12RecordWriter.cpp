@@ -7,6 +7,7 @@
 #include "common/Failure.h"
 #include "common/Limits.h"
 #include "common/PrintableText.h"
+#include "x12/EnvelopeAscii.h"
 
 namespace {
 
@@ -126,7 +127,10 @@ void X12RecordWriter::writeControlSegment(std::string_view tag, const std::strin
     segment_.assign(tag);
     for (std::size_t i = 0; i < count; ++i) {
         if (skipEmpty && values[i].empty()) continue;
-        if (names[i] != nullptr) checkValue(values[i], names[i]);
+        if (names[i] != nullptr) {
+            checkValue(values[i], names[i]);
+            checkEnvelopeAscii(values[i], names[i]);
+        }
         segment_.push_back(elementSeparator_);
         segment_.append(values[i]);
     }

@@ -1,24 +1,23 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "x12/X12SourceConverter.h"
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
-#include <cerrno>
-#include <charconv>
-#include <cstring>
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "common/Console.h"
 #include "common/Failure.h"
+#include "common/Interruption.h"
 #include "common/Paths.h"
 #include "common/PrintableText.h"
-#include "source/PartnerValue.h"
+#include "x12/X12EnvelopeCheck.h"
+#include "x12/X12GroupAcknowledgment.h"
+#include "x12/X12InterchangeAcknowledgment.h"
+#include "x12/X12Text.h"
 
 namespace {
 
 constexpr std::string_view kMissingSegments = "Error - invalid interchange, missing required control segments: ";
-constexpr std::string_view kAcknowledgmentDirectory = "FA_Out";
 
 // Runs `step`, adding the current segment's location to a failure on the way out.
 template <class Step>
@@ -31,62 +30,33 @@ void atSegment(const RecordReader& reader, Step&& step) {
     }
 }
 
-void createDirectory(const std::string& path) {
-    if (::mkdir(path.c_str(), 0777) == 0) return;
-    const int error = errno;
-    Failure failure("Failure in creating directory " + path);
-    failure.err(std::string("Error - ") + std::strerror(error));
-    throw failure;
-}
-
-std::string_view trimBlanks(std::string_view value) noexcept {
-    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
-    return value;
-}
-
-bool isDigits(std::string_view value) noexcept {
-    if (value.empty()) return false;
-    for (const char c : value)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
-// Counts and control numbers compare by their numbers when both are digits, so that
-// leading zeros make no difference.
-bool sameNumber(std::string_view a, std::string_view b) noexcept {
-    if (!isDigits(a) || !isDigits(b)) return a == b;
-    while (a.size() > 1 && a.front() == '0') a.remove_prefix(1);
-    while (b.size() > 1 && b.front() == '0') b.remove_prefix(1);
-    return a == b;
-}
-
-}  // namespace
-
-X12SourceConverter::X12SourceConverter(bool validate, const std::string& outputDirectory,
-                                       const std::string& descriptionDirectory)
-    : SourceConverter(validate, outputDirectory), descriptionDirectory_(descriptionDirectory) {
+// The layout of a run's files; a failure to make it is a failure of the construction.
+X12OutputLayout layoutOf(const std::string& outputDirectory, const std::string& descriptionDirectory) {
     try {
-        if (descriptionDirectory_.size() > kMaxDescriptionDirectory)
-            fail("Error - Description directory longer than " + std::to_string(kMaxDescriptionDirectory) +
-                 " characters: " + printableText(descriptionDirectory_));
-        acknowledgmentDirectory_ = this->outputDirectory();
-        acknowledgmentDirectory_ += kAcknowledgmentDirectory;
-        acknowledgmentDirectory_ += kPathSeparator;
-        createDirectory(acknowledgmentDirectory_);
+        return X12OutputLayout(outputDirectory, descriptionDirectory);
     } catch (Failure& failure) {
         failure.withCode(failure_code::kConstruction);
         throw;
     }
 }
 
+}  // namespace
+
+X12SourceConverter::X12SourceConverter(bool validate, const std::string& outputDirectory,
+                                       const std::string& descriptionDirectory, X12Options options)
+    : SourceConverter(validate, outputDirectory),
+      options_(options),
+      layout_(layoutOf(this->outputDirectory(), descriptionDirectory)) {
+    if (options_.tolerant) reader_.tolerance().enable();
+}
+
 void X12SourceConverter::run(const std::string& inputPath) {
-    reader_.openInput(inputPath);
+    openLegacyInput(inputPath);
     convertInput();
 }
 
 void X12SourceConverter::run(ByteSource input, const std::string& name) {
-    reader_.useInput(std::move(input), name);
+    useLegacyInput(std::move(input), name);
     convertInput();
 }
 
@@ -104,6 +74,7 @@ void X12SourceConverter::convertInput() {
         convertInterchange();
     }
     reader_.closeInput();
+    reader_.tolerance().reportTotals();
 }
 
 void X12SourceConverter::convertInterchange() {
@@ -126,12 +97,13 @@ void X12SourceConverter::convertInterchange() {
         convertGroup();
     }
     atSegment(reader_, [&] {
-        if (tag() != "IEA") fail(std::string(kMissingSegments) + "IEA");
+        if (tag() != "IEA") failMissing("IEA", static_cast<std::int32_t>(reader_.segmentText().size()));
         reader_.parseInterchangeTrailer();
     });
     reader_.reportInterchangeTrailer();
-    checkCount("IEA01", reader_.value(ControlSegment::IEA, 1), "functional groups", groupCount_);
-    checkEnvelope("IEA02", reader_.value(ControlSegment::IEA, 2), "ISA13", reader_.value(ControlSegment::ISA, 13));
+    X12EnvelopeCheck::count("IEA01", reader_.value(ControlSegment::IEA, 1), "functional groups", groupCount_);
+    X12EnvelopeCheck::controlNumber("IEA02", reader_.value(ControlSegment::IEA, 2), "ISA13",
+                                    reader_.value(ControlSegment::ISA, 13));
 }
 
 void X12SourceConverter::passInterchangeSegments() {
@@ -142,38 +114,13 @@ void X12SourceConverter::passInterchangeSegments() {
 }
 
 void X12SourceConverter::saveInterchangeAcknowledgment() {
-    constexpr std::size_t kElements = 5;
-    constexpr std::size_t kMaxValue = 35;
-    std::string_view values[kElements];
-    atSegment(reader_, [&] {
-        // The TA1 keeps its positions: an empty element is an empty value.
-        std::string_view rest = reader_.segmentText();
-        std::size_t count = 0;
-        std::size_t at = rest.find(reader_.elementSeparator());
-        while (at != std::string_view::npos && count < kElements) {
-            rest.remove_prefix(at + 1);
-            at = rest.find(reader_.elementSeparator());
-            const std::string_view value = trimBlanks(rest.substr(0, at));
-            if (value.size() > kMaxValue)
-                fail("Error - TA10" + std::to_string(count + 1) + " of the TA1 segment is longer than " +
-                     std::to_string(kMaxValue) + " characters: " + printableText(value));
-            values[count++] = value;
-        }
-        if (values[0].empty() || values[0].size() > 9 || !isDigits(values[0]))
-            fail("Error - TA101 of the TA1 segment is not an interchange control number of one to nine digits: " +
-                 printableText(values[0]));
-    });
-    const std::string path = acknowledgmentDirectory_ + "TA1-" + std::string(values[0]) + ".xml";
-    atSegment(reader_, [&] { claimOutput(path); });
+    std::optional<X12InterchangeAcknowledgment> acknowledgment;
+    atSegment(reader_, [&] { acknowledgment.emplace(reader_.segmentText(), reader_.elementSeparator()); });
+    const std::string path = layout_.interchangeAcknowledgmentPath(acknowledgment->controlNumber());
+    atSegment(reader_, [&] { X12OutputLayout::claim(path); });
     OutputDocument document;
     startSaving(document, path);
-    document.appendDeclaration();
-    const OutputDocument::NodeId root = document.appendElement(OutputDocument::kDocumentNode, "TA1");
-    for (std::size_t i = 0; i < kElements; ++i) {
-        if (values[i].empty()) continue;
-        const std::string name = "TA10" + std::to_string(i + 1);
-        atSegment(reader_, [&] { document.appendLocalText(document.appendElement(root, name), values[i]); });
-    }
+    atSegment(reader_, [&] { acknowledgment->write(document); });
     saveDocument(document, path, Validation::Never);
 }
 
@@ -181,25 +128,16 @@ void X12SourceConverter::convertGroup() {
     atSegment(reader_, [&] { reader_.parseGroupHeader(); });
     reader_.reportGroupHeader();
     atSegment(reader_, [&] {
-        gs02_.assign(nameValue("GS02", reader_.getControlValue("GS", 2), kMaxGS02));
-        gs01_.assign(nameValue("GS01", reader_.getControlValue("GS", 1), kMaxGS01));
-        gs08_.assign(nameValue("GS08", reader_.getControlValue("GS", 8), kMaxGS08));
+        gs02_.assign(X12OutputLayout::nameValue("GS02", reader_.getControlValue("GS", 2), kMaxGS02));
+        gs01_.assign(X12OutputLayout::nameValue("GS01", reader_.getControlValue("GS", 1), kMaxGS01));
+        gs08_.assign(X12OutputLayout::nameValue("GS08", reader_.getControlValue("GS", 8), kMaxGS08));
     });
 
-    // A further group of a name met before in this run gets a numbered directory; one
-    // that existed before the run still stops it.
-    std::string name = gs02_ + gs01_;
-    const std::uint32_t seen = ++groupNames_[name];
-    groupSuffix_.clear();
-    if (seen > 1) groupSuffix_ = "." + std::to_string(seen);
-    groupDirectory_ = outputDirectory() + name + groupSuffix_;
-    groupDirectory_ += kPathSeparator;
-    atSegment(reader_, [&] {
-        if (groupDirectory_.size() > limits::kPath)
-            fail("Error - Group directory path longer than " + std::to_string(limits::kPath) +
-                 " characters: " + printableText(groupDirectory_, 200));
-    });
-    createDirectory(groupDirectory_);
+    atSegment(reader_, [&] { layout_.enterGroup(gs02_, gs01_); });
+    layout_.createGroupDirectory();
+    // With -k the acknowledgment reports every transaction set, as each one ends.
+    acknowledgment_.reset();
+    if (options_.keepGoing && gs01_ != "FA") startAcknowledgment();
 
     readSegment("ST");
     transactionSetCount_ = 0;
@@ -209,7 +147,7 @@ void X12SourceConverter::convertGroup() {
     }
     std::string ge01;
     atSegment(reader_, [&] {
-        if (tag() != "GE") fail(std::string(kMissingSegments) + "GE");
+        if (tag() != "GE") failMissing("GE", static_cast<std::int32_t>(reader_.segmentText().size()));
         reader_.parseGroupTrailer();
         const std::string_view value = reader_.getControlValue("GE", 1);
         if (value.size() > kMaxGE01)
@@ -217,122 +155,220 @@ void X12SourceConverter::convertGroup() {
         ge01.assign(value);
     });
     reader_.reportGroupTrailer();
-    checkCount("GE01", ge01, "transaction sets", transactionSetCount_);
-    checkEnvelope("GE02", reader_.value(ControlSegment::GE, 2), "GS06", reader_.value(ControlSegment::GS, 6));
+    const bool countAgrees = X12EnvelopeCheck::count("GE01", ge01, "transaction sets", transactionSetCount_);
+    const bool numberAgrees = X12EnvelopeCheck::controlNumber("GE02", reader_.value(ControlSegment::GE, 2), "GS06",
+                                                              reader_.value(ControlSegment::GS, 6));
     // Acknowledgments are not acknowledged in turn.
-    if (gs01_ != "FA") writeAcknowledgment();
+    if (gs01_ != "FA") {
+        if (!acknowledgment_) startAcknowledgment();
+        atSegment(reader_, [&] { acknowledgment_->finish(ge01, transactionSetCount_, countAgrees, numberAgrees); });
+        saveDocument(acknowledgment_->document(), acknowledgmentPath_, Validation::Never);
+        acknowledgment_.reset();
+    }
     readSegment("GS or IEA");
 }
 
 void X12SourceConverter::useDescription() {
-    const std::string st01(nameValue("ST01", reader_.getControlValue("ST", 1), kMaxST01));
-    std::string path = descriptionDirectory_;
-    path += gs02_;
-    path += '-';
-    path += gs01_;
-    path += '-';
-    path += st01;
-    path += '-';
-    path += gs08_;
-    path += ".xml";
-    if (path.size() >= limits::kPath + 1)
-        fail("Error - Description path longer than " + std::to_string(limits::kPath) +
-             " characters: " + printableText(path, 200));
+    const std::string_view st01 = X12OutputLayout::nameValue("ST01", reader_.getControlValue("ST", 1), kMaxST01);
+    std::string path = layout_.descriptionPath(gs02_, gs01_, st01, gs08_);
     if (path == currentDescriptionPath_) return;
+    // A sender without a description of its own gets the one for every sender of that
+    // kind and version; when neither exists, the report is about the sender's file.
+    std::string anySender;
+    if (!identityOf(path).exists) {
+        anySender = layout_.anySenderDescriptionPath(gs01_, st01, gs08_);
+        if (anySender == currentDescriptionPath_) return;
+        if (identityOf(anySender).exists) {
+            path = std::move(anySender);
+            anySender.clear();
+        }
+    }
     // Whatever was loaded is gone once a load has started.
     currentDescriptionPath_.clear();
-    fileDescription().load(path);
+    try {
+        fileDescription().load(path);
+    } catch (Failure& failure) {
+        if (!anySender.empty())
+            failure.locate(reader_.location() + " (nor is there " + printableText(anySender, 200) +
+                           ", the description for any sender)");
+        throw;
+    }
+    // The values of this transaction set are in the encoding of its description.
+    useDescriptionEncoding();
     currentDescriptionPath_ = std::move(path);
     readSchemaLocation();
 }
 
+void X12SourceConverter::startAcknowledgment() {
+    acknowledgmentPath_ = layout_.acknowledgmentPath(gs02_, gs01_);
+    X12OutputLayout::claim(acknowledgmentPath_);
+    atSegment(reader_, [&] {
+        acknowledgment_.emplace(
+            options_.acknowledgment999 ? X12GroupAcknowledgment::Kind::Ack999 : X12GroupAcknowledgment::Kind::Ack997,
+            options_.keepGoing, gs01_, reader_.value(ControlSegment::GS, 6));
+    });
+    startSaving(acknowledgment_->document(), acknowledgmentPath_);
+}
+
 void X12SourceConverter::convertTransactionSet() {
     const std::uint64_t firstSegment = reader_.recordNumber();
-    std::string st02;
+    stage_ = Stage::Envelope;
     atSegment(reader_, [&] { reader_.parseTransactionSetHeader(); });
     reader_.reportTransactionSetHeader();
+    reader_.tolerance().startTransactionSet();
+    X12GroupAcknowledgment::SetResult result;
+    std::string setLocation;
+    if (options_.keepGoing) {
+        result.st01.assign(reader_.value(ControlSegment::ST, 1));
+        result.st02.assign(reader_.value(ControlSegment::ST, 2));
+        setLocation = reader_.location();
+    }
+    bool trailerRead = false;
+    try {
+        convertTransactionSetBody(firstSegment, result, trailerRead);
+    } catch (Failure& failure) {
+        // A failure of the envelope (or any failure without -k) ends the run.
+        if (!options_.keepGoing || stage_ == Stage::Envelope || interruption() != 0) throw;
+        reject(failure, firstSegment, setLocation, result);
+        if (!trailerRead) {
+            skipToTrailer();
+            readTrailer(firstSegment, result);
+        }
+    }
+    if (acknowledgment_) atSegment(reader_, [&] { acknowledgment_->addSet(result); });
+    readSegment("No GS or GE segment following SE");
+}
+
+void X12SourceConverter::convertTransactionSetBody(std::uint64_t firstSegment,
+                                                   X12GroupAcknowledgment::SetResult& result, bool& trailerRead) {
+    std::string st02;
+    stage_ = Stage::Description;
+    atSegment(reader_, [&] { useDescription(); });
+    stage_ = Stage::Envelope;
     atSegment(reader_, [&] {
-        useDescription();
         // ST02 names the document, without the blanks around it.
         const std::string_view value = reader_.getControlValue("ST", 2);
         if (value.size() > kMaxST02)
             fail("Error - ST02 value longer than " + std::to_string(kMaxST02) + " characters: " + printableText(value));
-        st02.assign(trimBlanks(value));
-        if (!st02.empty()) static_cast<void>(nameValue("ST02", st02, kMaxST02));
+        st02.assign(x12_text::withoutBlanks(value));
+        if (!st02.empty()) static_cast<void>(X12OutputLayout::nameValue("ST02", st02, kMaxST02));
     });
 
+    stage_ = Stage::Description;
     OutputDocument& document = createOutputDocument();
     const OutputDocument::NodeId root =
         document.appendElement(OutputDocument::kDocumentNode, fileDescription().rootElementName());
     addSchemaLocation(document, root);
-    std::string outputPath = groupDirectory_ + fileDescription().rootElementName() + st02 + ".xml";
-    atSegment(reader_, [&] {
-        if (outputPath.size() > limits::kPath)
-            fail("Error - Output path longer than " + std::to_string(limits::kPath) +
-                 " characters: " + printableText(outputPath, 200));
-    });
+    stage_ = Stage::Envelope;
+    std::string outputPath;
+    atSegment(reader_, [&] { outputPath = layout_.documentPath(fileDescription().rootElementName(), st02); });
     writeOutLine("    Saving to: " + printableLine(outputPath));
-    atSegment(reader_, [&] { claimOutput(outputPath); });
+    stage_ = Stage::Output;
+    atSegment(reader_, [&] { X12OutputLayout::claim(outputPath); });
+    stage_ = Stage::Envelope;
     startSaving(document, outputPath);
 
-    readSegment("No segments after ST", true);
-    const DescriptionElement* candidate =
-        &required(fileDescription().grammar().firstElementChild(), "the first description of the grammar");
-    std::string_view expected = candidate->tag();
-    while (tag() != "SE") {
-        atSegment(reader_, [&] {
-            while (tag() != expected) {
-                candidate = candidate->nextElementSibling();
-                if (candidate == nullptr)
-                    fail("Record or Group Element not in Document Grammar: " + printableText(tag()));
-                expected = candidate->tag();
-            }
-        });
-        std::int32_t status = 0;
-        if (candidate->name() == "GroupDescription") {
-            buildGroup(document, root, *candidate, status);
-        } else {
-            atSegment(reader_, [&] {
-                reader_.parseRecord(*candidate);
-                reader_.convertCellsToXML();
-                reader_.writeRecordToXML(document, root, *candidate);
-            });
-            status = reader_.readRecord();
-        }
-        takeSegment(status, "No SE segment", false);
+    std::int32_t status = reader_.readRecord();
+    takeSegment(status, "No segments after ST", true);
+    stage_ = Stage::Segments;
+    // Unlike a group's header, the first description of the grammar is matched by its
+    // tag like every other one; the SE ends the transaction set wherever it stands.
+    matchRecords(document, root,
+                 &required(fileDescription().grammar().firstElementChild(), "the first description of the grammar"),
+                 status, RecordMatch{"SE", "Record or Group Element not in Document Grammar: ", true});
+    stage_ = Stage::Envelope;
+    takeSegment(status, "No SE segment", false);
+    readTrailer(firstSegment, result);
+    trailerRead = true;
+    if (options_.keepGoing) {
+        // Only an invalid document rejects the set; a save that fails ends the run.
+        stage_ = Stage::Validation;
+        if (validating()) validateDocument(document, outputPath);
+        stage_ = Stage::Envelope;
+        saveDocument(document, outputPath, Validation::Never);
+    } else {
+        saveDocument(document, outputPath);
     }
-    atSegment(reader_, [&] { reader_.parseTransactionSetTrailer(); });
-    reader_.reportTransactionSetTrailer();
-    checkCount("SE01", reader_.value(ControlSegment::SE, 1), "segments", reader_.recordNumber() - firstSegment + 1);
-    checkEnvelope("SE02", reader_.value(ControlSegment::SE, 2), "ST02", reader_.value(ControlSegment::ST, 2));
-    saveDocument(document, outputPath);
     discardCurrentDocument();
-    readSegment("No GS or GE segment following SE");
 }
 
-void X12SourceConverter::writeAcknowledgment() {
-    std::string path = acknowledgmentDirectory_ + gs02_ + "-" + gs01_ + groupSuffix_ + ".xml";
-    if (path.size() > limits::kPath)
-        fail("Error - Acknowledgment path longer than " + std::to_string(limits::kPath) +
-             " characters: " + printableText(path, 200));
-    claimOutput(path);
-    OutputDocument document;
-    startSaving(document, path);
-    document.appendDeclaration();
-    const OutputDocument::NodeId root = document.appendElement(OutputDocument::kDocumentNode, "TS997");
-    const auto add = [&](OutputDocument::NodeId parent, std::string_view name, std::string_view value) {
-        document.appendLocalText(document.appendElement(parent, name), value);
-    };
-    const std::string count = std::to_string(transactionSetCount_);
-    const OutputDocument::NodeId ak1 = document.appendElement(root, "AK1");
-    add(ak1, "AK101", gs01_);
-    add(ak1, "AK102", reader_.value(ControlSegment::GS, 6));
-    const OutputDocument::NodeId ak9 = document.appendElement(root, "AK9");
-    add(ak9, "AK901", "A");
-    add(ak9, "AK902", reader_.value(ControlSegment::GE, 1));
-    add(ak9, "AK903", count);
-    add(ak9, "AK904", count);
-    saveDocument(document, path, Validation::Never);
+void X12SourceConverter::readTrailer(std::uint64_t firstSegment, X12GroupAcknowledgment::SetResult& result) {
+    stage_ = Stage::Envelope;
+    atSegment(reader_, [&] { reader_.parseTransactionSetTrailer(); });
+    reader_.reportTransactionSetTrailer();
+    if (!X12EnvelopeCheck::count("SE01", reader_.value(ControlSegment::SE, 1), "segments",
+                                 reader_.recordNumber() - firstSegment + 1))
+        result.codes.emplace_back("4");
+    if (!X12EnvelopeCheck::controlNumber("SE02", reader_.value(ControlSegment::SE, 2), "ST02",
+                                         reader_.value(ControlSegment::ST, 2)))
+        result.codes.emplace_back("3");
+}
+
+namespace {
+
+// Whether a segment or group description below `parent` has `tag`.
+bool namesTag(const DescriptionElement& parent, std::string_view tag) {
+    for (const DescriptionElement* child = parent.firstElementChild(); child != nullptr;
+         child = child->nextElementSibling()) {
+        const bool group = child->name() == "GroupDescription";
+        if ((group || child->name() == "SegmentDescription") && child->has(Attribute::TagValue) && child->tag() == tag)
+            return true;
+        if (group && namesTag(*child, tag)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void X12SourceConverter::reject(const Failure& failure, std::uint64_t firstSegment, const std::string& setLocation,
+                                X12GroupAcknowledgment::SetResult& result) {
+    result.rejected = true;
+    // AK502: 1 the set is not supported (no description), 23 its control number is not
+    // unique in the group (its document was written), 5 segments in error.
+    const std::string_view cause = stage_ == Stage::Description ? "1" : stage_ == Stage::Output ? "23" : "5";
+    result.codes.insert(result.codes.begin(), cause);
+    if (stage_ == Stage::Segments) {
+        bool parsed = false;
+        const X12RecordReader::Fault fault = reader_.currentFault(parsed);
+        X12GroupAcknowledgment::SegmentFault& segment = result.segment;
+        result.hasSegment = true;
+        const std::string_view text = reader_.segmentText();
+        segment.tag.assign(text.substr(0, std::min(text.find(reader_.elementSeparator()), std::size_t{3})));
+        segment.position = reader_.recordNumber() - firstSegment + 1;
+        if (!parsed && fault.code.empty()) {
+            // Matched by no description: 2 unexpected (the grammar has it elsewhere), 6 not
+            // in the transaction set at all.
+            segment.code = namesTag(fileDescription().grammar(), segment.tag) ? "2" : "6";
+        } else {
+            segment.code = "8";
+            segment.hasElement = !fault.code.empty();
+            segment.element = {fault.element, fault.component, fault.code, fault.value};
+        }
+    }
+    discardCurrentDocument();
+    reader_.clearCells();
+    ++rejected_;
+    failure.print();
+    writeErrLine("Rejected - transaction set " + printableText(result.st02) + " of group " +
+                 printableText(reader_.value(ControlSegment::GS, 6)));
+    writeErrLine("Location - " + setLocation);
+}
+
+void X12SourceConverter::skipToTrailer() {
+    // The segments up to the set's SE are passed over; an envelope segment before it
+    // means that the set has none.
+    bool first = true;
+    while (!reader_.segmentIs("SE")) {
+        const bool setHeader = first && reader_.segmentIs("ST");
+        first = false;
+        if (!setHeader)
+            for (const std::string_view envelope : {"ST", "GE", "GS", "IEA", "ISA"})
+                if (reader_.segmentIs(envelope))
+                    failMissing("No SE segment", static_cast<std::int32_t>(reader_.segmentText().size()));
+        const std::int32_t status = reader_.readRecord();
+        if (status <= 0) takeSegment(status, "No SE segment", false);
+    }
+    tag_ = "SE";
 }
 
 void X12SourceConverter::readSegment(std::string_view missing, bool onOutput) {
@@ -342,52 +378,26 @@ void X12SourceConverter::readSegment(std::string_view missing, bool onOutput) {
 void X12SourceConverter::takeSegment(std::int32_t status, std::string_view missing, bool onOutput) {
     if (status == RecordReader::kStreamFailed || status == RecordReader::kRecordTooLong)
         throw reader_.readFailure(status);
-    atSegment(reader_, [&] {
-        if (status <= 0) {
-            if (!onOutput) fail(std::string(kMissingSegments) + std::string(missing));
-            Failure failure;
-            failure.out(std::string(kMissingSegments) + std::string(missing));
-            throw failure;
-        }
-        tag_.assign(reader_.getRecordTag());
-    });
+    if (status <= 0) failMissing(missing, status, onOutput);
+    atSegment(reader_, [&] { tag_.assign(reader_.getRecordTag()); });
 }
 
-std::string_view X12SourceConverter::nameValue(std::string_view label, std::string_view value,
-                                               std::size_t maxLength) const {
-    if (value.size() > maxLength)
-        fail("Error - " + std::string(label) + " value longer than " + std::to_string(maxLength) +
-             " characters: " + printableText(value));
-    // The value becomes part of a file or directory name below the output or the
-    // description directory, and must name nothing else.
-    if (!isSafePartnerValue(value))
-        fail("Error - " + std::string(label) + " value " + printableText(value) +
-             " cannot be part of a file name: it holds a slash, a backslash or a control character, or is . or ..");
-    return value;
-}
-
-void X12SourceConverter::claimOutput(const std::string& path) const {
-    // The group directories and FA_Out are made by this run, which fails when one exists
-    // already: whatever file is in them was written earlier in this run. Asking the file
-    // system keeps the memory of a run the same however many documents it writes.
-    if (entryIdentityOf(path).exists)
-        fail("Error - The output file " + printableText(path, 200) +
-             " was written before in this run; it is not replaced");
-}
-
-void X12SourceConverter::checkEnvelope(std::string_view label, std::string_view stated, std::string_view expectedLabel,
-                                       std::string_view expected) const {
-    if (sameNumber(stated, expected)) return;
-    writeErrLine("Warning - " + std::string(label) + " is " + printableText(stated) + " but " +
-                 std::string(expectedLabel) + " is " + printableText(expected));
-}
-
-void X12SourceConverter::checkCount(std::string_view label, std::string_view stated, std::string_view what,
-                                    std::uint64_t counted) const {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, counted).ptr;
-    const std::string_view number(digits, static_cast<std::size_t>(end - digits));
-    if (sameNumber(stated, number)) return;
-    writeErrLine("Warning - " + std::string(label) + " is " + printableText(stated) + " but " + std::string(number) +
-                 " " + std::string(what) + " were counted");
+void X12SourceConverter::failMissing(std::string_view missing, std::int32_t status, bool onOutput) const {
+    const std::string message = std::string(kMissingSegments) + std::string(missing);
+    Failure failure;
+    if (onOutput)
+        failure.out(message);
+    else
+        failure.err(message);
+    // What stands there tells a stray segment from a terminator of more than one byte
+    // (whose further bytes begin the next segment) or an interchange cut short.
+    std::string where = reader_.location();
+    if (status < 0)
+        where += " (the input ends there)";
+    else if (status == 0)
+        where += " (an empty segment stands there)";
+    else
+        where += " (found " + printableBytes(reader_.segmentText(), 60) + ")";
+    failure.locate(where);
+    throw failure;
 }

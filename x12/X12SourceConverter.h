@@ -2,30 +2,32 @@
 #pragma once
 // Converts X12 interchanges into one XML document per transaction set, and writes a 997
 // acknowledgment document for every functional group that is not itself one of
-// acknowledgments.
-//
-// Output layout below the output directory OUT:
-//   OUT/FA_Out/                       acknowledgments (GS02-GS01.xml) and TA1 documents
-//   OUT/<GS02><GS01>/                 the documents of one functional group, each named
-//                                     by its root element and ST02
-// A further group of the same GS02 and GS01 in the run goes into <GS02><GS01>.2/ (and
-// FA_Out/GS02-GS01.2.xml), the next into .3, and so on.
-//
-// The File Description Document of a transaction set is the file named by the
-// description directory (a plain prefix), GS02, GS01, ST01 and GS08; it is loaded again
-// only when the next transaction set needs another one.
+// acknowledgments. Where the files go is X12OutputLayout's; the description of a
+// transaction set is loaded again only when the next transaction set needs another one.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "common/ByteSource.h"
 #include "source/SourceConverter.h"
 #include "x12/X12EnvelopeReader.h"
+#include "x12/X12GroupAcknowledgment.h"
+#include "x12/X12OutputLayout.h"
+
+// What a run does besides converting.
+struct X12Options {
+    // -t: reads what senders write besides the standard (X12Tolerance), with a warning.
+    bool tolerant = false;
+    // -k: a transaction set that fails is rejected, and the run goes on with the next.
+    bool keepGoing = false;
+    // -999: the acknowledgments are 999s instead of 997s.
+    bool acknowledgment999 = false;
+};
 
 class X12SourceConverter : public SourceConverter {
 public:
-    static constexpr std::size_t kMaxDescriptionDirectory = 127;
+    static constexpr std::size_t kMaxDescriptionDirectory = X12OutputLayout::kMaxDescriptionDirectory;
     static constexpr std::size_t kMaxGS01 = 19;
     static constexpr std::size_t kMaxGS02 = 31;
     static constexpr std::size_t kMaxGS08 = 31;
@@ -35,12 +37,15 @@ public:
 
     // Creates the acknowledgment directory, which must not exist yet; fails with
     // "Failure in creating directory " and its path (a construction failure).
-    X12SourceConverter(bool validate, const std::string& outputDirectory, const std::string& descriptionDirectory);
+    X12SourceConverter(bool validate, const std::string& outputDirectory, const std::string& descriptionDirectory,
+                       X12Options options = {});
 
     // Converts every interchange of the file, in order.
     void run(const std::string& inputPath) override;
     // The same for an input from memory (tests).
     void run(ByteSource input, const std::string& name);
+    // The transaction sets rejected so far (only with keepGoing).
+    std::uint64_t rejectedTransactionSets() const noexcept { return rejected_; }
 
 private:
     RecordReader& recordReader() noexcept override { return reader_; }
@@ -53,7 +58,20 @@ private:
     // (ISB, ISE, TA1), saving each TA1 as a document of its own.
     void passInterchangeSegments();
     void saveInterchangeAcknowledgment();
-    void writeAcknowledgment();
+    // Starts the current group's acknowledgment document.
+    void startAcknowledgment();
+    // Everything of a transaction set from its ST to its saved document; `trailerRead`
+    // once the SE has been read.
+    void convertTransactionSetBody(std::uint64_t firstSegment, X12GroupAcknowledgment::SetResult& result,
+                                   bool& trailerRead);
+    // The SE: parsed, reported and checked; a count that differs is noted in `result`.
+    void readTrailer(std::uint64_t firstSegment, X12GroupAcknowledgment::SetResult& result);
+    // -k: a transaction set that failed in `stage_` is rejected: its document is dropped,
+    // its failure printed with the "Rejected - " line, and `result` says why.
+    void reject(const Failure& failure, std::uint64_t firstSegment, const std::string& setLocation,
+                X12GroupAcknowledgment::SetResult& result);
+    // -k: reads on to the SE of a rejected transaction set.
+    void skipToTrailer();
     // Loads the description for the current transaction set, unless it is loaded.
     void useDescription();
 
@@ -62,26 +80,17 @@ private:
     void readSegment(std::string_view missing, bool onOutput = false);
     // The same for a segment already read with `status` from the reader.
     void takeSegment(std::int32_t status, std::string_view missing, bool onOutput);
+    // Fails with the missing-segment message naming `missing` (on standard output when
+    // `onOutput`), for the segment read with `status`. Its "Location - " line says what
+    // stands where the segment was expected: the segment found, an empty segment, or the
+    // end of the input.
+    [[noreturn]] void failMissing(std::string_view missing, std::int32_t status, bool onOutput = false) const;
     // The tag of the current segment.
     std::string_view tag() const noexcept { return tag_; }
-    // A control value that becomes part of a file name: checked for its length and for
-    // what a file name cannot hold.
-    std::string_view nameValue(std::string_view label, std::string_view value, std::size_t maxLength) const;
-    // Fails when this run has written `path` before.
-    void claimOutput(const std::string& path) const;
-    // Compares an envelope count or control number with what the interchange holds, and
-    // warns when they differ.
-    void checkEnvelope(std::string_view label, std::string_view stated, std::string_view expectedLabel,
-                       std::string_view expected) const;
-    void checkCount(std::string_view label, std::string_view stated, std::string_view what,
-                    std::uint64_t counted) const;
 
+    X12Options options_;
     X12EnvelopeReader reader_;
-    std::string descriptionDirectory_;
-    std::string acknowledgmentDirectory_;
-    std::string groupDirectory_;
-    // ".2", ".3", ... for a further group of a name met before in this run.
-    std::string groupSuffix_;
+    X12OutputLayout layout_;
     std::string currentDescriptionPath_;
     std::string gs01_;
     std::string gs02_;
@@ -89,6 +98,12 @@ private:
     std::string tag_;
     std::uint64_t transactionSetCount_ = 0;
     std::uint64_t groupCount_ = 0;
-    // The groups of each directory name met in this run.
-    std::unordered_map<std::string, std::uint32_t> groupNames_;
+    std::uint64_t rejected_ = 0;
+    // What the transaction set in work is doing, which says what a failure means under
+    // -k: one of the envelope (the run ends), or of the set itself (the set is rejected).
+    enum class Stage : std::uint8_t { Envelope, Description, Output, Segments, Validation };
+    Stage stage_ = Stage::Envelope;
+    // The current group's acknowledgment, from its start under -k, else from its end.
+    std::optional<X12GroupAcknowledgment> acknowledgment_;
+    std::string acknowledgmentPath_;
 };

@@ -19,6 +19,8 @@ public:
     void walkDocument(XmlElementCursor& document) override;
     void startOutput() override { writer_.startInterchange(); }
     void finishOutput() override { writer_.finishInterchange(); }
+    // The interchange is put in place only once its control numbers are recorded.
+    ByteSink::Placement outputPlacement() const noexcept override { return ByteSink::Placement::OnClose; }
 
 protected:
     RecordWriter& recordWriter() noexcept override { return writer_; }

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Pallix: Row/Column XML document to CSV file.
+#include <cstdlib>
+
 #include "basic/PallixRun.h"
 #include "common/Frame.h"
 
@@ -26,7 +28,9 @@ constexpr FailureMeaning kFailures[] = {
 };
 
 void run(const ProgramArguments& arguments, long& rows) {
-    const PallixSettings settings{arguments.positional(0), arguments.positional(1), arguments.validate()};
+    const char* byteOrderMark = std::getenv("TAVBOM");
+    const PallixSettings settings{arguments.positional(0), arguments.positional(1), arguments.validate(),
+                                  byteOrderMark != nullptr ? byteOrderMark : ""};
     PallixRun(settings, rows).convert();
 }
 

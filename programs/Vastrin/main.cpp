@@ -15,13 +15,26 @@ constexpr std::string_view kDescription =
     "FileDescriptionDocumentPath  Directory path for File Description Documents\n\nOptions:\n  -v   Validate output "
     "documents before writing them\n";
 
-void run(const ProgramArguments& arguments, long&) {
-    X12SourceConverter converter(arguments.validate(), arguments.positional(1), arguments.positional(2));
+// The count is the number of transaction sets rejected under -k.
+void run(const ProgramArguments& arguments, long& rejected) {
+    X12Options options;
+    options.tolerant = arguments.option('t');
+    options.keepGoing = arguments.option('k');
+    options.acknowledgment999 = arguments.option('9');
+    X12SourceConverter converter(arguments.validate(), arguments.positional(1), arguments.positional(2), options);
     converter.run(arguments.positional(0));
+    rejected = static_cast<long>(converter.rejectedTransactionSets());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runProgram(legacyToXmlProgram("Vastrin", kUsage, kDescription, run), argc, argv);
+    ProgramTable table = legacyToXmlProgram("Vastrin", kUsage, kDescription, run);
+    // -tolerant, -keep and -999 (only the second character counts), which may come
+    // besides three others.
+    table.optionLetters = "vtk9";
+    table.roomOptions = "tk9";
+    // A run that went on past rejected transaction sets ends with status 2.
+    table.countedStatus = 2;
+    return runProgram(table, argc, argv);
 }

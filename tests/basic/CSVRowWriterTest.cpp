@@ -62,6 +62,10 @@ const RowCase kRows[] = {
     {"indentation, comments and processing instructions are skipped",
      "\n  <Column01>a</Column01>\n  <!-- note --><?pi x?>\n  <Column02>b</Column02>\n", "\"a\",\"b\""},
     {"entities and CDATA", "<Column01>a&amp;b&lt;</Column01><Column02><![CDATA[<c>]]></Column02>", "\"a&b<\",\"<c>\""},
+    {"text and CDATA joined across comments and processing instructions",
+     "<Column01>ab<!--c-->cd</Column01><Column02><!--c-->a<![CDATA[<b>]]>c<?pi x?>d</Column02>", "\"abcd\",\"a<b>cd\""},
+    {"an empty CDATA section is an empty value", "<Column01><![CDATA[]]></Column01><Column02>b</Column02>",
+     "\"\",\"b\""},
 };
 
 class WriteRow : public testing::TestWithParam<RowCase> {};
@@ -88,6 +92,9 @@ TEST(WriteRowDocument, NothingOfARowIsWrittenWhenOneOfItsColumnsFails) {
         {"<Column01>a</Column01><Column02/>", status::kInvalidPointer},                  // column without content
         {"<Column01>a</Column01>text<Column02>b</Column02>", status::kInvalidPointer},   // text in the Row
         {"<Column01>a</Column01><Column02><x>b</x></Column02>", status::kTypeMismatch},  // no text value
+        {"<Column01>a</Column01><Column02>b<x>c</x></Column02>", status::kTypeMismatch},
+        {"<Column01>a</Column01><Column02><!-- b --><?pi c?></Column02>", status::kInvalidPointer},
+        {"<Column01>a</Column01><Column16385>b</Column16385>", status::kInvalidArgument},
         {"<Column01>a</Column01><Column99999999999>b</Column99999999999>", status::kInvalidArgument},
         {"<Column01>a</Column01><Column1000001>b</Column1000001>", status::kInvalidArgument},
     };
@@ -115,8 +122,8 @@ TEST(WriteRowDocument, NothingOfARowIsWrittenWhenOneOfItsColumnsFails) {
 }
 
 TEST(WriteRowDocument, TheLargestColumnNumberIsWritten) {
-    EXPECT_EQ(csvOf("<CSVFile><Row><Column1000000>z</Column1000000></Row></CSVFile>"),
-              std::string(999999, ',') + "\"z\"\r\n");
+    EXPECT_EQ(csvOf("<CSVFile><Row><Column16384>z</Column16384></Row></CSVFile>"),
+              std::string(16383, ',') + "\"z\"\r\n");
 }
 
 TEST(WriteRowDocument, AChildWhoseNameGivesNoColumnNumberFailsTheRow) {

@@ -167,3 +167,72 @@ TEST(ByteSink, AnOwnDescriptorIsWrittenThroughNotReopened) {
 }
 
 }  // namespace
+
+namespace {
+
+std::size_t entriesIn(const std::filesystem::path& directory) {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory)) ++count;
+    return count;
+}
+
+// Placed on close, the file is written beside its target: the target keeps its content
+// until close() (or the sink's end after a failure) puts the new file in its place, and
+// discard() leaves it as it was, a target that did not exist included. The lock holds
+// for a second writer all the same.
+TEST(ByteSink, PlacedOnCloseTheFileTakesItsNameOnlyAtTheEnd) {
+    TempDir dir;
+    writeFile(dir / "out", "old");
+    {
+        ByteSink sink;
+        ASSERT_TRUE(sink.create(dir / "out", ByteSink::Placement::OnClose));
+        EXPECT_TRUE(sink.canCutBack());
+        sink.append("new, ");
+        ASSERT_TRUE(sink.flushToDisk());
+        EXPECT_EQ(readFile(dir / "out"), "old");
+        ByteSink second;
+        EXPECT_FALSE(second.create(dir / "out", ByteSink::Placement::OnClose));
+        EXPECT_TRUE(second.inUse());
+        ASSERT_TRUE(sink.cutBack(3));
+        sink.append(" whole");
+        ASSERT_TRUE(sink.close());
+    }
+    EXPECT_EQ(readFile(dir / "out"), "new whole");
+    EXPECT_EQ(entriesIn(dir.path()), 1u);
+
+    {
+        ByteSink sink;
+        ASSERT_TRUE(sink.create(dir / "out", ByteSink::Placement::OnClose));
+        sink.append("dropped");
+        ASSERT_TRUE(sink.flushToDisk());
+        EXPECT_TRUE(sink.discard());
+        EXPECT_FALSE(sink.isOpen());
+    }
+    EXPECT_EQ(readFile(dir / "out"), "new whole");
+    {
+        ByteSink sink;
+        ASSERT_TRUE(sink.create(dir / "new", ByteSink::Placement::OnClose));
+        sink.append("dropped");
+        EXPECT_TRUE(sink.discard());
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "new"));
+    EXPECT_EQ(entriesIn(dir.path()), 1u);
+
+    // A sink that goes unclosed (a run that failed) puts what it holds in place.
+    {
+        ByteSink sink;
+        ASSERT_TRUE(sink.create(dir / "new", ByteSink::Placement::OnClose));
+        sink.append("what was written");
+    }
+    EXPECT_EQ(readFile(dir / "new"), "what was written");
+    EXPECT_EQ(entriesIn(dir.path()), 2u);
+
+    // A device is written through; there is nothing to discard.
+    ByteSink device;
+    ASSERT_TRUE(device.create("/dev/null", ByteSink::Placement::OnClose));
+    EXPECT_FALSE(device.canCutBack());
+    EXPECT_FALSE(device.discard());
+    EXPECT_TRUE(device.close());
+}
+
+}  // namespace

@@ -124,3 +124,36 @@ TEST(RegularFile, AReplacedFileKeepsItsPermissionsAndLeavesNothingBeside) {
 }
 
 }  // namespace
+
+namespace {
+
+// Through a symbolic link (here a relative one, to a link in turn) the file it names is
+// replaced in its own directory: the links stay, and whatever else leads to the file
+// sees the new content.
+TEST(RegularFile, AReplacementThroughALinkReplacesTheFileItNames) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "home");
+    std::filesystem::create_directory(dir / "shared");
+    writeFile(dir / "shared/file", "old");
+    std::filesystem::permissions(dir / "shared/file",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink("file", dir / "shared/alias");
+    std::filesystem::create_symlink("../shared/alias", dir / "home/link");
+    std::string why;
+    ASSERT_TRUE(replaceRegularFile(dir / "home/link", "new", why)) << why;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "home/link"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "shared/alias"));
+    EXPECT_EQ(testing_support::readFile(dir / "shared/file"), "new");
+    EXPECT_EQ(std::filesystem::status(dir / "shared/file").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir / "shared")) ++entries;
+    EXPECT_EQ(entries, 2u) << "a temporary file is left";
+
+    // A link that leads nowhere is not replaced by a file.
+    std::filesystem::create_symlink("missing", dir / "home/dangling");
+    EXPECT_FALSE(replaceRegularFile(dir / "home/dangling", "new", why));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "home/dangling"));
+}
+
+}  // namespace

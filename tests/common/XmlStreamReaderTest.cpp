@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/Failure.h"
+#include "common/RecordSchema.h"
 #include "common/XmlDocument.h"
 #include "common/XmlDocumentCheck.h"
 #include "common/XmlStreamReader.h"
@@ -65,15 +66,8 @@ TEST(XmlDocumentCheck, ReportsWhatALoadReports) {
 
 TEST(XmlDocumentCheck, ValidatesAsALoadedDocumentIsValidated) {
     TempDir dir;
-    writeFile(dir / "Root.xsd",
-              "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"Root\"><xs:complexType>"
-              "<xs:sequence><xs:element name=\"R\" maxOccurs=\"unbounded\"><xs:complexType><xs:sequence>"
-              "<xs:element name=\"A\" type=\"xs:integer\" minOccurs=\"0\"/><xs:element name=\"B\" minOccurs=\"0\">"
-              "<xs:simpleType><xs:restriction base=\"xs:string\"><xs:maxLength value=\"3\"/></xs:restriction>"
-              "</xs:simpleType></xs:element></xs:sequence></xs:complexType></xs:element></xs:sequence>"
-              "</xs:complexType></xs:element></xs:schema>");
-    const std::string head =
-        "<Root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"Root.xsd\">\n";
+    record_schema::writeInto(dir);
+    const std::string& head = record_schema::kHead;
     std::string many;
     for (int i = 0; i < 500; ++i) many += "<R><A>" + std::to_string(i) + "</A></R>\n";
     const std::vector<std::pair<std::string, std::string>> documents = {
@@ -150,6 +144,68 @@ TEST(XmlStreamReader, WalksAsTheWalkOverTheLoadedTree) {
     EXPECT_EQ(walk(stream), expected);
     EXPECT_TRUE(stream.readToEnd());
     EXPECT_FALSE(stream.failed());
+}
+
+// Every node below `node`, in document order, with its type, name and value.
+void listNodes(const XmlNode& node, const std::string& indent, std::vector<std::string>& seen) {
+    for (XmlNode child = node.firstChild(); child; child = child.nextSibling()) {
+        seen.push_back(indent + std::to_string(child.nodeType()) + " " + std::string(child.name()) + " [" +
+                       std::string(child.nodeValue().value_or("")) + "]");
+        listNodes(child, indent + "  ", seen);
+    }
+}
+
+// A record read from the stream holds every node of its fields, as the loaded tree does:
+// CDATA sections, comments, processing instructions and elements stay where they stand,
+// so the value joined from a field's text pieces is the same on both paths, also for texts
+// that the reader takes in over several of its reads.
+TEST(XmlStreamReader, ARecordHoldsEveryNodeOfItsFields) {
+    TempDir dir;
+    const std::vector<std::string> fields = {"<F><![CDATA[Widget, <blue>]]></F>",
+                                             "<F>Wid<!--x-->get</F>",
+                                             "<F>Wid<?x y?>get</F>",
+                                             "<F>a<![CDATA[b]]>c</F>",
+                                             "<F><!--only--></F>",
+                                             "<F><b>Widget</b></F>",
+                                             "<F>Wid<b>g</b>et</F>",
+                                             "<F/>",
+                                             "<F>a&amp;b&#233;</F>"};
+    std::string records;
+    std::vector<std::string> longValues;
+    for (int i = 0; i < 300; ++i) {
+        records += "<R n=\"" + std::to_string(i) + "\">" + fields[static_cast<std::size_t>(i) % fields.size()];
+        // Long texts at every offset, most of them over a boundary of the reader's input.
+        longValues.push_back(std::string(static_cast<std::size_t>(1000 + i * 7), static_cast<char>('a' + i % 26)));
+        records += "<L>" + longValues.back().substr(0, 500) + "<!--c-->" + longValues.back().substr(500) + "</L></R>\n";
+    }
+    writeFile(dir / "d.xml", "<?xml version=\"1.0\"?>\n<Root>\n" + records + "</Root>\n");
+    XmlDocument loaded;
+    loaded.setValidateOnParse(false);
+    ASSERT_TRUE(loaded.load(dir / "d.xml"));
+    const std::vector<XmlNode> expected = loaded.documentElement().elementsByTagName("R");
+    ASSERT_EQ(expected.size(), 300u);
+
+    XmlStreamReader stream;
+    ASSERT_TRUE(stream.open(dir / "d.xml"));
+    ASSERT_TRUE(stream.toFirstChild());
+    std::size_t index = 0;
+    do {
+        ASSERT_LT(index, expected.size());
+        SCOPED_TRACE(index);
+        const XmlNode record = stream.record();
+        std::vector<std::string> fromStream;
+        std::vector<std::string> fromTree;
+        listNodes(record, "", fromStream);
+        listNodes(expected[index], "", fromTree);
+        EXPECT_EQ(fromStream, fromTree);
+        std::string joined;
+        EXPECT_TRUE(
+            record.firstElementByTagName("L").forEachTextPiece([&](std::string_view piece) { joined += piece; }));
+        EXPECT_EQ(joined, longValues[index]);
+        ++index;
+    } while (stream.toNextSibling());
+    EXPECT_EQ(index, expected.size());
+    EXPECT_TRUE(stream.readToEnd());
 }
 
 TEST(XmlStreamReader, AFaultFailsTheMoveThatMeetsItAsAParseError) {

@@ -68,4 +68,41 @@ TEST(AlphanumericCell, MissingRequiredAttributesRaiseComError) {
     }
 }
 
+// Widths in characters (of UTF-8 here): a value is padded to that many characters and
+// cut before a character, never inside one; "Björk" fits five characters in six bytes.
+TEST(AlphanumericCell, WidthsInCharactersPadAndCutWholeCharacters) {
+    const std::string bjork = "Bj\xC3\xB6rk";
+    const std::string zoe = "Zo\xC3\xAB";
+    const std::string euro = "\xE2\x82\xAC";
+    const std::string e = "\xC3\xA9";
+    std::string manyE;
+    for (int i = 0; i < 500; ++i) manyE += e;
+    const std::vector<CellCase> characters = {
+        {R"(DataType="AN" ElementName="Nm" Length="5")", zoe, Step::Fit, 0, zoe + "  "},
+        {R"(DataType="AN" ElementName="Nm" Length="5" Truncatable="false")", bjork, Step::Fit, 0, bjork},
+        {R"(DataType="AN" ElementName="Nm" Length="5" Truncatable="true")", bjork + "man", Step::Fit, 0, bjork},
+        {R"(DataType="AN" ElementName="Nm" Length="2" Truncatable="true")", euro + euro + euro, Step::Fit, 0,
+         euro + euro},
+        {R"(DataType="AN" ElementName="Nm" Length="5" Truncatable="false")", bjork + "m", Step::Fit, 1, "",
+         lengthReport("Nm", 5, bjork + "m")},
+        {R"(DataType="AN" ElementName="Nm" MinLength="3" MaxLength="4")", e, Step::Fit, 0, e + "  "},
+        {R"(DataType="AN" ElementName="Nm" MinLength="3" MaxLength="4" Truncatable="yes")", e + e + e + e + e,
+         Step::Fit, 0, e + e + e + e},
+        // Five hundred characters of two bytes and five hundred blanks take more than a cell holds.
+        {R"(DataType="AN" ElementName="Nm" Length="1000")", manyE, Step::Fit, 1, "",
+         "Error - converted value longer than 1024 bytes for element : Nm\n"},
+        // Numbers are ASCII: their widths are the same either way.
+        {R"(DataType="N2" ElementName="Nm" Length="6" FillCharacter="0")", "160.00", Step::FromXmlThenFit, 0, "016000"},
+    };
+    cell_test::runCases(characters, &CharacterMeasure::utf8());
+    // The same values with widths in bytes, as without the setting.
+    const std::vector<CellCase> bytes = {
+        {R"(DataType="AN" ElementName="Nm" Length="5")", zoe, Step::Fit, 0, zoe + " "},
+        {R"(DataType="AN" ElementName="Nm" Length="5" Truncatable="false")", bjork, Step::Fit, 1, "",
+         lengthReport("Nm", 5, bjork)},
+        {R"(DataType="N2" ElementName="Nm" Length="6" FillCharacter="0")", "160.00", Step::FromXmlThenFit, 0, "016000"},
+    };
+    cell_test::runCases(bytes);
+}
+
 }  // namespace

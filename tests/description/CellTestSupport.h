@@ -86,8 +86,9 @@ inline void runStep(DataCell& cell, Step step) {
 }
 
 // Creates the cell the DataType selects, fills it, runs the step and checks whether
-// it failed, the content and the failure's lines.
-inline void runCases(const std::vector<CellCase>& cases) {
+// it failed, the content and the failure's lines. With `widths`, the cell's widths count
+// characters of that measure.
+inline void runCases(const std::vector<CellCase>& cases, const CharacterMeasure* widths = nullptr) {
     for (const CellCase& c : cases) {
         SCOPED_TRACE("attributes: " + c.attributes + "  input: [" + c.input + "]");
         FieldDescriptionXml description(c.attributes);
@@ -95,6 +96,7 @@ inline void runCases(const std::vector<CellCase>& cases) {
         ASSERT_NE(element.cellType(), CellType::None);
         CellSlot slot;
         DataCell& cell = slot.create(element.cellType(), 1, element);
+        cell.countWidthsIn(widths);
         put(cell, c.input);
         if (testing::Test::HasFatalFailure()) return;
         const Outcome outcome = attempt([&] { runStep(cell, c.step); });

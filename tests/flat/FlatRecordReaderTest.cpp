@@ -291,4 +291,86 @@ TEST(FlatRecordReader, ParseRecordPassesCellFailuresOnAndRejectsUnusableFields) 
     }
 }
 
+// Widths in characters of UTF-8: a fixed record is that many characters, whatever bytes
+// they take, and field and tag positions count characters.
+TEST(FlatRecordReader, FixedRecordsInCharactersTakeTheBytesOfTheirCharacters) {
+    const flat_test::CodePageOfLocale utf8("C.UTF-8");
+    const std::string records[] = {
+        "HDRBj\xC3\xB6rk",                     // 8 characters, 9 bytes
+        "HDR\xE2\x82\xAC 1\xF0\x9F\x98\x80x",  // 8 characters, 13 bytes
+        "HDRabcde",                            // 8 characters, 8 bytes
+    };
+    const std::string cells[] = {"Bj\xC3\xB6rk", "\xE2\x82\xAC 1\xF0\x9F\x98\x80x", "abcde"};
+    // The last seven bytes are five characters and part of a sixth: no record.
+    const std::string content = records[0] + records[1] + records[2] + "HDRab\xE2\x82";
+    for (const std::size_t blockSize :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{64}}) {
+        SCOPED_TRACE(blockSize);
+        ReaderOn on(description("<Fixed Length=\"8\"/>", recordDescription("Header", "HDR", field(1, 3, 5, "A")),
+                                "<TagInfo Offset=\"0\" Length=\"3\"/>" + flat_test::kWidthsInCharacters),
+                    content, blockSize);
+        testing::internal::CaptureStderr();
+        for (std::size_t i = 0; i < 3; ++i) {
+            ASSERT_EQ(on.reader().readRecord(), static_cast<std::int32_t>(records[i].size()));
+            EXPECT_EQ(on.record(), records[i]);
+            EXPECT_EQ(on.reader().getRecordTag(), "HDR");
+            on.reader().parseRecord(on.first("RecordDescription"));
+            ASSERT_EQ(on.reader().lastCell(), 0);
+            EXPECT_EQ(on.reader().cell(0)->text(), cells[i]);
+            on.reader().clearCells();
+        }
+        EXPECT_EQ(on.reader().readRecord(), RecordReader::kEndOfInput);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Warning - 7 bytes after the last complete record of 8 characters ignored\n");
+    }
+}
+
+TEST(FlatRecordReader, FieldsAndTagsInCharactersOfTerminatedRecords) {
+    const flat_test::CodePageOfLocale utf8("C.UTF-8");
+    const std::string fields = field(1, 2, 4, "A") + field(2, 6, 3, "B") + field(3, 9, 2, "C");
+    const std::string format = "<Terminated RecordTerminator=\"U\"/>";
+    const std::string tagInfo = "<TagInfo Offset=\"0\" Length=\"2\"/>" + flat_test::kWidthsInCharacters;
+    struct Case {
+        std::string record;
+        std::string tag;
+        std::vector<std::string> cells;
+    };
+    const std::vector<Case> cases = {
+        {"\xC3\x96"
+         "1Zo\xC3\xAB Bj\xC3\xB6rk",
+         "\xC3\x96"
+         "1",
+         {"Zo\xC3\xAB ", "Bj\xC3\xB6", "rk"}},
+        {"\xC3\x96"
+         "1\xC3\xA9\xC3\xA9",
+         "\xC3\x96"
+         "1",
+         {"\xC3\xA9\xC3\xA9"}},  // A shortened, no B or C
+        // A record cut inside a character keeps what it holds of it.
+        {"T1ab\xE2\x82", "T1", {"ab\xE2\x82"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        ReaderOn on(description(format, recordDescription("Header", "HDR", fields), tagInfo), c.record + "\n");
+        ASSERT_EQ(on.reader().readRecord(), static_cast<std::int32_t>(c.record.size()));
+        EXPECT_EQ(on.reader().getRecordTag(), c.tag);
+        on.reader().parseRecord(on.first("RecordDescription"));
+        std::vector<std::string> cells;
+        for (std::int32_t i = 0; i <= on.reader().lastCell(); ++i) cells.emplace_back(on.reader().cell(i)->text());
+        EXPECT_EQ(cells, c.cells);
+        on.reader().clearCells();
+    }
+    // A field of 1023 characters of two bytes each, as the partner value may be.
+    std::string wide;
+    for (int i = 0; i < 1023; ++i) wide += "\xC3\xA9";
+    ReaderOn on(description(format, recordDescription("Header", "HDR", fields), tagInfo), "T1" + wide + "\n");
+    ASSERT_GE(on.reader().readRecord(), 0);
+    std::vector<char> buffer(FlatRecordReader::kExtractBufferSize);
+    EXPECT_EQ(on.reader().extractField(2, 1023, buffer.data()), wide.size());
+    EXPECT_EQ(std::string(buffer.data()), wide);
+    const Outcome missing = outcomeOf([&] { static_cast<void>(on.reader().extractField(1025, 2, buffer.data())); });
+    EXPECT_EQ(missing.errorText.substr(0, missing.errorText.find('\n')),
+              "Requested field with offset and length not present in record: 1025 2");
+}
+
 }  // namespace

@@ -162,4 +162,94 @@ TEST(FlatRecordWriter, AFailedWriteIsReported) {
     EXPECT_TRUE(outcomeOf([&] { writer.writeRecord(doc.first("RecordDescription")); }).thrown) << "the failure stays";
 }
 
+// Widths in characters of UTF-8: every field takes its length in characters, padded and
+// cut on character boundaries; the tag too; a fixed record is that many characters.
+const std::string kNames =
+    recordDescription("Emp", "EM",
+                      field(1, 2, 5, "Name", "DataType=\"AN\" FillCharacter=\" \" Truncatable=\"true\"") +
+                          field(2, 7, 3, "Code", kText)) +
+    recordDescription("Boss", "B\xC3\xB6ss", field(1, 2, 5, "Name", "DataType=\"AN\" Truncatable=\"false\""));
+const std::string kTagInCharacters = "<TagInfo Offset=\"0\" Length=\"2\"/>" + flat_test::kWidthsInCharacters;
+
+TEST(FlatRecordWriter, PositionsInCharactersKeepWholeCharacters) {
+    const flat_test::CodePageOfLocale utf8("C.UTF-8");
+    WriterOn on("<Fixed Length=\"12\"/>", kNames,
+                "<Emp><Name>Zo\xC3\xAB</Name><Code>\xE2\x82\xAC"
+                "1</Code></Emp>"
+                "<Emp><Name>Bj\xC3\xB6rkman</Name></Emp>"
+                "<Boss><Name>Bj\xC3\xB6rk</Name></Boss>"
+                "<Emp><Name>\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9</Name><Code>a</Code></Emp>",
+                kTagInCharacters);
+    const Outcome written = outcomeOf([&] { on.writeAll(); });
+    ASSERT_FALSE(written.thrown) << written.errorText;
+    EXPECT_EQ(on.output(),
+              "EMZo\xC3\xAB  \xE2\x82\xAC"
+              "1*  "                 // padded to 5 and 3 characters; blanks after
+              "EMBj\xC3\xB6rk***  "  // cut after 5 characters; Code absent: its fill
+              "B\xC3\xB6"
+              "Bj\xC3\xB6rk     "  // the tag cut to 2 characters; "Björk" fits 5
+              "EM\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+              "a**  ");
+}
+
+TEST(FlatRecordWriter, TerminatedRecordsInCharactersEndAfterTheirLastField) {
+    const flat_test::CodePageOfLocale utf8("C.UTF-8");
+    const std::string grammar = recordDescription("Emp", "EM", field(1, 2, 3, "A", kText) + field(2, 6, 2, "B", kText));
+    {
+        WriterOn on("<Terminated RecordTerminator=\"U\"/>", grammar,
+                    "<Emp><A>\xC3\xB6</A><B>\xE2\x82\xAC</B></Emp><Emp><A>x</A></Emp>", kTagInCharacters);
+        const Outcome written = outcomeOf([&] { on.writeAll(); });
+        ASSERT_FALSE(written.thrown) << written.errorText;
+        // Position 5 lies in no field: a zero byte, as in bytes.
+        EXPECT_EQ(on.output(), std::string("EM\xC3\xB6**\0\xE2\x82\xAC*\nEMx**\0**\n", 21));
+    }
+    {
+        // The terminator is found in the bytes of B, behind the two-byte characters of A.
+        WriterOn on("<Terminated RecordTerminator=\"U\"/>", grammar, "<Emp><A>\xC3\xB6\xC3\xB6</A><B>&#10;</B></Emp>",
+                    kTagInCharacters);
+        const Outcome written = outcomeOf([&] { on.writeAll(); });
+        EXPECT_TRUE(written.thrown);
+        EXPECT_EQ(written.errorText,
+                  "Error - Value of B cannot be written to the flat file (it holds the record terminator): \\x0A*\n");
+        EXPECT_EQ(on.output(), "");
+    }
+    {
+        // Seventeen fields of 255 four-byte characters: 4337 positions, but more bytes than a
+        // record holds.
+        std::string fields;
+        std::string data;
+        std::string grin;
+        for (int i = 0; i < 255; ++i) grin += "\xF0\x9F\x98\x80";
+        for (int i = 0; i < 17; ++i) {
+            const std::string name = "F" + std::to_string(i);
+            fields += field(i + 1, 2 + 255 * i, 255, name, kText);
+            data += "<" + name + ">" + grin + "</" + name + ">";
+        }
+        WriterOn on("<Terminated RecordTerminator=\"U\"/>", recordDescription("Emp", "EM", fields),
+                    "<Emp>" + data + "</Emp>", kTagInCharacters);
+        const Outcome written = outcomeOf([&] { on.writeAll(); });
+        EXPECT_TRUE(written.thrown);
+        EXPECT_EQ(written.errorText,
+                  "Error - A record of Emp takes more than 16582 bytes and cannot be written to the flat file\n");
+        EXPECT_EQ(on.output(), "");
+    }
+}
+
+TEST(FlatRecordWriter, LayoutsInCharactersAreCheckedInCharacters) {
+    const Outcome outcome = outcomeOf([] {
+        Compiled doc(description("<Fixed Length=\"9\"/>", kNames, kTagInCharacters));
+        ByteSink sink;
+        FlatRecordWriter writer(doc.tree(), sink);
+    });
+    EXPECT_EQ(outcome.errorText,
+              "Error - Field Code of Emp (offset 7, length 3) does not fit into the fixed records of 9 characters\n");
+    const Outcome unknown = outcomeOf([] {
+        Compiled doc(description("<Fixed Length=\"12\"/>", kNames,
+                                 "<TagInfo Offset=\"0\" Length=\"2\"/><Widths value=\"glyphs\"/>"));
+        ByteSink sink;
+        FlatRecordWriter writer(doc.tree(), sink);
+    });
+    EXPECT_EQ(unknown.errorText, "Error - Widths value is neither bytes nor characters: \"glyphs\"\n");
+}
+
 }  // namespace

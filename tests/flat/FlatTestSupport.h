@@ -3,9 +3,11 @@
 // Small flat-file descriptions for the reader and writer tests, compiled from memory.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "common/CodePage.h"
 #include "support/CompiledDescription.h"
 #include "support/Outcome.h"
 
@@ -29,6 +31,24 @@ inline std::string recordDescription(const std::string& name, const std::string&
     return "<RecordDescription ElementName=\"" + name + "\" TagValue=\"" + tag + "\">" + fields +
            "</RecordDescription>";
 }
+
+// The setting that makes offsets and lengths count characters, to go with the TagInfo.
+inline const std::string kWidthsInCharacters = "<Widths value=\"characters\"/>";
+
+// The code page of `locale` (LC_ALL) for one test, the C locale's again after it.
+class CodePageOfLocale {
+public:
+    explicit CodePageOfLocale(const char* locale) { use(locale); }
+    ~CodePageOfLocale() { use("C"); }
+    CodePageOfLocale(const CodePageOfLocale&) = delete;
+    CodePageOfLocale& operator=(const CodePageOfLocale&) = delete;
+
+private:
+    static void use(const char* locale) {
+        ::setenv("LC_ALL", locale, 1);
+        EXPECT_TRUE(CodePage::initialize()) << locale;
+    }
+};
 
 using testing_support::Outcome;
 using testing_support::outcomeOf;

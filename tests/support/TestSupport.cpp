@@ -2,7 +2,10 @@
 #include "support/TestSupport.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +20,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -89,6 +93,9 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     std::map<std::string, std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string entry(*e);
+        // Under emptyEnvironment only the sanitizers' options stay: they change nothing
+        // the program does.
+        if (options.emptyEnvironment && entry.find("SAN_OPTIONS=") == std::string::npos) continue;
         auto eq = entry.find('=');
         if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
     }
@@ -122,6 +129,15 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
             ::close(fd);
         }
         if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0) _exit(127);
+        if (options.fileSizeLimit > 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+        }
+        if (options.unprivileged && ::geteuid() == 0) {
+            constexpr uid_t kNobody = 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) _exit(127);
+        }
         ::execve(path.c_str(), argv.data(), envp.data());
         _exit(127);
     }
@@ -181,6 +197,33 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     return result;
 }
 
+RunResult runIntoFifo(const std::string& program, const std::vector<std::string>& args, const std::string& fifo,
+                      const std::function<void()>& whileWriting, std::string& written) {
+    if (::mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("cannot make the FIFO " + fifo);
+    std::thread reader([&] {
+        // Opening waits for the program to open its output.
+        const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        char buffer[65536];
+        bool first = true;
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            written.append(buffer, static_cast<std::size_t>(n));
+            if (first) whileWriting();
+            first = false;
+        }
+        ::close(fd);
+    });
+    RunResult result = runProgram(program, args);
+    // A program that ended without opening its output leaves the reader waiting for it.
+    const int release = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (release >= 0) ::close(release);
+    reader.join();
+    return result;
+}
+
 const char* describe(StandardOutput kind) {
     switch (kind) {
         case StandardOutput::Pipe: return "into a pipe";
@@ -202,6 +245,29 @@ RunResult runWithStandardOutput(const std::string& program, const std::vector<st
     EXPECT_EQ(written.substr(0, earlier.size()), earlier) << "the bytes before the run are kept";
     result.out = written.size() >= earlier.size() ? written.substr(earlier.size()) : written;
     return result;
+}
+
+RunOptions onlyEnvironment(std::map<std::string, std::string> variables) {
+    RunOptions options;
+    options.emptyEnvironment = true;
+    options.setEnv = std::move(variables);
+    return options;
+}
+
+std::string replaceMarks(std::string text, const std::map<std::string, std::string>& marks) {
+    for (const auto& [mark, replacement] : marks)
+        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + replacement.size()))
+            text.replace(at, mark.size(), replacement);
+    return text;
+}
+
+std::string descriptionRoot(const std::string& name) {
+    return "<" + name + " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"" +
+           sourceRoot() + "/schemas/FileDescription.xsd\">";
+}
+
+std::string encodingSetting(const std::string& name) {
+    return name.empty() ? std::string() : "<Encoding value=\"" + name + "\"/>";
 }
 
 std::string withoutLocation(const std::string& err) {

@@ -3,6 +3,7 @@
 // Small helpers shared by the unit and end-to-end tests.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ struct RunOptions {
     std::string workingDirectory;               // empty: the current one
     std::map<std::string, std::string> setEnv;  // variables set for the child
     std::vector<std::string> unsetEnv;          // variables removed for the child
+    bool emptyEnvironment = false;              // none of ours, as env -i: setEnv only
     std::string standardInput;                  // fed to the child's standard input
     // When set, the child's standard output is this file (created when missing, never
     // emptied): opened for appending, or else for writing at its end, as after earlier
@@ -51,6 +53,13 @@ struct RunOptions {
     int signal = 0;
     std::string signalWhenFile;
     std::uintmax_t signalAtBytes = 0;
+    // When not 0, no file the child writes may grow beyond this many bytes: a write past
+    // it fails with EFBIG (SIGXFSZ is ignored), as on a full disk, whoever the user is.
+    std::uintmax_t fileSizeLimit = 0;
+    // The child runs as an unprivileged user (nobody) when the tests run as root, so that
+    // permissions bind it as they bind any user: a directory without write permission is
+    // read-only for it. Whatever it reads or writes must be open to every user.
+    bool unprivileged = false;
 };
 
 // Runs a built program (by its name under the build's bin directory, or by a path
@@ -58,6 +67,13 @@ struct RunOptions {
 // Fails the current test when the program was stopped by a signal or reported a
 // sanitizer finding.
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options = {});
+
+// Runs a program whose output file is the FIFO `fifo` (made here), read by the test as
+// the program writes to it: `whileWriting` runs once the first bytes have come, while the
+// program is held in the write of its first block of output, which the pipe cannot take
+// whole, until the test reads on. `written` receives all that came through the FIFO.
+RunResult runIntoFifo(const std::string& program, const std::vector<std::string>& args, const std::string& fifo,
+                      const std::function<void()>& whileWriting, std::string& written);
 
 std::string programPath(const std::string& program);
 
@@ -72,6 +88,17 @@ const char* describe(StandardOutput kind);
 // earlier bytes first, which must stay, and the result's `out` is what the run added.
 RunResult runWithStandardOutput(const std::string& program, const std::vector<std::string>& args, StandardOutput kind,
                                 const std::string& file, RunOptions options = {});
+// Options for a run under exactly `variables` (besides the sanitizers' options), as
+// `env -i NAME=value ... program` runs it: a scheduler's job, with no locale at all.
+RunOptions onlyEnvironment(std::map<std::string, std::string> variables);
+
+// `text` with every occurrence of each mark ("{in}") replaced by its text (a path).
+std::string replaceMarks(std::string text, const std::map<std::string, std::string>& marks);
+// The start tag of a File Description Document's root element `name`, naming the project
+// schema by its absolute path.
+std::string descriptionRoot(const std::string& name);
+// The setting <Encoding value="name"/>, or nothing for an empty name.
+std::string encodingSetting(const std::string& name);
 
 // Standard error without its "Location - " lines, for tests of the messages themselves,
 // and those lines alone (each without its line end).

@@ -9,6 +9,7 @@
 
 #include "common/ByteSink.h"
 #include "common/ComError.h"
+#include "common/XmlStreamReader.h"
 #include "description/DataCell.h"
 #include "description/DescriptionTestSupport.h"
 #include "target/RecordWriter.h"
@@ -73,23 +74,32 @@ void PrintTo(const CellSeen& c, std::ostream* os) {
     *os << c.name << "(" << c.fieldNumber << "." << c.subFieldNumber << ")=[" << c.content << "]";
 }
 
+// One record element's field elements against descriptions A, B, C, and what loading it
+// comes to.
+struct LoadCase {
+    const char* what;
+    std::string fields;
+    std::int32_t status;
+    std::vector<CellSeen> cells;
+    std::string err;
+};
+
+void expectLoaded(const Outcome& outcome, const RecordHandler& writer, const LoadCase& c) {
+    EXPECT_EQ(outcome.errorText, c.err);
+    EXPECT_EQ(outcome.status(), c.status);
+    EXPECT_EQ(cellsOf(writer), c.cells);
+}
+
 TEST(RecordWriterLoadRecord, MatchesFieldElementsForwardOnly) {
-    struct Case {
-        const char* what;
-        std::string fields;
-        std::int32_t status;
-        std::vector<CellSeen> cells;
-        std::string err;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<LoadCase> cases = {
         {"no field elements", "", 0, {}, ""},
         {"all fields", "<A>a</A><B>12</B><C>3.5</C>", 0, {{"A", 1, 0, "a"}, {"B", 2, 4, "12"}, {"C", 3, 0, "3.5"}}, ""},
         {"optional fields skipped", "<C>c</C>", 0, {{"C", 3, 0, "c"}}, ""},
         {"repeated field", "<B>1</B><B>2</B>", 0, {{"B", 2, 4, "1"}, {"B", 2, 4, "2"}}, ""},
-        {"empty elements are absent fields",
+        {"empty elements are absent fields, a CDATA section is text",
          "<A/><A></A><A><!-- only a comment --></A><A><![CDATA[cdata only]]></A><B>5</B>",
          0,
-         {{"B", 2, 4, "5"}},
+         {{"A", 1, 0, "cdata only"}, {"B", 2, 4, "5"}},
          ""},
         {"an empty element does not move the cursor", "<C/><A>a</A>", 0, {{"A", 1, 0, "a"}}, ""},
         {"text, comments and whitespace between fields",
@@ -102,14 +112,72 @@ TEST(RecordWriterLoadRecord, MatchesFieldElementsForwardOnly) {
         {"unknown field", "<A>a</A><D>d</D>", 1, {{"A", 1, 0, "a"}}, "D Field Element not in Record Grammar for Rec\n"},
         {"names are case-sensitive", "<a>x</a>", 1, {}, "a Field Element not in Record Grammar for Rec\n"},
     };
-    for (const Case& c : cases) {
+    for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.what);
         LoadedXml xml(recordDocument(c.fields));
         LoadingWriter writer;
-        const Outcome outcome = attempt([&] { writer.loadRecord(xml.first("Rec"), xml.element("RecordDescription")); });
-        EXPECT_EQ(outcome.errorText, c.err);
-        EXPECT_EQ(outcome.status(), c.status);
-        EXPECT_EQ(cellsOf(writer), c.cells);
+        expectLoaded(attempt([&] { writer.loadRecord(xml.first("Rec"), xml.element("RecordDescription")); }), writer,
+                     c);
+    }
+}
+
+// A field's value is all its text and CDATA, and a field holding elements fails, whether
+// the record comes from a loaded tree or from a document read as a stream.
+TEST(RecordWriterLoadRecord, AFieldIsAllItsTextOnBothPaths) {
+    const std::string holdsElements = " holds elements; a field holds only text\n";
+    const std::vector<LoadCase> cases = {
+        {"a CDATA section", "<A><![CDATA[Widget, <blue>]]></A>", 0, {{"A", 1, 0, "Widget, <blue>"}}, ""},
+        {"text split by a comment", "<A>Wid<!--x-->get</A>", 0, {{"A", 1, 0, "Widget"}}, ""},
+        {"text split by a processing instruction", "<A>Wid<?x y?>get</A>", 0, {{"A", 1, 0, "Widget"}}, ""},
+        {"text and CDATA sections", "<A><![CDATA[Wi]]>dg<![CDATA[et]]></A>", 0, {{"A", 1, 0, "Widget"}}, ""},
+        {"blanks around a comment", "<A> <!--x--> </A>", 0, {{"A", 1, 0, "  "}}, ""},
+        {"an empty CDATA section is an absent field", "<A><![CDATA[]]></A><C>1</C>", 0, {{"C", 3, 0, "1"}}, ""},
+        {"only a processing instruction is an absent field", "<A><?x y?></A>", 0, {}, ""},
+        {"an element in a field",
+         "<A>a</A><B><b>12</b></B>",
+         1,
+         {{"A", 1, 0, "a"}},
+         "Error - Field element B of record Rec" + holdsElements},
+        {"text beside an element", "<B>1<b>2</b></B>", 1, {}, "Error - Field element B of record Rec" + holdsElements},
+        {"an element in a field whose description lies behind",
+         "<C>c</C><A><b>a</b></A>",
+         1,
+         {{"C", 3, 0, "c"}},
+         "A Field Element not in Record Grammar for Rec\n"},
+        {"an unknown element holding only elements",
+         "<A>a</A><D><b>d</b></D>",
+         1,
+         {{"A", 1, 0, "a"}},
+         "D Field Element not in Record Grammar for Rec\n"},
+        {"joined text of 1023 characters",
+         "<A>" + std::string(600, 'x') + "<!--c-->" + std::string(423, 'x') + "</A>",
+         0,
+         {{"A", 1, 0, std::string(1023, 'x')}},
+         ""},
+        {"joined text of 1024 characters",
+         "<A>" + std::string(600, 'x') + "<!--c-->" + std::string(424, 'x') + "</A>",
+         1,
+         {},
+         "Error - Buffer overflow in RecordHandler::getElementText\n"},
+    };
+    testing_support::TempDir dir;
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = recordDocument(c.fields);
+        LoadedXml xml(text);
+        LoadingWriter loaded;
+        expectLoaded(attempt([&] { loaded.loadRecord(xml.first("Rec"), xml.element("RecordDescription")); }), loaded,
+                     c);
+
+        testing_support::writeFile(dir / "d.xml", text);
+        XmlStreamReader stream;
+        ASSERT_TRUE(stream.open(dir / "d.xml")) << stream.failure().reason;
+        ASSERT_TRUE(stream.toFirstChild());
+        ASSERT_TRUE(stream.toNextSibling());
+        ASSERT_TRUE(stream.element().nameIs("Rec"));
+        LoadingWriter streamed;
+        expectLoaded(attempt([&] { streamed.loadRecord(stream.record(), xml.element("RecordDescription")); }), streamed,
+                     c);
     }
 }
 
@@ -170,7 +238,7 @@ TEST(RecordWriterLoadRecord, DescriptionFaultsRaiseComErrors) {
     }
 }
 
-TEST(RecordWriterGetElementText, TakesTheFirstTextChildInTheCodePage) {
+TEST(RecordWriterGetElementText, JoinsTheTextOfTheElementInTheCodePage) {
     struct Case {
         const char* what;
         std::string element;
@@ -182,9 +250,17 @@ TEST(RecordWriterGetElementText, TakesTheFirstTextChildInTheCodePage) {
     const std::vector<Case> cases = {
         {"plain", "<E>abc</E>", 0, "abc", ""},
         {"no child", "<E/>", 0, "", ""},
-        {"element child only", "<E><X>inner</X></E>", 0, "", ""},
-        {"first of several text nodes", "<E>one<!-- c -->two</E>", 0, "one", ""},
-        {"text after a child element", "<E><X>inner</X>after</E>", 0, "after", ""},
+        {"element child only", "<E><X>inner</X></E>", 1, "",
+         "Error - Field element E of record Doc holds elements; a field holds only text\n"},
+        {"text around a comment joined", "<E>one<!-- c -->two</E>", 0, "onetwo", ""},
+        {"text after a child element", "<E><X>inner</X>after</E>", 1, "",
+         "Error - Field element E of record Doc holds elements; a field holds only text\n"},
+        {"CDATA and text joined", "<E>a<![CDATA[<&>]]>b</E>", 0, "a<&>b", ""},
+        {"only a comment and a processing instruction", "<E><!-- c --><?pi x?></E>", 0, "", ""},
+        {"joined text one character too many", "<E>1234<!-- c -->5678</E>", 1, "",
+         "Error - Buffer overflow in RecordHandler::getElementText\n"},
+        {"a later piece outside the code page", "<E>ab<![CDATA[\xE2\x82\xAC]]></E>", 1, "",
+         "Error - Text of element E cannot be converted to the code page ISO-8859-1\n"},
         {"entity references resolved", "<E>a&amp;b&lt;c</E>", 0, "a&b<c", ""},
         {"latin-1 character", "<E>caf\xC3\xA9</E>", 0, "caf\xE9", ""},
         {"character outside the code page", "<E>5 \xE2\x82\xAC</E>", 1, "",

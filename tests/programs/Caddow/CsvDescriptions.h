@@ -20,6 +20,7 @@ struct DescriptionOptions {
     std::string columnDelimiter = ",";
     std::string textDelimiter = "22";
     std::string headerRecords;  // empty: no HeaderRecords element
+    std::string byteOrderMark;  // empty: no ByteOrderMark element
     // Column descriptions; the default is Partner (1), Key (2) and Text (3, quoted).
     std::string columns =
         "<ColumnDescription FieldNumber=\"1\" ElementName=\"Partner\" DataType=\"AN\" DelimitText=\"false\"/>"
@@ -38,6 +39,7 @@ inline std::string descriptionText(const DescriptionOptions& o) {
     text += "<DocumentBreakColumn value=\"" + std::to_string(o.documentBreak) + "\"/>";
     text += "<PartnerBreakColumn value=\"" + std::to_string(o.partnerBreak) + "\"/>";
     if (!o.headerRecords.empty()) text += "<HeaderRecords value=\"" + o.headerRecords + "\"/>";
+    if (!o.byteOrderMark.empty()) text += "<ByteOrderMark value=\"" + o.byteOrderMark + "\"/>";
     if (!o.schemaLocation.empty()) text += "<SchemaLocationURL value=\"" + o.schemaLocation + "\"/>";
     text += "<Grammar ElementName=\"Root\"><RowDescription ElementName=\"Row\">" + o.columns +
             "</RowDescription></Grammar></CSVFileDescription>";

@@ -26,8 +26,9 @@ std::string fixture(const std::string& name) { return std::string(FIXTURE_DIR) +
 
 // The fixture description with its schema location made absolute and `edit` applied:
 // pairs of (text, replacement); the test fails when a text is missing.
-std::string descriptionText(const std::vector<std::pair<std::string, std::string>>& edits = {}) {
-    std::string text = readFile(fixture("Orders.xml"));
+std::string descriptionText(const std::vector<std::pair<std::string, std::string>>& edits = {},
+                            const std::string& name = "Orders.xml") {
+    std::string text = readFile(fixture(name));
     std::vector<std::pair<std::string, std::string>> all = {
         {"../../../../schemas/FileDescription.xsd", sourceRoot() + "/schemas/FileDescription.xsd"}};
     all.insert(all.end(), edits.begin(), edits.end());
@@ -396,6 +397,84 @@ TEST(Lirran, DocumentsNeverWriteThroughALinkOrOverTheInput) {
     EXPECT_EQ(over.err, "Error - Output document " + (run.dir() / "out/Order001.xml") +
                             " is the input file; it is not written over\n");
     EXPECT_EQ(readFile(run.dir() / "out/Order001.xml"), kOrder1);
+}
+
+// What Lirran makes of `input` under `locale` (the document without its declaration),
+// and what Toskel writes back from that document.
+struct RoundTrip {
+    std::string xml;
+    std::string back;
+};
+RoundTrip throughLirranAndToskel(const std::string& input, const std::string& description, const char* locale) {
+    TempDir dir;
+    writeFile(dir / "staff.dat", input);
+    writeFile(dir / "Staff.xml", description);
+    fs::create_directory(dir / "out");
+    testing_support::RunOptions options;
+    options.setEnv = {{"LC_ALL", locale}};
+    const RunResult read = runProgram(PROGRAM_NAME, {dir / "staff.dat", dir / "out", dir / "Staff.xml"}, options);
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    const RunResult written = runProgram("Toskel", {dir / "out", dir / "back.dat", dir / "Staff.xml"}, options);
+    EXPECT_EQ(written.exitCode, 0) << written.err;
+    std::string xml = readFile(dir / "out/Staff001.xml");
+    xml = xml.substr(xml.find("?>") + 3);
+    while (!xml.empty() && xml.back() == '\n') xml.pop_back();
+    return {xml, readFile(dir / "back.dat")};
+}
+
+const std::string kStaffXml =
+    "<Staff><Department><Name>Musik und B\xC3\xBChne</Name></Department>"
+    "<Employee><Name>Bj\xC3\xB6rk</Name><Hours>160.00</Hours></Employee>"
+    "<Employee><Name>Zo\xC3\xAB</Name><Hours>40.50</Hours></Employee></Staff>";
+
+TEST(Lirran, FixedWidthNamesInCharactersComeBackByteForByte) {
+    const std::string staff = "DEPMusik und B\xC3\xBChne EMPBj\xC3\xB6rk     016000EMPZo\xC3\xAB       004050";
+    const RoundTrip trip = throughLirranAndToskel(staff, descriptionText({}, "Staff.xml"), "C.UTF-8");
+    EXPECT_EQ(trip.xml, kStaffXml);
+    EXPECT_EQ(trip.back, staff);
+}
+
+// The same records ended by line feeds, under the C locale and a UTF-8 one, with widths
+// in bytes (the default) and in characters. Counted in bytes, the field after a name of
+// several bytes starts too early: Hours 160.00 reads as 16.00. In the C locale the code
+// page is single-byte, where characters are bytes.
+TEST(Lirran, WidthsInBytesAndInCharactersUnderEachLocale) {
+    const std::string staff = "DEPMusik und B\xC3\xBChne \nEMPBj\xC3\xB6rk     016000\nEMPZo\xC3\xAB       004050\n";
+    const std::pair<std::string, std::string> terminated{"<Fixed Length=\"19\"/>",
+                                                         "<Terminated RecordTerminator=\"U\"/>"};
+    const std::pair<std::string, std::string> inBytes{"<Widths value=\"characters\"/>", "<Widths value=\"bytes\"/>"};
+    const std::pair<std::string, std::string> noWidths{"<Widths value=\"characters\"/>", ""};
+    const std::string latin1Xml =
+        "<Staff><Department><Name>Musik und B\xC3\x83\xC2\xBChne</Name></Department>"
+        "<Employee><Name>Bj\xC3\x83\xC2\xB6rk</Name><Hours>16.00</Hours></Employee>"
+        "<Employee><Name>Zo\xC3\x83\xC2\xAB</Name><Hours>4.05</Hours></Employee></Staff>";
+    const std::string utf8BytesXml =
+        "<Staff><Department><Name>Musik und B\xC3\xBChne</Name></Department>"
+        "<Employee><Name>Bj\xC3\xB6rk</Name><Hours>16.00</Hours></Employee>"
+        "<Employee><Name>Zo\xC3\xAB</Name><Hours>4.05</Hours></Employee></Staff>";
+    // Sixteen bytes of the department, and the hours one digit short, when written back.
+    const std::string bytesBack = "DEPMusik und B\xC3\xBChne\nEMPBj\xC3\xB6rk    001600\nEMPZo\xC3\xAB      000405\n";
+    struct Case {
+        const char* locale;
+        const char* widths;
+        std::vector<std::pair<std::string, std::string>> edits;
+        std::string xml;
+        std::string back;
+    };
+    const std::vector<Case> cases = {
+        {"C", "no Widths", {terminated, noWidths}, latin1Xml, bytesBack},
+        {"C", "bytes", {terminated, inBytes}, latin1Xml, bytesBack},
+        {"C", "characters", {terminated}, latin1Xml, bytesBack},
+        {"C.UTF-8", "no Widths", {terminated, noWidths}, utf8BytesXml, bytesBack},
+        {"C.UTF-8", "bytes", {terminated, inBytes}, utf8BytesXml, bytesBack},
+        {"C.UTF-8", "characters", {terminated}, kStaffXml, staff},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + ", " + c.widths);
+        const RoundTrip trip = throughLirranAndToskel(staff, descriptionText(c.edits, "Staff.xml"), c.locale);
+        EXPECT_EQ(trip.xml, c.xml);
+        EXPECT_EQ(trip.back, c.back);
+    }
 }
 
 }  // namespace

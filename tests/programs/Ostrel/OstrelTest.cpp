@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/FieldTextShapes.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -71,9 +72,13 @@ public:
         writeFile(dir_ / "home/EDIControl.xml", control);
     }
     RunResult operator()(const std::vector<std::string>& options = {}, const std::string& output = "out.x12") {
-        std::vector<std::string> args = {dir_ / "in", dir_ / output, dir_ / "ACME-PO-850-004010.xml"};
+        return to(dir_ / output, {}, options);
+    }
+    // A run that writes `outputPath` as given, with the settings of `run` besides TAVHOME.
+    RunResult to(const std::string& outputPath, RunOptions run = {},
+                 const std::vector<std::string>& options = {}) const {
+        std::vector<std::string> args = {dir_ / "in", outputPath, dir_ / "ACME-PO-850-004010.xml"};
         args.insert(args.end(), options.begin(), options.end());
-        RunOptions run;
         run.setEnv["TAVHOME"] = dir_ / "home";
         return runProgram(PROGRAM_NAME, args, run);
     }
@@ -341,6 +346,313 @@ TEST(OstrelConversion, TheOwnStandardOutputIsWrittenThroughWithTheLinesOnStandar
                                       std::to_string(number) + "~IEA*1*" + control + "~");
         EXPECT_EQ(r.err, "Processing document...\n" + (run.dir() / "in/doc1.xml") +
                              "\n1 Documents Processed\nNormal completion\n");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The names in a directory: what a run leaves beside its files (no temporary file).
+std::set<std::string> entriesOf(const fs::path& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+const std::string kOrderInterchangeStart = kIsa + "000000001*0*T*>~GS*PO*ACME*BUYER*CCYYMMDD*HHMM*1*X*004010~";
+
+// A counter that is not optional blanks, an optional plus sign and one to nine digits
+// stops the run before the interchange has a number, naming the entry; the control file
+// stays as it was. Only the entry the run uses is read.
+TEST(OstrelControlNumbers, CountersMustBeOneToNineDigits) {
+    const auto control = [](const std::string& interchange, const std::string& group) {
+        return "<EDIControl><X12OutboundControl><TradingPartner ReceiverID=\"BUYER\" LastInterchangeNumber=\"" +
+               interchange + "\"><FunctionalGroup ReceiverID=\"BUYER\" FunctionalIDCode=\"PO\" LastGroupNumber=\"" +
+               group +
+               "\"/></TradingPartner><TradingPartner ReceiverID=\"BUYER\" LastInterchangeNumber=\"abc\"/>"
+               "</X12OutboundControl></EDIControl>";
+    };
+    struct Case {
+        std::string interchange;
+        std::string group;
+        std::string refused;  // the value refused, empty when the run goes through
+        bool groupRefused = false;
+    };
+    const std::vector<Case> cases = {
+        {"", "7", ""},
+        {"abc", "7", "abc"},
+        {"0x29", "7", "0x29"},
+        {"-0", "7", "-0"},
+        {"-3", "7", "-3"},
+        {"41x", "7", "41x"},
+        {" 4 1", "7", " 4 1"},
+        {"41 ", "7", "41 "},
+        {"+-41", "7", "+-41"},
+        {"+ 41", "7", "+ 41"},
+        {"1234567890", "7", "1234567890"},
+        {"41", "", "", true},
+        {"41", "x7", "x7", true},
+        {"41", "7.0", "7.0", true},
+    };
+    for (const Case& c : cases) {
+        const std::string value = c.groupRefused ? c.group : c.interchange;
+        SCOPED_TRACE("\"" + value + "\"");
+        const std::string before = control(c.interchange, c.group);
+        OstrelRun run({order("PO-1")}, descriptionText(), before);
+        RunResult r = run();
+        EXPECT_EQ(r.exitCode, 1);
+        const std::string path = run.dir() / "home/EDIControl.xml";
+        const std::string entry = c.groupRefused ? "LastGroupNumber of FunctionalGroup ReceiverID=\"BUYER\" "
+                                                   "FunctionalIDCode=\"PO\" of TradingPartner ReceiverID=\"BUYER\""
+                                                 : "LastInterchangeNumber of TradingPartner ReceiverID=\"BUYER\"";
+        EXPECT_EQ(withoutLocation(r.err), "Error - " + entry + " in " + path +
+                                              " is not a control number of one to nine digits; the control file is "
+                                              "left as it is: \"" +
+                                              value + "\"\n");
+        EXPECT_EQ(run.control(), before);
+    }
+
+    // What the reading takes: blanks in front, a plus sign, zeros in front up to nine digits.
+    for (const auto& [interchange, group] :
+         std::vector<std::pair<std::string, std::string>>{{" 41", "+7"}, {"+41", " +7"}, {"000000041", "000000007"}}) {
+        SCOPED_TRACE("\"" + interchange + "\" \"" + group + "\"");
+        OstrelRun run({order("PO-1")}, descriptionText(), control(interchange, group));
+        RunResult r = run();
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(run.output().find("*000000042*0*T*>~GS*PO*ACME*BUYER*"), std::string::npos);
+        EXPECT_NE(run.output().find("*8*X*004010~"), std::string::npos);
+        EXPECT_NE(run.control().find("LastInterchangeNumber=\"42\"><FunctionalGroup ReceiverID=\"BUYER\" "
+                                     "FunctionalIDCode=\"PO\" LastGroupNumber=\"8\"/>"),
+                  std::string::npos)
+            << run.control();
+    }
+}
+
+// Homes whose EDIControl.xml is a symbolic link to one shared file count on that file:
+// runs through either link wait for each other and never use one number twice, and the
+// links stay links.
+TEST(OstrelControlNumbers, HomesLinkedToOneControlFileShareItsNumbers) {
+    constexpr int kRuns = 6;
+    OstrelRun run({order("PO-1")});
+    const TempDir& dir = run.dir();
+    fs::create_directory(dir / "shared");
+    fs::rename(dir / "home/EDIControl.xml", dir / "shared/EDIControl.xml");
+    fs::create_symlink(dir / "shared/EDIControl.xml", dir / "home/EDIControl.xml");
+    fs::create_directory(dir / "other");
+    fs::create_symlink("../shared/EDIControl.xml", dir / "other/EDIControl.xml");
+
+    std::vector<RunResult> results(kRuns);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kRuns; ++i) {
+        threads.emplace_back([&, i] {
+            RunOptions options;
+            const std::string output = dir / ("out" + std::to_string(i) + ".x12");
+            // Every other run through the second home.
+            if (i % 2 == 1) {
+                options.setEnv["TAVHOME"] = dir / "other";
+                results[static_cast<std::size_t>(i)] =
+                    runProgram(PROGRAM_NAME, {dir / "in", output, dir / "ACME-PO-850-004010.xml"}, options);
+            } else {
+                results[static_cast<std::size_t>(i)] = run.to(output);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    std::set<std::string> numbers;
+    for (int i = 0; i < kRuns; ++i) {
+        ASSERT_EQ(results[static_cast<std::size_t>(i)].exitCode, 0) << results[static_cast<std::size_t>(i)].err;
+        numbers.insert(run.output("out" + std::to_string(i) + ".x12").substr(90, 9));
+    }
+    EXPECT_EQ(numbers.size(), static_cast<std::size_t>(kRuns));
+    EXPECT_EQ(*numbers.rbegin(), "00000000" + std::to_string(kRuns));
+    EXPECT_TRUE(fs::is_symlink(dir / "home/EDIControl.xml"));
+    EXPECT_TRUE(fs::is_symlink(dir / "other/EDIControl.xml"));
+    EXPECT_NE(readFile(dir / "shared/EDIControl.xml").find("LastInterchangeNumber=\"" + std::to_string(kRuns) + "\""),
+              std::string::npos);
+    EXPECT_EQ(entriesOf(dir / "shared"), std::set<std::string>{"EDIControl.xml"});
+    EXPECT_EQ(entriesOf(dir / "home"), std::set<std::string>{"EDIControl.xml"});
+}
+
+// A failure of the output, its last block included, spends no control number: the
+// numbers are recorded only once the whole interchange has been written (to the disk,
+// for a file).
+TEST(OstrelControlNumbers, AFailedWriteOfTheInterchangeLeavesTheControlFileAlone) {
+    if (fs::is_character_file("/dev/full")) {
+        OstrelRun full({order("PO-1")});
+        RunResult r = full.to("/dev/full");
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(withoutLocation(r.err),
+                  "Error - Failure in writing output file /dev/full: No space left on device\n");
+        EXPECT_EQ(full.control(), kEmptyControl);
+        EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    }
+
+    // A file that cannot grow past 200 bytes: the interchange (one block, written at its
+    // end) fails part of the way; the file keeps what was written, as after any failure.
+    OstrelRun run({order("PO-1")});
+    RunOptions limited;
+    limited.fileSizeLimit = 200;
+    RunResult r = run.to(run.dir() / "out.x12", limited);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(withoutLocation(r.err),
+              "Error - Failure in writing output file " + (run.dir() / "out.x12") + ": File too large\n");
+    EXPECT_EQ(run.control(), kEmptyControl);
+    EXPECT_EQ(run.output().size(), 200u);
+    EXPECT_EQ(undated(run.output()).rfind(kIsa + "000000001*", 0), 0u);
+    EXPECT_EQ(entriesOf(run.dir().path()), (std::set<std::string>{"ACME-PO-850-004010.xml", "home", "in", "out.x12"}));
+}
+
+// The interchange file is written under a temporary name beside its target. A failed
+// document puts it in place as it stands (the sets before and the first segments of the
+// failed one); a complete interchange is put in place only after its control numbers
+// have been recorded.
+TEST(OstrelControlNumbers, TheInterchangeTakesItsNameOnlyOnceComplete) {
+    OstrelRun run({order("PO-1"), order("PO-2", "<XYZ/>")});
+    writeFile(run.dir() / "out.x12", "an earlier interchange");
+    RunResult r = run();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(withoutLocation(r.err), "XYZ Element not in group grammar for TS850\n");
+    const std::string failed = undated(run.output());
+    EXPECT_EQ(failed.rfind(kOrderInterchangeStart + "ST*850*0001~" + kOrderSegments + "SE*9*0001~ST*850*0002~BEG*", 0),
+              0u)
+        << failed;
+    EXPECT_EQ(failed.find("~GE*"), std::string::npos);
+    EXPECT_EQ(run.control(), kEmptyControl);
+    EXPECT_EQ(entriesOf(run.dir().path()), (std::set<std::string>{"ACME-PO-850-004010.xml", "home", "in", "out.x12"}));
+
+    // Complete: in place, with the permissions of the file it replaces, nothing beside it.
+    OstrelRun complete({order("PO-1")});
+    writeFile(complete.dir() / "out.x12", "an earlier interchange");
+    fs::permissions(complete.dir() / "out.x12", fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(complete().exitCode, 0);
+    EXPECT_EQ(undated(complete.output()),
+              kOrderInterchangeStart + "ST*850*0001~" + kOrderSegments + "SE*9*0001~GE*1*1~IEA*1*000000001~");
+    EXPECT_EQ(fs::status(complete.dir() / "out.x12").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_NE(complete.control().find("LastInterchangeNumber=\"1\""), std::string::npos);
+    EXPECT_EQ(entriesOf(complete.dir().path()),
+              (std::set<std::string>{"ACME-PO-850-004010.xml", "home", "in", "out.x12"}));
+}
+
+// When the control file cannot be saved (a full disk, a read-only TAVHOME), an
+// interchange file is not put in place: its numbers would be sent again by the next run.
+// The target stays as it was (absent, or an earlier file); a device cannot be taken
+// back, and the run says that what it holds has numbers that were not recorded.
+TEST(OstrelControlNumbers, AnInterchangeWhoseNumbersCannotBeRecordedIsNotPutInPlace) {
+    // A control file larger than the disk allows (a comment makes it so), or one in a
+    // directory the run may not write (the run is then made unprivileged, so that this
+    // binds when the tests run as root).
+    const std::string padded = "<EDIControl><!-- " + std::string(2000, 'x') + " --><X12OutboundControl/></EDIControl>";
+    struct Case {
+        std::string label;
+        bool readOnly;
+        std::string output;  // in the run's directory, or a path as it stands
+        bool existing;
+    };
+    const std::vector<Case> cases = {
+        {"full disk, new file", false, "out.x12", false},        {"full disk, earlier file", false, "out.x12", true},
+        {"full disk, device", false, "/dev/null", false},        {"read-only home, new file", true, "out.x12", false},
+        {"read-only home, earlier file", true, "out.x12", true}, {"read-only home, device", true, "/dev/null", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string control = c.readOnly ? kEmptyControl : padded;
+        OstrelRun run({order("PO-1")}, descriptionText(), control);
+        const TempDir& dir = run.dir();
+        const bool device = c.output.front() == '/';
+        const std::string output = device ? c.output : dir / c.output;
+        if (c.existing) writeFile(output, "an earlier interchange");
+        RunOptions options;
+        if (c.readOnly) {
+            // Open to the unprivileged run, but for the home directory.
+            fs::permissions(dir.path(), fs::perms::all);
+            if (c.existing)
+                fs::permissions(
+                    output, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
+            fs::permissions(dir / "home", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+            options.unprivileged = true;
+        } else {
+            options.fileSizeLimit = 1024;
+        }
+        RunResult r = run.to(output, options);
+        fs::permissions(dir / "home", fs::perms::owner_all);
+        EXPECT_EQ(r.exitCode, 1);
+        const std::string path = dir / "home/EDIControl.xml";
+        const std::string why = c.readOnly ? "no temporary file: Permission denied" : "write failed: File too large";
+        const std::string outcome =
+            device ? "Error - The control numbers of the interchange written to " + output +
+                         " were not recorded; the next run uses them again, so do not send this interchange\n"
+                   : "Error - The interchange is not written to " + output +
+                         ", which is left as it was: its control numbers could not be recorded\n";
+        EXPECT_EQ(withoutLocation(r.err), "Failure in saving output XML Document: " + path + "\nError - Cannot save " +
+                                              path + ": " + why + "\n" + outcome);
+        EXPECT_EQ(r.out, "Processing document...\n" + (dir / "in/doc1.xml") +
+                             "\n1 Documents Processed\nAbnormal "
+                             "Termination\n");
+        EXPECT_EQ(run.control(), control);
+        if (device) continue;
+        if (c.existing)
+            EXPECT_EQ(run.output(), "an earlier interchange");
+        else
+            EXPECT_FALSE(fs::exists(output));
+        std::set<std::string> expected = {"ACME-PO-850-004010.xml", "home", "in"};
+        if (c.existing) expected.insert("out.x12");
+        EXPECT_EQ(entriesOf(dir.path()), expected);
+        EXPECT_EQ(entriesOf(dir / "home"), std::set<std::string>{"EDIControl.xml"});
+    }
+
+    // Through a device that takes it, the numbers are recorded after the last byte.
+    OstrelRun device({order("PO-1")});
+    RunResult r = device.to("/dev/null");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(device.control().find("LastInterchangeNumber=\"1\""), std::string::npos);
+}
+
+// Every text and CDATA piece of an element or component is its value; one holding
+// elements fails its segment unless it is described as a composite, and an element no
+// description names fails whatever it holds.
+TEST(OstrelConversion, AnElementIsAllItsTextAndHoldsElementsOnlyAsAComposite) {
+    using Outcome = testing_support::FieldTextShape::Outcome;
+    struct Place {
+        std::string name;
+        std::string text;  // in order("PO-1")
+        std::string segment;
+    };
+    const std::vector<Place> places = {{"BEG03", "<BEG03>PO-1</BEG03>", "BEG*00*SA*PO-1**20240314~"},
+                                       {"REF04-02", "<REF04-02>EAST</REF04-02>", "REF*DP***19>EAST~"}};
+    for (const Place& place : places) {
+        for (const auto& shape : testing_support::fieldTextShapes()) {
+            SCOPED_TRACE(place.name + ": " + shape.what);
+            std::string document = order("PO-1");
+            document.replace(document.find(place.text), place.text.size(),
+                             "<" + place.name + ">" + shape.content + "</" + place.name + ">");
+            OstrelRun run({document});
+            const RunResult r = run();
+            if (shape.outcome == Outcome::HoldsElement) {
+                EXPECT_EQ(r.exitCode, 1);
+                EXPECT_EQ(withoutLocation(r.err),
+                          "Error - Element " + place.name + " holds elements but is not described as a composite\n");
+                EXPECT_EQ(run.control(), kEmptyControl);
+                continue;
+            }
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+            std::string segment = place.segment;
+            const std::string old =
+                place.name == "BEG03" ? "PO-1" : (shape.outcome == Outcome::Absent ? ">EAST" : "EAST");
+            segment.replace(segment.find(old), old.size(), shape.value);
+            std::string segments = kOrderSegments;
+            segments.replace(segments.find(place.segment), place.segment.size(), segment);
+            EXPECT_NE(run.output().find("~ST*850*0001~" + segments + "SE*9*0001~"), std::string::npos) << run.output();
+        }
+    }
+    for (const std::string unknown : {"<BEG99>x</BEG99>", "<BEG99><b>x</b></BEG99>"}) {
+        std::string document = order("PO-1");
+        document.replace(document.find("<BEG05>"), 0, unknown);
+        OstrelRun run({document});
+        const RunResult r = run();
+        EXPECT_EQ(r.exitCode, 1) << unknown;
+        EXPECT_EQ(withoutLocation(r.err), "BEG99 Field Element not in Record Grammar for BEG\n") << unknown;
     }
 }
 

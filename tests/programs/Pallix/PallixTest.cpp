@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
 // Pallix end to end: Row/Column XML document to CSV file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/FieldTextShapes.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -396,6 +401,186 @@ TEST(PallixConversion, TheOwnStandardOutputIsWrittenThroughWithTheCountOnStandar
         EXPECT_EQ(r.out, "\"a\"\r\n,\"b\"\r\n");
         EXPECT_EQ(r.err, "Number of CSV rows written: 2\n");
     }
+}
+
+// A column's value is every text and CDATA piece of it; a column without text, or holding
+// an element other than a Row, stops the run with the rows before it written.
+TEST(PallixConversion, AColumnIsAllItsTextAndNeverHoldsElements) {
+    using Outcome = testing_support::FieldTextShape::Outcome;
+    for (const auto& shape : testing_support::fieldTextShapes()) {
+        SCOPED_TRACE(shape.what);
+        TempDir dir;
+        writeFile(dir / "in.xml",
+                  std::string("<CSVFile><Row><Column01>first</Column01></Row>\n<Row><Column01>1</Column01>"
+                              "<Column02>") +
+                      shape.content + "</Column02></Row></CSVFile>");
+        RunResult r = pallix({dir / "in.xml", dir / "out.csv"});
+        if (shape.outcome == Outcome::Value) {
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_EQ(readFile(dir / "out.csv"), "\"first\"\r\n\"1\",\"" + std::string(shape.value) + "\"\r\n");
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 1);
+        const bool absent = shape.outcome == Outcome::Absent;
+        EXPECT_EQ(r.err.rfind(absent ? "COM Error\nCode = 80004003\n" : "COM Error\nCode = 80020005\n", 0), 0u)
+            << r.err;
+        EXPECT_NE(r.err.find(absent ? "\nDescription = The column element <Column02> (" + (dir / "in.xml") +
+                                          " line 2) has no content\n"
+                                    : "\nDescription = The column element <Column02> (" + (dir / "in.xml") +
+                                          " line 2) holds the element <b>, whose text has no place in the line\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_TRUE(endsWith(r.err, kAbnormal));
+        EXPECT_EQ(readFile(dir / "out.csv"), "\"first\"\r\n");
+    }
+}
+
+// A line has at most 16,384 fields, the widest sheet a spreadsheet holds: a few bytes of
+// input can no longer write megabytes of commas.
+TEST(PallixConversion, ColumnNumbersStopAtTheWidestSpreadsheet) {
+    TempDir dir;
+    writeFile(dir / "in.xml", "<CSVFile><Row><Column16384>z</Column16384></Row></CSVFile>");
+    RunResult widest = pallix({dir / "in.xml", dir / "out.csv"});
+    EXPECT_EQ(widest.exitCode, 0) << widest.err;
+    EXPECT_EQ(readFile(dir / "out.csv"), std::string(16383, ',') + "\"z\"\r\n");
+
+    for (const std::string name : {"Column16385", "Column1000000"}) {
+        SCOPED_TRACE(name);
+        std::string text = "<CSVFile><Row><Column01>first</Column01></Row>\n";
+        for (int i = 0; i < 200; ++i) text += "<Row><" + name + ">z</" + name + "></Row>";
+        writeFile(dir / "in.xml", text + "</CSVFile>");
+        RunResult r = pallix({dir / "in.xml", dir / "out.csv"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err.rfind("COM Error\nCode = 80070057\n", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("\nDescription = The column number " + name.substr(6) + " of element <" + name + "> (" +
+                             (dir / "in.xml") + " line 2) is too large: a line has at most 16384 columns"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(readFile(dir / "out.csv"), "\"first\"\r\n");
+    }
+}
+
+// TAVBOM=1 starts the file with the UTF-8 byte-order mark (Quorrel skips it on the way
+// back); unset, empty or 0 writes none; any other value, or a code page that is not
+// UTF-8, stops the run before the output is opened.
+TEST(PallixConversion, TAVBOMStartsTheFileWithAByteOrderMark) {
+    TempDir dir;
+    writeFile(dir / "in.xml", "<CSVFile><Row><Column01>Bj\xC3\xB6rk</Column01><Column02>1</Column02></Row></CSVFile>");
+    const std::string line = "\"Bj\xC3\xB6rk\",\"1\"\r\n";
+    struct Case {
+        const char* tavbom;  // null: unset
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {"1", "\xEF\xBB\xBF" + line},
+        {"0", line},
+        {"", line},
+        {nullptr, line},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tavbom == nullptr ? "unset" : c.tavbom);
+        RunOptions options;
+        options.setEnv["LC_ALL"] = "C.UTF-8";
+        if (c.tavbom != nullptr)
+            options.setEnv["TAVBOM"] = c.tavbom;
+        else
+            options.unsetEnv.push_back("TAVBOM");
+        const RunResult r = runProgram(PROGRAM_NAME, {dir / "in.xml", dir / "out.csv"}, options);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "Number of CSV rows written: 1\n");
+        EXPECT_EQ(readFile(dir / "out.csv"), c.written);
+    }
+    RunOptions back;
+    back.setEnv = {{"LC_ALL", "C.UTF-8"}, {"TAVSCHEMAS", "/schemas/"}, {"TAVBOM", "1"}};
+    ASSERT_EQ(runProgram(PROGRAM_NAME, {dir / "in.xml", dir / "out.csv"}, back).exitCode, 0);
+    const RunResult q = runProgram("Quorrel", {dir / "out.csv", dir / "back.xml", "-o"}, back);
+    ASSERT_EQ(q.exitCode, 0) << q.err;
+    EXPECT_NE(readFile(dir / "back.xml").find("<Row><Column01>Bj\xC3\xB6rk</Column01><Column02>1</Column02></Row>"),
+              std::string::npos);
+
+    struct Refused {
+        const char* locale;
+        const char* tavbom;
+        std::string err;
+    };
+    const std::vector<Refused> refused = {
+        {"C.UTF-8", "yes", "Error - TAVBOM is neither 1 nor 0: \"yes\"" + kAbnormal},
+        {"C", "1", "Error - TAVBOM=1 names UTF-8, but the CSV file is written in the code page ISO-8859-1" + kAbnormal},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.tavbom);
+        RunOptions options;
+        options.setEnv = {{"LC_ALL", c.locale}, {"TAVBOM", c.tavbom}};
+        const RunResult r = runProgram(PROGRAM_NAME, {dir / "in.xml", dir / "refused.csv"}, options);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_FALSE(std::filesystem::exists(dir / "refused.csv"));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The document is read twice: a checking pass before the output is opened, then the
+// conversion. One changed in between, made not valid while its rows were being sent
+// (the pipe holding the run in the write of its first block), fails instead of ending
+// with its count of rows. It was dated long ago, so that the write in place gives it
+// another modification time however coarse the clock.
+TEST(PallixConversion, ADocumentChangedAfterItsCheckFails) {
+    TempDir dir;
+    std::string rows;
+    for (int i = 0; i < 20000; ++i)
+        rows += "<Row><Column01>row " + std::to_string(i) + std::string(100, 'v') + "</Column01></Row>\n";
+    const std::string content =
+        "<?xml version=\"1.0\"?>\n<CSVFile xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:noNamespaceSchemaLocation=\"" +
+        testing_support::sourceRoot() + "/schemas/CSVFile.xsd\">\n" + rows + "<!--x-->\n</CSVFile>\n";
+    const std::string path = dir / "in.xml";
+    writeFile(path, content);
+    const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), longAgo, 0), 0);
+    std::string written;
+    const RunResult r = testing_support::runIntoFifo(
+        PROGRAM_NAME, {path, dir / "out.pipe", "-v"}, dir / "out.pipe",
+        [&] {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            EXPECT_EQ(::pwrite(fd, "<Stray/>", 8, static_cast<off_t>(content.rfind("<!--x-->"))), 8);
+            ::close(fd);
+        },
+        written);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Error - The document " + path + " changed while it was read" + kAbnormal);
+    EXPECT_GE(written.size(), std::size_t{1} << 20) << "the change came while rows were sent";
+}
+
+}  // namespace
+
+namespace {
+
+// A signal while a long document is read ends the run there, not at its end: here no row
+// comes to look at it, and the elements around rows, each with the most attributes an
+// element may have, take long to parse.
+TEST(PallixConversion, ASignalWhileTheDocumentIsReadEndsTheRun) {
+    TempDir dir;
+    std::string element = "<Other";
+    for (int i = 0; i < 1000; ++i) element += " a" + std::to_string(i) + "=\"\"";
+    element += "/>\n";
+    std::string document = "<CSVFile>\n";
+    for (int i = 0; i < 1500; ++i) document += element;
+    writeFile(dir / "in.xml", document + "</CSVFile>\n");
+    RunOptions options;
+    options.setEnv["LC_ALL"] = "C";
+    // Once the output exists, the document is being read a second time, to be converted.
+    options.signal = SIGTERM;
+    options.signalWhenFile = dir / "out.csv";
+    options.signalAtBytes = 0;
+    RunResult r = runProgram(PROGRAM_NAME, {dir / "in.xml", dir / "out.csv"}, options);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Error - Interrupted by SIGTERM: the run ends after the last complete record" + kAbnormal);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(readFile(dir / "out.csv"), "");
 }
 
 }  // namespace

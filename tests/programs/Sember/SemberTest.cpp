@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
 // Sember end to end: rows of every document of a directory into one CSV file, in
 // name order, and the ways a document can fail.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../Caddow/CsvDescriptions.h"
+#include "support/FieldTextShapes.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -401,6 +405,50 @@ TEST_F(Sember, AFailingRowOfAWellFormedDocumentKeepsTheRowsBeforeIt) {
     EXPECT_EQ(output(), expected);
 }
 
+// A document past the limits of input documents fails as one that is not well formed:
+// nothing of it stays in the output, whether or not it is checked first. A row element
+// too large to read whole fails as a row that cannot be written: the rows before it stay.
+TEST_F(Sember, DocumentsPastTheLimitsOfInputDocuments) {
+    std::string attributes;
+    for (int i = 0; i < 1001; ++i) attributes += " a" + std::to_string(i) + "=\"\"";
+    std::string deep;
+    for (int i = 0; i < 255; ++i) deep = "<N>" + deep + "</N>";
+    std::string emptyFields;
+    for (int i = 0; i < 200000; ++i) emptyFields += "<Text/>";
+    const std::string before = row("p", "1", "t") + "\n" + row("p", "2", "t") + "\n";
+    struct Case {
+        std::string label;
+        std::string b;
+        std::string err;
+        bool printed;  // the document's path, and its rows before the fault, are in the output
+    };
+    const std::vector<Case> cases = {
+        {"attributes", document(before + "<Row" + attributes + "/>"),
+         "Error - More than 1000 attributes on one element\nLocation - " + in() + "/b.xml, line 4\n", false},
+        {"depth", document(before + "<Row><Text>" + deep + "</Text></Row>"),
+         "Error - Elements nested more than 256 deep\nLocation - " + in() + "/b.xml, line 4\n", false},
+        {"a row too large", document(before + "<Row>" + emptyFields + "</Row>"),
+         "Error - Record element larger than 16 MB in memory: Row\nLocation - " + in() + "/b.xml, line 4\n", true},
+    };
+    put("a.xml", document(row("p", "a", "first")));
+    for (const Case& c : cases) {
+        put("b.xml", c.b);
+        RunResult file = run();
+        EXPECT_EQ(file.exitCode, 1) << c.label;
+        EXPECT_EQ(file.err, c.err) << c.label;
+        EXPECT_EQ(file.out, "Processing document...\n" + in() + "/a.xml\n" + (c.printed ? in() + "/b.xml\n" : "") +
+                                "1 Documents Processed\nAbnormal Termination\n")
+            << c.label;
+        EXPECT_EQ(output(), "p,a,\"first\"\n" + std::string(c.printed ? "p,1,\"t\"\np,2,\"t\"\n" : "")) << c.label;
+
+        // Checked first, since a pipe cannot be cut back (the progress lines go to standard
+        // error then).
+        RunResult piped = testing_support::runProgram(PROGRAM_NAME, {in(), "/dev/stdout", dir_ / "d.xml"});
+        EXPECT_EQ(piped.exitCode, 1) << c.label;
+        EXPECT_NE(piped.err.find(c.err), std::string::npos) << c.label << "\n" << piped.err;
+    }
+}
+
 // A file at the output path that is there before the run and that the run would read as
 // one of its input documents, under any of its names, is refused before anything is
 // written. An output file the run creates in the input directory is not read, and a
@@ -455,6 +503,246 @@ TEST_F(Sember, TheOwnStandardOutputIsWrittenThroughWithTheLinesOnStandardError) 
             EXPECT_EQ(r.out, "p,a,\"first\"\np,b,\"second\"\n");
             EXPECT_EQ(r.err, "Processing document...\n" + in() + "/a.xml\n1 Documents Processed\nNormal completion\n");
         }
+    }
+}
+
+// Every text and CDATA piece of a field is its value; a field holding elements fails its
+// row, and so does an element no description names, whatever it holds.
+TEST_F(Sember, AFieldIsAllItsTextAndNeverHoldsElements) {
+    using Outcome = testing_support::FieldTextShape::Outcome;
+    for (const auto& shape : testing_support::fieldTextShapes()) {
+        SCOPED_TRACE(shape.what);
+        put("a.xml", document(row("p", "1", "first") + "<Row><Key>2</Key><Text>" + shape.content + "</Text></Row>"));
+        RunResult r = run();
+        switch (shape.outcome) {
+            case Outcome::Value:
+                EXPECT_EQ(r.exitCode, 0) << r.err;
+                EXPECT_EQ(output(), "p,1,\"first\"\n,2,\"" + std::string(shape.value) + "\"\n");
+                break;
+            case Outcome::Absent:
+                EXPECT_EQ(r.exitCode, 0) << r.err;
+                EXPECT_EQ(output(), "p,1,\"first\"\n,2\n");
+                break;
+            case Outcome::HoldsElement:
+                EXPECT_EQ(r.exitCode, 1);
+                EXPECT_EQ(withoutLocation(r.err),
+                          "Error - Field element Text of record Row holds elements; a field holds only text\n");
+                EXPECT_EQ(locationLines(r.err), std::vector<std::string>{"Location - " + in() + "/a.xml, line 2"});
+                EXPECT_EQ(output(), "p,1,\"first\"\n");
+                break;
+        }
+    }
+    for (const std::string unknown : {"<Other>x</Other>", "<Other><b>x</b></Other>"}) {
+        put("a.xml", document("<Row><Key>1</Key>" + unknown + "</Row>"));
+        RunResult r = run();
+        EXPECT_EQ(r.exitCode, 1) << unknown;
+        EXPECT_EQ(withoutLocation(r.err), "Other Field Element not in Record Grammar for Row\n") << unknown;
+    }
+}
+
+// Columns of one case name and one value, both quoted as DelimitText says.
+std::string twoColumns(const std::string& delimitText) {
+    return "<ColumnDescription FieldNumber=\"1\" ElementName=\"Case\" DataType=\"AN\" DelimitText=\"" + delimitText +
+           "\"/><ColumnDescription FieldNumber=\"2\" ElementName=\"Value\" DataType=\"AN\" DelimitText=\"" +
+           delimitText + "\"/>";
+}
+
+// The values of every Column02 element of a Row/Column document, as XML text.
+std::vector<std::string> secondColumns(const std::string& document) {
+    std::vector<std::string> values;
+    for (std::size_t at = document.find("<Column02>"); at != std::string::npos; at = document.find("<Column02>", at)) {
+        at += 10;
+        values.push_back(document.substr(at, document.find("</Column02>", at) - at));
+    }
+    return values;
+}
+
+// DelimitText "minimal": a value goes inside text delimiters only when it holds the column
+// delimiter, the text delimiter, the record terminator or a line end, or begins or ends
+// with a blank. Caddow reads the file as it reads the one quoted throughout, and
+// Quorrel gives back every value as it was, blanks included.
+TEST_F(Sember, MinimalQuotingQuotesOnlyValuesThatNeedIt) {
+    struct Case {
+        const char* name;
+        std::string xml;      // the value as element text
+        std::string written;  // the value as written
+        std::string caddow;   // the value Caddow reads back (text cells lose outer blanks)
+        std::string quorrel;  // the value Quorrel reads back, as XML text
+    };
+    const std::vector<Case> cases = {
+        {"none", "plain text", "plain text", "plain text", "plain text"},
+        {"delimiter", "a,b", "\"a,b\"", "a,b", "a,b"},
+        {"text delimiter", "say \"hi\"", "\"say \"\"hi\"\"\"", "say \"hi\"", "say \"hi\""},
+        {"carriage return", "cr&#13;here", "\"cr\rhere\"", "cr&#13;here", "cr&#13;here"},
+        {"line feed", "two&#10;lines", "\"two\nlines\"", "two\nlines", "two\nlines"},
+        {"leading blank", " lead", "\" lead\"", "lead", " lead"},
+        {"trailing blank", "trail ", "\"trail \"", "trail", "trail "},
+        {"tab at the end", "tab&#9;", "\"tab\t\"", "tab", "tab\t"},
+    };
+    std::string rows;
+    std::string expected;
+    for (const Case& c : cases) {
+        rows += std::string("<Row><Case>") + c.name + "</Case><Value>" + c.xml + "</Value></Row>";
+        expected += std::string(c.name) + "," + c.written + "\r\n";
+    }
+    put("a.xml", document(rows));
+    const std::string csvPath = dir_ / "out.csv";
+    std::string documents[2];
+    for (const std::string delimitText : {"minimal", "true"}) {
+        SCOPED_TRACE(delimitText);
+        DescriptionOptions options{.terminator = "W"};
+        options.columns = twoColumns(delimitText);
+        const RunResult r = run(options);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        if (delimitText == "minimal") {
+            EXPECT_EQ(output(), expected);
+            // Quorrel, which keeps blanks, reads each value back as it was.
+            testing_support::RunOptions quorrelOptions;
+            quorrelOptions.setEnv = {{"TAVSCHEMAS", "/schemas/"}, {"LC_ALL", "C"}};
+            const RunResult quorrel =
+                testing_support::runProgram("Quorrel", {csvPath, dir_ / "rows.xml"}, quorrelOptions);
+            ASSERT_EQ(quorrel.exitCode, 0) << quorrel.err;
+            std::vector<std::string> wanted;
+            for (const Case& c : cases) wanted.push_back(c.quorrel);
+            EXPECT_EQ(secondColumns(readFile(dir_ / "rows.xml")), wanted);
+        }
+        fs::remove_all(dir_.path() / "xml");
+        fs::create_directory(dir_.path() / "xml");
+        const RunResult caddow = testing_support::runProgram("Caddow", {csvPath, dir_ / "xml", dir_ / "d.xml"});
+        ASSERT_EQ(caddow.exitCode, 0) << caddow.err;
+        documents[delimitText == "minimal" ? 0 : 1] = readFile(dir_ / "xml/Root.xml");
+    }
+    EXPECT_EQ(documents[0], documents[1]);
+    std::string values;
+    for (const Case& c : cases)
+        values += std::string("<Row><Case>") + c.name + "</Case><Value>" + c.caddow + "</Value></Row>";
+    EXPECT_NE(documents[0].find("<Root>" + values + "</Root>"), std::string::npos) << documents[0];
+}
+
+TEST_F(Sember, MinimalQuotingKnowsTheDescribedDelimitersAndTheHeader) {
+    // A record terminator that is no line end, another column delimiter and text delimiter.
+    DescriptionOptions options{.terminator = "7C", .columnDelimiter = ";", .textDelimiter = "'", .headerRecords = "1"};
+    options.columns =
+        "<ColumnDescription FieldNumber=\"1\" ElementName=\"Case\" ColumnName=\"Case; name\" DataType=\"AN\" "
+        "DelimitText=\"minimal\"/><ColumnDescription FieldNumber=\"2\" ElementName=\"Value\" DataType=\"AN\" "
+        "DelimitText=\"minimal\"/>";
+    put("a.xml", document("<Row><Case>a</Case><Value>x|y</Value></Row><Row><Case>b</Case><Value>it's</Value></Row>"
+                          "<Row><Case>c</Case><Value>a,\"b\"</Value></Row>"));
+    const RunResult r = run(options);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(output(), "'Case; name';Value|a;'x|y'|b;'it''s'|c;a,\"b\"|");
+    fs::create_directory(dir_.path() / "xml");
+    const RunResult caddow = testing_support::runProgram("Caddow", {dir_ / "out.csv", dir_ / "xml", dir_ / "d.xml"});
+    ASSERT_EQ(caddow.exitCode, 0) << caddow.err;
+    EXPECT_NE(readFile(dir_ / "xml/Root.xml")
+                  .find("<Row><Case>a</Case><Value>x|y</Value></Row><Row><Case>b</Case><Value>it's</Value></Row>"
+                        "<Row><Case>c</Case><Value>a,\"b\"</Value></Row>"),
+              std::string::npos);
+}
+
+// ByteOrderMark "true": the file starts with the UTF-8 byte-order mark, before the header
+// line; Caddow skips it on the way back. A file in another code page gets no such mark:
+// the run stops before the output is opened.
+TEST_F(Sember, AByteOrderMarkStartsTheFileWhenTheDescriptionAsksForOne) {
+    put("a.xml", document(row("Bj\xC3\xB6rk", "1", "Zo\xC3\xAB")));
+    testing_support::RunOptions utf8;
+    utf8.setEnv = {{"LC_ALL", "C.UTF-8"}};
+    const auto runIn = [&](const testing_support::RunOptions& locale, const DescriptionOptions& options) {
+        writeFile(dir_ / "d.xml", csv_test::descriptionText(options));
+        return testing_support::runProgram(PROGRAM_NAME, {in(), dir_ / "out.csv", dir_ / "d.xml"}, locale);
+    };
+    struct Case {
+        std::string setting;
+        std::string headerRecords;
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {"true", "",
+         "\xEF\xBB\xBF"
+         "Bj\xC3\xB6rk,1,\"Zo\xC3\xAB\"\n"},
+        {"true", "1",
+         "\xEF\xBB\xBF"
+         "Partner,Key,\"Text\"\nBj\xC3\xB6rk,1,\"Zo\xC3\xAB\"\n"},
+        {"false", "", "Bj\xC3\xB6rk,1,\"Zo\xC3\xAB\"\n"},
+        {"", "", "Bj\xC3\xB6rk,1,\"Zo\xC3\xAB\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting + "/" + c.headerRecords);
+        const RunResult r = runIn(utf8, {.headerRecords = c.headerRecords, .byteOrderMark = c.setting});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(output(), c.written);
+    }
+    fs::create_directory(dir_.path() / "xml");
+    const RunResult caddow =
+        testing_support::runProgram("Caddow", {dir_ / "out.csv", dir_ / "xml", dir_ / "d.xml"}, utf8);
+    ASSERT_EQ(caddow.exitCode, 0) << caddow.err;
+    EXPECT_NE(readFile(dir_ / "xml/Root.xml").find("<Row><Partner>Bj\xC3\xB6rk</Partner>"), std::string::npos);
+
+    fs::remove(dir_.path() / "out.csv");
+    testing_support::RunOptions latin1;
+    latin1.setEnv = {{"LC_ALL", "C"}};
+    const RunResult refused = runIn(latin1, {.byteOrderMark = "true"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err,
+              "Error - ByteOrderMark names UTF-8, but the CSV file is written in the code page ISO-8859-1\n");
+    EXPECT_FALSE(fs::exists(dir_.path() / "out.csv"));
+}
+
+}  // namespace
+
+namespace {
+
+// Into a pipe every document is checked before it is converted. One changed after its
+// check, while its rows are being sent (made not valid with "-v", or not well formed),
+// fails, where it used to end with "Normal completion", or with a parse error that blamed
+// the document for the change. The pipe holds the run in the write of its first block
+// while the document is written in place, its length kept; it was dated long ago, so that
+// the write gives it another modification time however coarse the clock.
+TEST_F(Sember, ADocumentChangedAfterItsCheckFailsIntoAPipe) {
+    writeFile(dir_ / "Root.xsd", csv_test::instanceSchema());
+    writeFile(dir_ / "d.xml", csv_test::descriptionText({}));
+    std::string rows;
+    const std::string key(100, 'k');
+    for (int i = 0; i < 20000; ++i) rows += row("p", key + std::to_string(i), "t") + "\n";
+    const std::string last = "<Row><Partner>p</Partner><Text>ab</Text>    </Row>\n</Root>\n";
+    const std::string content =
+        "<?xml version=\"1.0\"?>\n<Root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:noNamespaceSchemaLocation=\"../Root.xsd\">\n" +
+        rows + last;
+    struct Case {
+        std::string label;
+        std::vector<std::string> options;
+        std::string from;
+        std::string to;
+    };
+    const std::vector<Case> cases = {
+        {"made not valid", {"-v"}, "<Text>ab</Text>    ", "<Text>abcdef</Text>"},
+        {"made not well formed", {}, "</Root>", "</Rooo>"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.from.size(), c.to.size());
+        const std::string path = dir_ / "in/a.xml";
+        put("a.xml", content);
+        const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), longAgo, 0), 0);
+        const std::string fifo = dir_ / "out.pipe";
+        fs::remove(fifo);
+        std::vector<std::string> args = {in(), fifo, dir_ / "d.xml"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        std::string written;
+        const RunResult r = testing_support::runIntoFifo(
+            PROGRAM_NAME, args, fifo,
+            [&] {
+                const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+                const auto at = static_cast<off_t>(content.rfind(c.from));
+                EXPECT_EQ(::pwrite(fd, c.to.data(), c.to.size(), at), static_cast<ssize_t>(c.to.size()));
+                ::close(fd);
+            },
+            written);
+        EXPECT_EQ(r.exitCode, 1) << c.label;
+        EXPECT_EQ(r.err, "Error - The document " + path + " changed while it was read\n") << c.label;
+        EXPECT_EQ(r.out, "Processing document...\n0 Documents Processed\nAbnormal Termination\n") << c.label;
+        EXPECT_GE(written.size(), std::size_t{1} << 20) << c.label << ": the change came while rows were sent";
     }
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FieldTextShapes.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -444,6 +445,93 @@ TEST(Toskel, TheOwnStandardOutputIsWrittenThroughWithTheLinesOnStandardError) {
         EXPECT_EQ(r.out, kOrder1Records);
         EXPECT_EQ(r.err, "Processing document...\n" + (run.dir() / "in/doc1.xml") +
                              "\n1 Documents Processed\nNormal completion\n");
+    }
+}
+
+// Every text and CDATA piece of a field is its value; a field holding elements fails its
+// record, and so does an element no description names, whatever it holds.
+TEST(Toskel, AFieldIsAllItsTextAndNeverHoldsElements) {
+    using Outcome = testing_support::FieldTextShape::Outcome;
+    const std::string document = readFile(fixture("order1.xml"));
+    const auto withNote = [&](const std::string& note) {
+        std::string text = document;
+        text.replace(text.find("<Text>first</Text>"), 18, note);
+        return text;
+    };
+    const std::string before = "ORDAC0120240115\nITMWIDGET0001250\n";
+    const std::string after = "ITMBOLT  0000005\nTOT000001255\n";
+    for (const auto& shape : testing_support::fieldTextShapes()) {
+        SCOPED_TRACE(shape.what);
+        ToskelRun run({withNote("<Text>" + std::string(shape.content) + "</Text>")});
+        const RunResult result = run();
+        if (shape.outcome == Outcome::HoldsElement) {
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(withoutLocation(result.err),
+                      "Error - Field element Text of record Note holds elements; a field holds only text\n");
+            EXPECT_EQ(locationLines(result.err),
+                      std::vector<std::string>{"Location - " + (run.dir() / "in/doc1.xml") + ", line 6"});
+            EXPECT_EQ(run.output(), before);
+            continue;
+        }
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        std::string text = shape.value;
+        text.resize(10, ' ');
+        EXPECT_EQ(run.output(), before + "NTE" + text + "\n" + after);
+    }
+    for (const std::string unknown : {"<Other>x</Other>", "<Other><b>x</b></Other>"}) {
+        ToskelRun run({withNote(unknown)});
+        const RunResult result = run();
+        EXPECT_EQ(result.exitCode, 1) << unknown;
+        EXPECT_EQ(withoutLocation(result.err), "Other Field Element not in Record Grammar for Note\n") << unknown;
+        EXPECT_EQ(run.output(), before) << unknown;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// With "-v", a document is validated by the pass that converts it where the output is a
+// regular file: one found not valid near its end, after more records than the output
+// buffer holds (and after a record that cannot be written), leaves none of them, and
+// fails with the report a run into a pipe gives, which checks it first. The records of the
+// document before it stay.
+TEST(Toskel, WithValidationNothingOfADocumentFoundNotValidStays) {
+    const std::string schemaNamed =
+        "<Order xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:noNamespaceSchemaLocation=\"../Orders.xsd\">";
+    const auto named = [&](std::string document) { return document.replace(document.find("<Order>"), 7, schemaNamed); };
+    std::string items;
+    for (int i = 0; i < 80000; ++i)
+        items += "<Item><Line><Product>SCREW</Product><Amount>1.25</Amount></Line></Item>\n";
+    const std::string head = "<Head><Partner>AC01</Partner><Date>2024-01-15</Date></Head>\n";
+    const std::string cannotBeWritten =
+        "<Item><Line><Product>SCREW</Product><Amount>123456789</Amount></Line></Item>\n";
+    const std::string notValid = "<Item a=\"1\"><Line><Product>SCREW</Product></Line></Item>\n";
+    for (const std::string& body : {head + items + notValid, head + cannotBeWritten + items + notValid}) {
+        const std::string document = named(order(body));
+        ToskelRun run({named(readFile(fixture("order1.xml"))), document});
+        fs::copy_file(sourceRoot() + "/tests/programs/Lirran/fixtures/Orders.xsd", run.dir() / "Orders.xsd");
+        const RunResult file =
+            runProgram(PROGRAM_NAME, {run.dir() / "in", run.dir() / "out.dat", run.dir() / "Orders.xml", "-v"});
+        EXPECT_EQ(file.exitCode, 1);
+        EXPECT_EQ(file.err.rfind("Validation Error\n\nReason : \n", 0), 0u) << file.err.substr(0, 300);
+        const std::string before = document.substr(0, document.find("<Item a="));
+        const auto line = 1 + std::count(before.begin(), before.end(), '\n');
+        EXPECT_EQ(locationLines(file.err), std::vector<std::string>{"Location - " + (run.dir() / "in/doc2.xml") +
+                                                                    ", line " + std::to_string(line)});
+        EXPECT_EQ(file.out, "Processing document...\n" + (run.dir() / "in/doc1.xml") +
+                                "\n1 Documents Processed\nAbnormal Termination\n");
+        EXPECT_EQ(run.output(), kOrder1Records);
+
+        const RunResult piped =
+            runProgram(PROGRAM_NAME, {run.dir() / "in", "/dev/stdout", run.dir() / "Orders.xml", "-v"});
+        EXPECT_EQ(piped.exitCode, 1);
+        // Into the run's own standard output, the progress and closing lines go to
+        // standard error, around the same report.
+        EXPECT_EQ(piped.err, "Processing document...\n" + (run.dir() / "in/doc1.xml") + "\n" + file.err +
+                                 "1 Documents Processed\nAbnormal Termination\n");
+        EXPECT_EQ(piped.out, kOrder1Records) << "no record of the document not valid";
     }
 }
 

@@ -462,3 +462,415 @@ TEST(VastrinConversion, DescriptionDirectoryIsAPrefixAndDescriptionsAreReloadedO
 }
 
 }  // namespace
+
+namespace {
+
+// A control segment that is missing keeps its message; the location line after it says
+// what stands where it was expected: a stray segment, the rest of a segment terminator
+// of more than one byte (shown byte by byte), an empty segment, or the end of the input.
+TEST(VastrinConversion, WhereAControlSegmentIsMissingTheLocationSaysWhatStandsThere) {
+    const std::string gs = "GS*PO*ACME*BUYER*20240314*0915*1001*X*004010";
+    const std::string missing = "Error - invalid interchange, missing required control segments: ";
+    // The header of isa() ended by the two bytes of a UTF-8 NOT SIGN in place of ~.
+    const std::string twoByteIsa = isa().substr(0, 105) + "\xC2\xAC";
+    struct Case {
+        std::string name;
+        std::string input;
+        std::string missing;
+        std::string segment;  // the one the location names
+        std::size_t offset;
+        std::string there;
+    };
+    const std::vector<Case> cases = {
+        {"two-byte terminator", twoByteIsa + gs + "\xC2\xAC" + "IEA*0*000000001\xC2\xAC", "IEA", "2", 106,
+         "found \\xACGS*PO*ACME*BUYER*20240314*0915*1001*X*004010"},
+        {"unknown segment after the ISA", isa() + "XYZ*1~\n" + gs + "~\n", "IEA", "2", 107, "found XYZ*1"},
+        {"unknown segment after the GS", isa() + gs + "~\nXYZ*1~\n", "GE", "3", 153, "found XYZ*1"},
+        {"a long segment, cut", isa() + "N1*" + std::string(100, 'A') + "~\n", "IEA", "2", 107,
+         "found N1*" + std::string(57, 'A') + "..."},
+        {"an empty segment", isa() + "~\n", "GS", "2", 107, "an empty segment stands there"},
+        {"the end of the input", isa(), "GS", "2", 107, "the input ends there"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VastrinRun run(c.input);
+        RunResult r = run();
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, missing + c.missing + "\nLocation - " + run.input() + ", segment " + c.segment +
+                             " at byte offset " + std::to_string(c.offset) + " (" + c.there + ")\n");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string replacedAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::vector<std::string> linesStartingWith(const std::string& text, const std::string& start) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end - at);
+        if (line.rfind(start, 0) == 0) lines.push_back(line);
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return lines;
+}
+
+const std::string kTrailingWarning =
+    "Warning - Separators that stand for no value at the end of this segment or of one of its composites are "
+    "dropped\n";
+
+// Each departure that -t reads as the sender meant it: without -t the run ends (or, for a
+// repetition separator, keeps it in the value) as it always did; with -t the document is
+// the one of the interchange without the departure, with a warning and its location.
+TEST(VastrinTolerance, EachDepartureWithAndWithoutTolerance) {
+    const std::string clean = interchange({group({Set{"0001", kOrder}})});
+    const std::string unpaddedIsa = "ISA*00**00**ZZ*ACME*ZZ*BUYER*240314*0915*U*00401*000000001*0*T*>~\n";
+    std::string indented = replacedAll(clean, "~\n", "~\n\t ");
+    indented.resize(indented.size() - 2);
+    struct Case {
+        std::string name;
+        std::string input;
+        std::string strictErr;  // the first line without -t ("" for a run that succeeds)
+        std::string warnings;   // with -t, the location lines left out
+        std::size_t shown;      // the warnings shown, each with a location line
+    };
+    const std::vector<Case> cases = {
+        {"trailing element separators", replaced(clean, "N1*BT*ACME~", "N1*BT*ACME**~"), "Error parsing EDI segment: ",
+         kTrailingWarning +
+             "Warning - Read with -t: 1 segments or composites ended with separators that stand for no value\n",
+         1},
+        {"trailing component separators", replaced(clean, "19>EAST~", "19>EAST>>~"),
+         "4 3  Field not in Record Grammar for REF",
+         kTrailingWarning +
+             "Warning - Read with -t: 1 segments or composites ended with separators that stand for no value\n",
+         1},
+        {"a composite ended by separators inside the segment", replaced(clean, "19>EAST~", "19>EAST>*~"),
+         "4 3  Field not in Record Grammar for REF",
+         kTrailingWarning +
+             "Warning - Read with -t: 1 segments or composites ended with separators that stand for no value\n",
+         1},
+        {"an interchange header not padded", replaced(clean, isa(), unpaddedIsa),
+         "Error - Interchange header is not in its fixed layout of 106 characters: character 8 should not be the "
+         "element "
+         "separator *",
+         "Warning - The interchange header is not in its fixed layout of 106 characters: its " +
+             std::to_string(unpaddedIsa.size() - 1) +
+             " characters are taken element by element at the separator *\n"
+             "Warning - Read with -t: 1 interchange headers were not in their fixed layout\n",
+         1},
+        {"blanks and tabs after terminators", indented, "Error - no segment tag in input segment: ",
+         // The first after the ISA, the first in the transaction set (after BEG).
+         "Warning - Blanks or tabs after the terminator of this segment are passed over\n"
+         "Warning - Blanks or tabs after the terminator of this segment are passed over\n"
+         "Warning - Read with -t: 14 segment terminators were followed by blanks or tabs\n",
+         2},
+        {"text before the interchange header", "Transmission 42 of the day\r\n" + clean,
+         "Error - Not an interchange header segment for X12",
+         "Warning - The 28 bytes before the interchange header are passed over\n"
+         "Warning - Read with -t: 1 inputs began with text before the interchange header\n",
+         1},
+        {"an empty segment", replaced(clean, "N3*1 MAIN ST~\n", "N3*1 MAIN ST~\n~\n"),
+         "Error - no segment tag in input segment: ",
+         "Warning - An empty segment (a segment terminator right after another) is passed over\n"
+         "Warning - Read with -t: 1 empty segments were passed over\n",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VastrinRun strict(c.input);
+        RunResult s = strict();
+        EXPECT_EQ(s.exitCode, 1);
+        EXPECT_EQ(s.err.substr(0, s.err.find('\n')), c.strictErr);
+        EXPECT_TRUE(endsAbnormally(s));
+
+        VastrinRun tolerant(c.input);
+        RunResult t = tolerant({"-t"});
+        ASSERT_EQ(t.exitCode, 0) << t.err;
+        EXPECT_EQ(withoutLocation(t.err), c.warnings);
+        EXPECT_EQ(locationLines(t.err).size(), c.shown);
+        EXPECT_EQ(tolerant.body("ACMEPO/TS8500001.xml"), kOrderDocument);
+        EXPECT_EQ(tolerant.body("FA_Out/ACME-PO.xml"), acknowledgment("PO", "1001", "1", "1"));
+    }
+}
+
+TEST(VastrinTolerance, ValuesStayTheSendersAndWarningsSayWhere) {
+    // The values of an unpadded header are taken as they stand (an empty one stays empty).
+    VastrinRun unpadded(replaced(interchange({group({Set{"0001", kOrder}})}), isa(),
+                                 "ISA*00**00**ZZ*ACME*ZZ*BUYER*240314*0915*U*00401*000000001*0*T*>~\n"));
+    RunResult u = unpadded({"-t"});
+    ASSERT_EQ(u.exitCode, 0) << u.err;
+    EXPECT_EQ(u.out.rfind("** Processing X12 Interchange ** \n    Sender ID:         ACME\n"
+                          "    Receiver ID:       BUYER\n    Date:              240314\n",
+                          0),
+              0u);
+    EXPECT_EQ(locationLines(u.err),
+              std::vector<std::string>{"Location - " + unpadded.input() + ", segment 1 at byte offset 0"});
+
+    // A trailing repetition separator (ISA11 of a 5010 header) is no part of the value;
+    // without -t it stays in it, as before.
+    const std::string withRepetition =
+        replaced(replaced(interchange({group({Set{"0001", kOrder}})}), "*U*00401*", "*^*00501*"), "N3*1 MAIN ST~",
+                 "N3*1 MAIN ST^~");
+    VastrinRun strict(withRepetition);
+    ASSERT_EQ(strict().exitCode, 0);
+    EXPECT_NE(strict.body("ACMEPO/TS8500001.xml").find("<N301>1 MAIN ST^</N301>"), std::string::npos);
+    VastrinRun tolerant(withRepetition);
+    RunResult t = tolerant({"-t"});
+    ASSERT_EQ(t.exitCode, 0) << t.err;
+    EXPECT_EQ(tolerant.body("ACMEPO/TS8500001.xml"), kOrderDocument);
+    // The N3 is segment 7 of the interchange: ISA, GS, ST, BEG, REF, N1, N3.
+    const std::size_t n3 = withRepetition.find("N3*");
+    EXPECT_EQ(locationLines(t.err), std::vector<std::string>{"Location - " + tolerant.input() +
+                                                             ", segment 7 at byte offset " + std::to_string(n3)});
+
+    // An empty segment is not counted: SE01 agrees, and the next segment keeps its number.
+    VastrinRun empty(replaced(interchange({group({Set{"0001", kOrder}})}), "N3*1 MAIN ST~\n", "N3*1 MAIN ST~~\n"));
+    RunResult e = empty({"-t"});
+    ASSERT_EQ(e.exitCode, 0) << e.err;
+    EXPECT_EQ(locationLines(e.err), std::vector<std::string>{"Location - " + empty.input() +
+                                                             ", segment 8 at byte offset " + std::to_string(n3 + 13)});
+}
+
+TEST(VastrinTolerance, OneWarningOfAKindPerTransactionSetThenTheCount) {
+    Set first{"0001", {"BEG*00*SA*PO-1**20240314*", "N1*ST*ACME DC**", "PO1**1*EA*"}};
+    Set second{"0002", {"BEG*00*SA*PO-2**20240315**", "PO1**1*EA"}};
+    VastrinRun run(interchange({group({first, second})}));
+    RunResult r = run({"-t"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(withoutLocation(r.err),
+              kTrailingWarning + kTrailingWarning +
+                  "Warning - Read with -t: 4 segments or composites ended with separators that stand for no value\n");
+    const std::string text = interchange({group({first, second})});
+    EXPECT_EQ(locationLines(r.err),
+              (std::vector<std::string>{"Location - " + run.input() + ", segment 4 at byte offset " +
+                                            std::to_string(text.find("BEG*00*SA*PO-1")),
+                                        "Location - " + run.input() + ", segment 9 at byte offset " +
+                                            std::to_string(text.find("BEG*00*SA*PO-2"))}));
+}
+
+}  // namespace
+
+namespace {
+
+std::string ak2(const std::string& st01, const std::string& st02) {
+    return "<AK2><AK201>" + st01 + "</AK201><AK202>" + st02 + "</AK202></AK2>";
+}
+
+std::string ak3(const std::string& tag, const std::string& position, const std::string& code) {
+    return "<AK3><AK301>" + tag + "</AK301><AK302>" + position + "</AK302><AK304>" + code + "</AK304></AK3>";
+}
+
+std::string ak5(const std::string& status, const std::string& code = "") {
+    return "<AK5><AK501>" + status + "</AK501>" + (code.empty() ? "" : "<AK502>" + code + "</AK502>") + "</AK5>";
+}
+
+const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+// A group of ten transaction sets: two accepted (one with a wrong SE01), and one rejected
+// for each cause the acknowledgment names.
+struct Batch {
+    std::string input;
+    Batch() {
+        Set invoice{"0007", {"BEG*00*SA*IN-7**20240314"}, "810"};
+        input = interchange({group({
+            Set{"0001", kOrder}, Set{"0002", {"BEG*00*SA*PO-2**20240314", "XYZ*1"}},  // in no description
+            Set{"0003", {"PO1*1*12*EA*4.75", "BEG*00*SA*PO-3**20240314"}},            // BEG out of its place
+            Set{"0004", {"BEG*00*SA*PO-4**2024031"}},                                 // no date
+            Set{"0005", {"BEG*00*SA*PO-5**20240314*X"}},                              // too many elements
+            Set{"0006", {"BEG*00*SA*PO>6**20240314"}},                                // a component separator
+            invoice,                                                                  // no description
+            Set{"0001", {"BEG*00*SA*PO-8**20240314"}},                                // its document was written
+            Set{"0009", {"BEG*00*SA*PO-9**20240314", "REF*DP*118**19>EAST"}},
+            Set{"0010", {"REF*DP*118**19>EAST>X"}},  // too many components
+        })});
+        input = replaced(input, "SE*4*0009", "SE*9*0009");
+    }
+};
+
+const std::string kBatchAcknowledgment =
+    kDeclaration + "<TS997><AK1><AK101>PO</AK101><AK102>1001</AK102></AK1>" + ak2("850", "0001") + ak5("A") +
+    ak2("850", "0002") + ak3("XYZ", "3", "6") + ak5("R", "5") + ak2("850", "0003") + ak3("BEG", "3", "2") +
+    ak5("R", "5") + ak2("850", "0004") + ak3("BEG", "2", "8") +
+    "<AK4><AK401><AK401-01>5</AK401-01></AK401><AK403>8</AK403><AK404>2024031</AK404></AK4>" + ak5("R", "5") +
+    ak2("850", "0005") + ak3("BEG", "2", "8") +
+    "<AK4><AK401><AK401-01>6</AK401-01></AK401><AK403>3</AK403><AK404>X</AK404></AK4>" + ak5("R", "5") +
+    ak2("850", "0006") + ak3("BEG", "2", "8") +
+    "<AK4><AK401><AK401-01>3</AK401-01></AK401><AK403>6</AK403><AK404>PO&gt;6</AK404></AK4>" + ak5("R", "5") +
+    ak2("810", "0007") + ak5("R", "1") + ak2("850", "0001") + ak5("R", "23") + ak2("850", "0009") + ak5("E", "4") +
+    ak2("850", "0010") + ak3("REF", "2", "8") +
+    "<AK4><AK401><AK401-01>4</AK401-01><AK401-02>3</AK401-02></AK401><AK403>3</AK403><AK404>X</AK404></AK4>" +
+    ak5("R", "5") + "<AK9><AK901>P</AK901><AK902>10</AK902><AK903>10</AK903><AK904>2</AK904></AK9></TS997>\n";
+
+TEST(VastrinKeepGoing, EachRejectedSetIsReportedAndTheRestAreConverted) {
+    VastrinRun run(Batch().input);
+    RunResult r = run({"-k"});
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_EQ(r.out.substr(r.out.size() - 18), "Normal completion\n");
+    EXPECT_EQ(run.body("FA_Out/ACME-PO.xml"), kBatchAcknowledgment);
+    EXPECT_EQ(run.files(),
+              (std::vector<std::string>{"ACMEPO/TS8500001.xml", "ACMEPO/TS8500009.xml", "FA_Out/ACME-PO.xml"}));
+    EXPECT_EQ(run.body("ACMEPO/TS8500001.xml"), kOrderDocument);
+    // Each set's errors as without -k, then the rejection and the set's location.
+    EXPECT_EQ(linesStartingWith(r.err, "Rejected - "),
+              (std::vector<std::string>{
+                  "Rejected - transaction set 0002 of group 1001", "Rejected - transaction set 0003 of group 1001",
+                  "Rejected - transaction set 0004 of group 1001", "Rejected - transaction set 0005 of group 1001",
+                  "Rejected - transaction set 0006 of group 1001", "Rejected - transaction set 0007 of group 1001",
+                  "Rejected - transaction set 0001 of group 1001", "Rejected - transaction set 0010 of group 1001"}));
+    const std::string text = Batch().input;
+    const std::string rejection = "Record or Group Element not in Document Grammar: XYZ\nLocation - " + run.input() +
+                                  ", segment 16 at byte offset " + std::to_string(text.find("XYZ*1")) +
+                                  "\nRejected - transaction set 0002 of group 1001\nLocation - " + run.input() +
+                                  ", segment 14 at byte offset " + std::to_string(text.find("ST*850*0002")) + "\n";
+    EXPECT_NE(r.err.find(rejection), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Warning - SE01 is 9 but 4 segments were counted\n"), std::string::npos);
+
+    // The same as a 999.
+    VastrinRun as999(Batch().input);
+    RunResult n = as999({"-k", "-999"});
+    EXPECT_EQ(n.exitCode, 2);
+    std::string expected = replacedAll(kBatchAcknowledgment, "TS997", "TS999");
+    for (const std::string segment : {"AK3", "AK4", "AK5"})
+        expected = replacedAll(expected, segment, "IK" + segment.substr(2));
+    EXPECT_EQ(as999.body("FA_Out/ACME-PO.xml"), expected);
+    EXPECT_EQ(expected.rfind(kDeclaration + "<TS999><AK1><AK101>PO</AK101>", 0), 0u);
+    EXPECT_NE(expected.find("<AK2><AK201>850</AK201><AK202>0002</AK202></AK2><IK3><IK301>XYZ</IK301>"),
+              std::string::npos);
+
+    // Without -k the first failure ends the run, as it always did.
+    VastrinRun strict(Batch().input);
+    RunResult s = strict();
+    EXPECT_TRUE(endsAbnormally(s));
+    EXPECT_EQ(withoutLocation(s.err), "Record or Group Element not in Document Grammar: XYZ\n");
+    EXPECT_EQ(strict.files(), std::vector<std::string>{"ACMEPO/TS8500001.xml"});
+}
+
+TEST(VastrinKeepGoing, TheGroupsCodesAndTheExitStatus) {
+    struct Case {
+        std::string name;
+        std::string input;
+        std::vector<std::string> options;
+        int exitCode;
+        std::string ak9;
+    };
+    const std::string one = interchange({group({Set{"0001", kOrder}})});
+    const std::string rejected = interchange({group({Set{"0001", {"XYZ*1"}}, Set{"0002", {"XYZ*2"}}})});
+    const std::string invalid =
+        interchange({group({Set{"0001", kOrder}, Set{"0002", {"BEG*99*SA*PO-2**20240315", "PO1**1*EA"}}})});
+    const std::vector<Case> cases = {
+        {"all accepted",
+         one,
+         {"-k"},
+         0,
+         ak2("850", "0001") + ak5("A") + "<AK9><AK901>A</AK901><AK902>1</AK902><AK903>1</AK903><AK904>1</AK904></AK9>"},
+        {"GE01 and GE02 disagree",
+         replaced(one, "GE*1*1001", "GE*3*1009"),
+         {"-k"},
+         0,
+         ak2("850", "0001") + ak5("A") +
+             "<AK9><AK901>E</AK901><AK902>3</AK902><AK903>1</AK903><AK904>1</AK904><AK905>5</AK905>"
+             "<AK906>4</AK906></AK9>"},
+        {"SE02 disagrees",
+         replaced(one, "SE*11*0001", "SE*11*0002"),
+         {"-k"},
+         0,
+         ak2("850", "0001") + ak5("E", "3") +
+             "<AK9><AK901>E</AK901><AK902>1</AK902><AK903>1</AK903><AK904>1</AK904></AK9>"},
+        {"all rejected",
+         rejected,
+         {"-k"},
+         2,
+         ak2("850", "0001") + ak3("XYZ", "2", "6") + ak5("R", "5") + ak2("850", "0002") + ak3("XYZ", "2", "6") +
+             ak5("R", "5") + "<AK9><AK901>R</AK901><AK902>2</AK902><AK903>2</AK903><AK904>0</AK904></AK9>"},
+        {"an invalid document",
+         invalid,
+         {"-k", "-v"},
+         2,
+         ak2("850", "0001") + ak5("A") + ak2("850", "0002") + ak5("R", "5") +
+             "<AK9><AK901>P</AK901><AK902>2</AK902><AK903>2</AK903><AK904>1</AK904></AK9>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VastrinRun run(c.input);
+        RunResult r = run(c.options);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_EQ(run.body("FA_Out/ACME-PO.xml"),
+                  kDeclaration + "<TS997><AK1><AK101>PO</AK101><AK102>1001</AK102></AK1>" + c.ak9 + "</TS997>\n");
+    }
+}
+
+TEST(VastrinKeepGoing, AnEnvelopeErrorStillEndsTheRun) {
+    // A transaction set without its SE: the GE stands where its segments go on.
+    const std::string gs = "GS*PO*ACME*BUYER*20240314*0915*1001*X*004010~\n";
+    VastrinRun run(isa() + gs + "ST*850*0001~\nXYZ*1~\nGE*1*1001~\nIEA*1*000000001~\n");
+    RunResult r = run({"-k"});
+    EXPECT_TRUE(endsAbnormally(r));
+    EXPECT_EQ(withoutLocation(r.err),
+              "Record or Group Element not in Document Grammar: XYZ\nRejected - transaction set 0001 of group 1001\n"
+              "Error - invalid interchange, missing required control segments: No SE segment\n");
+    EXPECT_NE(locationLines(r.err).back().find("(found GE*1*1001)"), std::string::npos);
+    EXPECT_EQ(run.files(), std::vector<std::string>{});
+}
+
+// The description for any sender, GS01-ST01-GS08.xml, serves a sender without its own.
+TEST(VastrinDescriptions, TheDescriptionForAnySenderWhenTheSenderHasNone) {
+    const std::string input =
+        interchange({group({Set{"0001", kOrder}}), group({Set{"0001", kOrder}}, "1002", "PO", "OTHER")});
+    VastrinRun run(input);
+    run.addDescription("PO-850-004010.xml", "<Grammar ElementName=\"TS850\">", "<Grammar ElementName=\"TSANY\">");
+    RunResult r = run();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // ACME's own description wins; OTHER has none and gets the one for any sender.
+    EXPECT_EQ(run.files(), (std::vector<std::string>{"ACMEPO/TS8500001.xml", "FA_Out/ACME-PO.xml",
+                                                     "FA_Out/OTHER-PO.xml", "OTHERPO/TSANY0001.xml"}));
+    EXPECT_EQ(run.body("ACMEPO/TS8500001.xml"), kOrderDocument);
+
+    // Neither: the report is about the sender's file; the location names the other one.
+    const std::string other = interchange({group({Set{"0001", kOrder}}, "1001", "PO", "OTHER")});
+    VastrinRun none(other);
+    RunResult n = none();
+    EXPECT_EQ(n.exitCode, 1);
+    const std::string senders = none.dir() / "desc/OTHER-PO-850-004010.xml";
+    EXPECT_EQ(n.err.rfind("Parsing Error of " + senders + "\n", 0), 0u) << n.err;
+    EXPECT_EQ(locationLines(n.err),
+              std::vector<std::string>{"Location - " + none.input() + ", segment 3 at byte offset " +
+                                       std::to_string(other.find("ST*850")) + " (nor is there " +
+                                       (none.dir() / "desc/PO-850-004010.xml") + ", the description for any sender)"});
+}
+
+TEST(VastrinArguments, TheNewOptionsFitBesideThreeOthers) {
+    struct Case {
+        std::vector<std::string> options;
+        bool runs;
+    };
+    const std::vector<Case> cases = {
+        {{"-tolerant", "-keep", "-999"}, true},   {{"-v", "-v", "-v", "-t"}, true},
+        {{"-k", "-v", "-999", "-v", "-t"}, true}, {{"-v", "-v", "-v", "-v"}, false},
+        {{"-t", "-v", "-v", "x"}, false},         {{"-t", "-v", "-v", "-j4"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.size());
+        VastrinRun run(interchange({group({Set{"0001", kOrder}})}));
+        RunResult r = run(c.options);
+        EXPECT_EQ(r.exitCode, c.runs ? 0 : 1) << r.err;
+        EXPECT_EQ(r.out.rfind("Usage: Vastrin ", 0) == 0, !c.runs) << r.out;
+    }
+}
+
+}  // namespace

@@ -108,6 +108,23 @@ TEST_P(FrameArguments, TheDirectoryArgumentHoldsAtMost126Characters) {
     EXPECT_NE(fits.out.find("Abnormal Termination\n"), std::string::npos);
 }
 
+// Vastrin's -t, -k and -999 are no options of the other programs, and make no room there.
+TEST(FrameArgumentsOfOthers, OnlyVastrinTakesTheX12Options) {
+    for (const Program& p : kPrograms) {
+        if (std::string(p.name) == "Vastrin") continue;  // its own tests cover its options
+        SCOPED_TRACE(p.name);
+        for (const std::vector<std::string>& args :
+             std::vector<std::vector<std::string>>{{"a", "b", "c", "-t"},
+                                                   {"a", "b", "c", "-k"},
+                                                   {"a", "b", "c", "-999"},
+                                                   {"a", "b", "c", "-v", "-v", "-v", "-t"}}) {
+            auto r = runProgram(p.name, args);
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(r.out, p.usage);
+        }
+    }
+}
+
 class XmlToLegacyFrame : public testing::TestWithParam<Program> {};
 
 TEST_P(XmlToLegacyFrame, PrintsTheDocumentCountAfterAFailure) {

@@ -129,6 +129,57 @@ TEST(FrameTable, FailureLinesKeepTheirStreamsAndOneLocation) {
     EXPECT_EQ(failure.lines()[1].stream, Failure::Stream::Out);
 }
 
+// A table with a room option: beyond six arguments only when it is among them and every
+// argument after the positional ones is an option; and a status for a run with a count.
+TEST(FrameTable, RoomOptionsMakeRoomForMoreOptionsAndACountCanSetTheStatus) {
+    ProgramTable roomy = table(Closing::Completion);
+    roomy.optionLetters = "vtj";
+    roomy.roomOptions = "tj";
+    roomy.countedStatus = 2;
+    const auto run = [&](std::vector<std::string> words, void (*action)(long&)) {
+        g_action = action;
+        words.insert(words.begin(), {"Tester", "in", "out", "description.xml"});
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int status = runProgram(roomy, static_cast<int>(argv.size()), argv.data());
+        Output output{status, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
+        return output;
+    };
+    const auto none = [](long&) {};
+    struct Case {
+        std::vector<std::string> options;
+        bool runs;
+    };
+    const std::vector<Case> cases = {
+        {{"-v", "-v", "-v"}, true},        {{"-v", "-v", "-v", "-v"}, false},  // only options without room
+        {{"-v", "-v", "-v", "-t"}, true},  {{"-j4", "-v", "-tolerant", "-v", "-v"}, true},
+        {{"-t", "-v", "-v", "x"}, false},   // a word that is no option
+        {{"-t", "-v", "-v", "-x"}, false},  // a letter that is no option of the program
+        {{"-t", "-v", "-v", "-"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.size());
+        const Output output = run(c.options, none);
+        EXPECT_EQ(output.status, c.runs ? 0 : 1);
+        EXPECT_EQ(output.out, c.runs ? "Normal completion\n" : "Usage: Tester a b c\n");
+    }
+    // -h among them still gives the help text.
+    const Output help = run({"-t", "-v", "-h", "-v"}, none);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, helpText(roomy) + "\n");
+
+    EXPECT_EQ(run({}, [](long& count) { count = 3; }).status, 2);
+    EXPECT_EQ(run({}, [](long& count) { count = 0; }).status, 0);
+    const Output failed = run({}, [](long& count) {
+        count = 3;
+        fail("Error - stop");
+    });
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.out, "Abnormal Termination\n");
+}
+
 TEST(DirectoryArguments, GetOneSeparatorAndEmptyMeansTheWorkingDirectory) {
     EXPECT_EQ(directoryWithSeparator("out"), "out/");
     EXPECT_EQ(directoryWithSeparator("out/"), "out/");
