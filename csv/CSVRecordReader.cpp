@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/Failure.h"
+#include "failure/Failure.h"
 #include "csv/CSVSettings.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "description/DescriptionTree.h"
-#include "source/RecordReader.h"
+#include "descriptions/DescriptionTree.h"
+#include "legacy_to_xml/RecordReader.h"
 
 class CSVRecordReader : public RecordReader {
 public:

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "csv/CSVRecordWriter.h"
 
-#include "common/CodePage.h"
-#include "common/Failure.h"
-#include "common/PrintableText.h"
+#include "text/CodePage.h"
+#include "failure/Failure.h"
+#include "text/PrintableText.h"
 #include "csv/CSVSettings.h"
 
 namespace {

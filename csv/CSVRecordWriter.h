@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "description/DescriptionTree.h"
-#include "target/RecordWriter.h"
+#include "descriptions/DescriptionTree.h"
+#include "xml_to_legacy/RecordWriter.h"
 
 class CSVRecordWriter : public RecordWriter {
 public:

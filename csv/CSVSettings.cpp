@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "csv/CSVSettings.h"
 
-#include "common/Failure.h"
-#include "common/Numbers.h"
-#include "description/RecordHandler.h"
+#include "failure/Failure.h"
+#include "text/Numbers.h"
+#include "descriptions/RecordHandler.h"
 
 namespace {
 

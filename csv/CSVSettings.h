@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "description/DescriptionTree.h"
+#include "descriptions/DescriptionTree.h"
 
 struct CSVSettings {
     std::string recordTerminator;  // the description text, for setRecordTerminator

@@ -3,10 +3,10 @@
 
 #include <string_view>
 
-#include "common/Console.h"
-#include "common/Failure.h"
-#include "common/PrintableText.h"
-#include "source/PartnerValue.h"
+#include "failure/Console.h"
+#include "failure/Failure.h"
+#include "text/PrintableText.h"
+#include "legacy_to_xml/PartnerValue.h"
 
 CSVSourceConverter::CSVSourceConverter(bool validate, const std::string& outputDirectory,
                                        const std::string& descriptionPath)

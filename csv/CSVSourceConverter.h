@@ -7,7 +7,7 @@
 #include <string>
 
 #include "csv/CSVRecordReader.h"
-#include "source/SourceConverter.h"
+#include "legacy_to_xml/SourceConverter.h"
 
 class CSVSourceConverter : public SourceConverter {
 public:

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "csv/CSVTargetConverter.h"
 
-#include "common/Failure.h"
+#include "failure/Failure.h"
 
 CSVTargetConverter::CSVTargetConverter(const std::string& descriptionPath, ByteSink& output)
     : TargetConverter(descriptionPath), writer_(fileDescription().tree(), output) {}

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "csv/CSVRecordWriter.h"
-#include "target/TargetConverter.h"
+#include "xml_to_legacy/TargetConverter.h"
 
 class CSVTargetConverter : public TargetConverter {
 public:

@@ -3,8 +3,8 @@
 
 #include <stdexcept>
 
-#include "common/CodePage.h"
-#include "common/Failure.h"
+#include "text/CodePage.h"
+#include "failure/Failure.h"
 #include "describe/XmlText.h"
 
 CellRoundTrip::CellRoundTrip(std::string_view dataType, const std::string& attributes, bool fitsField)

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "common/XmlDocument.h"
-#include "description/CellFactory.h"
-#include "description/DescriptionTree.h"
+#include "xml/XmlDocument.h"
+#include "descriptions/CellFactory.h"
+#include "descriptions/DescriptionTree.h"
 
 class CellRoundTrip {
 public:

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "common/CodePage.h"
+#include "text/CodePage.h"
 #include "describe/ElementNames.h"
 #include "describe/OwnSchema.h"
 #include "describe/ValueTyping.h"

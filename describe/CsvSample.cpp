@@ -5,9 +5,9 @@
 #include <array>
 #include <optional>
 
-#include "common/ByteSource.h"
-#include "common/Failure.h"
-#include "common/PrintableText.h"
+#include "io/ByteSource.h"
+#include "failure/Failure.h"
+#include "text/PrintableText.h"
 #include "csv/CSVRecordReader.h"
 
 namespace {

@@ -3,19 +3,19 @@
 
 #include <filesystem>
 
-#include "common/Console.h"
-#include "common/Failure.h"
-#include "common/Paths.h"
-#include "common/PrintableText.h"
-#include "common/SchemaValidation.h"
-#include "common/XmlDocument.h"
+#include "failure/Console.h"
+#include "failure/Failure.h"
+#include "io/Paths.h"
+#include "text/PrintableText.h"
+#include "xml/SchemaValidation.h"
+#include "xml/XmlDocument.h"
 #include "describe/CsvDescriber.h"
 #include "describe/CsvSample.h"
 #include "describe/DescriptionSchema.h"
 #include "describe/OutputFiles.h"
 #include "describe/X12Describer.h"
 #include "describe/X12Sample.h"
-#include "description/FileDescription.h"
+#include "descriptions/FileDescription.h"
 
 namespace describe_uses {
 

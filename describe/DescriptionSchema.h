@@ -16,7 +16,7 @@
 #include <string>
 
 #include "describe/SchemaTypeTable.h"
-#include "description/DescriptionTree.h"
+#include "descriptions/DescriptionTree.h"
 
 class DescriptionSchema {
 public:

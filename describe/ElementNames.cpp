@@ -3,8 +3,8 @@
 
 #include <libxml/chvalid.h>
 
-#include "common/Limits.h"
-#include "common/Utf8.h"
+#include "text/Limits.h"
+#include "text/Utf8.h"
 
 namespace {
 

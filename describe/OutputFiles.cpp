@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "describe/OutputFiles.h"
 
-#include "common/ComError.h"
-#include "common/Console.h"
-#include "common/Failure.h"
-#include "common/PrintableText.h"
-#include "common/SaveFile.h"
+#include "failure/ComError.h"
+#include "failure/Console.h"
+#include "failure/Failure.h"
+#include "text/PrintableText.h"
+#include "io/SaveFile.h"
 
 void OutputFiles::addInput(const std::string& path) {
     inputs_.push_back(identityOf(path));

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/Paths.h"
+#include "io/Paths.h"
 
 class OutputFiles {
 public:

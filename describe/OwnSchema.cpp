@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "describe/OwnSchema.h"
 
-#include "common/SchemaValidation.h"
+#include "xml/SchemaValidation.h"
 #include "describe/XmlText.h"
 
 std::string ownFileDescriptionSchema() {

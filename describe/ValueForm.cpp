@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "describe/ValueForm.h"
 
-#include "common/Limits.h"
-#include "common/Utf8.h"
+#include "text/Limits.h"
+#include "text/Utf8.h"
 #include "describe/SchemaPattern.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "description/DescriptionElement.h"
+#include "descriptions/DescriptionElement.h"
 
 enum class DescriptionFormat : std::uint8_t { Csv, Flat, X12 };
 

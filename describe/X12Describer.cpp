@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <map>
 
-#include "common/CodePage.h"
-#include "common/Failure.h"
-#include "common/PrintableText.h"
+#include "text/CodePage.h"
+#include "failure/Failure.h"
+#include "text/PrintableText.h"
 #include "describe/ElementNames.h"
 #include "describe/OwnSchema.h"
 #include "describe/SegmentGrammar.h"

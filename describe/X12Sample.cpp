@@ -5,9 +5,9 @@
 #include <charconv>
 #include <optional>
 
-#include "common/Failure.h"
-#include "common/PrintableText.h"
-#include "source/PartnerValue.h"
+#include "failure/Failure.h"
+#include "text/PrintableText.h"
+#include "legacy_to_xml/PartnerValue.h"
 #include "x12/X12EnvelopeReader.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "common/Utf8.h"
+#include "text/Utf8.h"
 
 namespace xml_text {
 

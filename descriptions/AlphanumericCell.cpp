@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "description/AlphanumericCell.h"
+#include "descriptions/AlphanumericCell.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 #pragma once
 // Character data (DataType AN, X12-AN, X12-ID): carried unchanged, fitted to the width
 // of the legacy field on the way out, stripped of padding on the way in.
-#include "description/DataCell.h"
+#include "descriptions/DataCell.h"
 
 class AlphanumericCell : public DataCell {
 public:

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "description/CellFactory.h"
+#include "descriptions/CellFactory.h"
 
 CellType cellTypeFor(std::string_view dataType) noexcept {
     if (dataType == "AN" || dataType == "X12-AN" || dataType == "X12-ID") return CellType::Alphanumeric;

@@ -6,16 +6,16 @@
 #include <string_view>
 #include <variant>
 
-#include "description/AlphanumericCell.h"
-#include "description/DateMMDDYYYYCell.h"
-#include "description/DateYYYYMMDDCell.h"
-#include "description/DecimalCell.h"
-#include "description/DescriptionElement.h"
-#include "description/NumericCell.h"
-#include "description/X12DateCell.h"
-#include "description/X12DecimalCell.h"
-#include "description/X12NumericCell.h"
-#include "description/X12TimeCell.h"
+#include "descriptions/AlphanumericCell.h"
+#include "descriptions/DateMMDDYYYYCell.h"
+#include "descriptions/DateYYYYMMDDCell.h"
+#include "descriptions/DecimalCell.h"
+#include "descriptions/DescriptionElement.h"
+#include "descriptions/NumericCell.h"
+#include "descriptions/X12DateCell.h"
+#include "descriptions/X12DecimalCell.h"
+#include "descriptions/X12NumericCell.h"
+#include "descriptions/X12TimeCell.h"
 
 // The cell class that `dataType` selects, None when no class matches. Codes compare
 // exactly and case-sensitively, except that any code starting with "N" selects

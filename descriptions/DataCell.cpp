@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "description/DataCell.h"
+#include "descriptions/DataCell.h"
 
 #include <cstring>
 #include <string>
 
-#include "common/CodePage.h"
-#include "common/Diagnostics.h"
-#include "common/Failure.h"
-#include "common/Utf8.h"
+#include "text/CodePage.h"
+#include "failure/Diagnostics.h"
+#include "failure/Failure.h"
+#include "text/Utf8.h"
 
 namespace {
 

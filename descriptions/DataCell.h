@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/CharacterMeasure.h"
-#include "common/Limits.h"
-#include "common/OutputDocument.h"
-#include "description/DescriptionElement.h"
+#include "text/CharacterMeasure.h"
+#include "text/Limits.h"
+#include "xml/OutputDocument.h"
+#include "descriptions/DescriptionElement.h"
 
 class DataCell {
 public:

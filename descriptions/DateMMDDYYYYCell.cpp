@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "description/DateMMDDYYYYCell.h"
+#include "descriptions/DateMMDDYYYYCell.h"
 
 void DateMMDDYYYYCell::convertFromXML() {
     clipToText();

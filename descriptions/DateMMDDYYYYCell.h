@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Dates written month/day/year (DataType DMMsDDsYYYY, the "s" standing for "/").
-#include "description/DataCell.h"
+#include "descriptions/DataCell.h"
 
 class DateMMDDYYYYCell : public DataCell {
 public:

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "description/DateYYYYMMDDCell.h"
+#include "descriptions/DateYYYYMMDDCell.h"
 
 void DateYYYYMMDDCell::convertFromXML() {
     clipToText();

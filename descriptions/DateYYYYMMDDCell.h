@@ -2,7 +2,7 @@
 #pragma once
 // Dates held as eight digits YYYYMMDD (DataType DYYYYMMDD). Characters are moved by
 // position; digits and calendar values are not checked.
-#include "description/DataCell.h"
+#include "descriptions/DataCell.h"
 
 class DateYYYYMMDDCell : public DataCell {
 public:

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "description/DecimalCell.h"
+#include "descriptions/DecimalCell.h"
 
 void DecimalCell::convertFromXML() {
     trimBlanks();

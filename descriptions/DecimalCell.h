@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Decimal numbers with an explicit point (DataType R).
-#include "description/DataCell.h"
+#include "descriptions/DataCell.h"
 
 class DecimalCell : public DataCell {
 public:

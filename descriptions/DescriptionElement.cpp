@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "description/DescriptionElement.h"
+#include "descriptions/DescriptionElement.h"
 
 #include <algorithm>
 
-#include "common/ComError.h"
-#include "common/Limits.h"
-#include "description/DescriptionTree.h"
+#include "failure/ComError.h"
+#include "text/Limits.h"
+#include "descriptions/DescriptionTree.h"
 
 std::string_view attributeName(Attribute attribute) noexcept {
     static constexpr std::array<std::string_view, kAttributeCount> kNames = {

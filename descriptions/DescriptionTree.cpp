@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "description/DescriptionTree.h"
+#include "descriptions/DescriptionTree.h"
 
 #include <algorithm>
 
-#include "common/CodePage.h"
-#include "common/Limits.h"
-#include "common/Numbers.h"
-#include "common/Utf8.h"
-#include "common/XmlDocument.h"
-#include "description/CellFactory.h"
+#include "text/CodePage.h"
+#include "text/Limits.h"
+#include "text/Numbers.h"
+#include "text/Utf8.h"
+#include "xml/XmlDocument.h"
+#include "descriptions/CellFactory.h"
 
 namespace {
 

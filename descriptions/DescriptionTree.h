@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "description/DescriptionElement.h"
+#include "descriptions/DescriptionElement.h"
 
 class XmlDocument;
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "description/FileDescription.h"
+#include "descriptions/FileDescription.h"
 
-#include "common/ComError.h"
-#include "common/Diagnostics.h"
-#include "common/Limits.h"
-#include "common/SchemaValidation.h"
-#include "common/Utf8.h"
+#include "failure/ComError.h"
+#include "failure/Diagnostics.h"
+#include "text/Limits.h"
+#include "xml/SchemaValidation.h"
+#include "text/Utf8.h"
 
 namespace {
 

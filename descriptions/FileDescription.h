@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "common/EncodingChoice.h"
-#include "common/Paths.h"
-#include "common/XmlDocument.h"
-#include "description/DescriptionElement.h"
-#include "description/DescriptionTree.h"
+#include "io/EncodingChoice.h"
+#include "io/Paths.h"
+#include "xml/XmlDocument.h"
+#include "descriptions/DescriptionElement.h"
+#include "descriptions/DescriptionTree.h"
 
 class FileDescription {
 public:

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "description/NumericCell.h"
+#include "descriptions/NumericCell.h"
 
 #include <string>
 
-#include "common/Failure.h"
+#include "failure/Failure.h"
 
 std::int32_t NumericCell::impliedDecimals() const {
     const long value = fieldDescription().impliedDecimals();

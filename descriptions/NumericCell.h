@@ -3,7 +3,7 @@
 // Numbers with implied decimal places (DataType N, N0, N2, ...): the legacy field holds
 // the digits without a point; the number after the "N" of the DataType is the count of
 // implied decimal places.
-#include "description/DataCell.h"
+#include "descriptions/DataCell.h"
 
 class NumericCell : public DataCell {
 public:

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "description/RecordHandler.h"
+#include "descriptions/RecordHandler.h"
 
 #include <string>
 
-#include "common/CodePage.h"
-#include "common/Failure.h"
-#include "common/Numbers.h"
+#include "text/CodePage.h"
+#include "failure/Failure.h"
+#include "text/Numbers.h"
 
 namespace {
 

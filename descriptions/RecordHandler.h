@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/Limits.h"
-#include "description/CellFactory.h"
-#include "description/DataCell.h"
-#include "description/DescriptionElement.h"
+#include "text/Limits.h"
+#include "descriptions/CellFactory.h"
+#include "descriptions/DataCell.h"
+#include "descriptions/DescriptionElement.h"
 
 class RecordHandler {
 public:

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "description/X12DateCell.h"
+#include "descriptions/X12DateCell.h"
 
 void X12DateCell::convertFromXML() {
     DateYYYYMMDDCell::convertFromXML();

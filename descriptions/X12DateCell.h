@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 // X12 dates (DataType X12-DT): CCYYMMDD, or YYMMDD when the field's MaxLength is 6.
-#include "description/DateYYYYMMDDCell.h"
+#include "descriptions/DateYYYYMMDDCell.h"
 
 class X12DateCell : public DateYYYYMMDDCell {
 public:

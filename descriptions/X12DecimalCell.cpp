@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "description/X12DecimalCell.h"
+#include "descriptions/X12DecimalCell.h"
 
 #include <string>
 
-#include "common/Failure.h"
+#include "failure/Failure.h"
 
 void X12DecimalCell::convertFromXML() {
     trimBlanks();

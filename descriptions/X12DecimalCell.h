@@ -3,7 +3,7 @@
 // Decimal numbers of X12 (DataType X12-R): the minus sign, the point and the exponent
 // letter do not count towards the field length; padding is with zeros; the XML
 // special values have no X12 form.
-#include "description/DecimalCell.h"
+#include "descriptions/DecimalCell.h"
 
 class X12DecimalCell : public DecimalCell {
 public:

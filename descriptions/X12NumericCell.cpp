@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "description/X12NumericCell.h"
+#include "descriptions/X12NumericCell.h"
 
 void X12NumericCell::fitToField() {
     clipToText();

@@ -2,7 +2,7 @@
 #pragma once
 // Implied-decimal numbers of X12 (DataType X12-N, X12-N0, X12-N2, ...): a leading minus
 // sign does not count towards the field length, padding is with zeros.
-#include "description/NumericCell.h"
+#include "descriptions/NumericCell.h"
 
 class X12NumericCell : public NumericCell {
 public:

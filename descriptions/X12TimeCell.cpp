@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "description/X12TimeCell.h"
+#include "descriptions/X12TimeCell.h"
 
 #include <cstring>
 #include <string>
 
-#include "common/Failure.h"
+#include "failure/Failure.h"
 
 void X12TimeCell::failTimeFormat() const {
     std::string line = "Error - Time field in incorrect format: ";

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 // X12 times (DataType X12-TM): HHMM, HHMMSS, or HHMMSS followed by decimal-second digits.
-#include "description/DataCell.h"
+#include "descriptions/DataCell.h"
 
 class X12TimeCell : public DataCell {
 public:

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/ComError.h"
+#include "failure/ComError.h"
 
 #include <array>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/Failure.h"
+#include "failure/Failure.h"
 
 using HRESULT = std::uint32_t;
 

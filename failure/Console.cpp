@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/Console.h"
+#include "failure/Console.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/Diagnostics.h"
+#include "failure/Diagnostics.h"
 
 namespace {
 void addField(Failure& failure, const char* label, const std::string& value) {

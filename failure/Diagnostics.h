@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/Failure.h"
-#include "common/ParseError.h"
+#include "failure/Failure.h"
+#include "failure/ParseError.h"
 
 // The parse-error report: an empty line, "Reason : " and the reason, "Source Text : "
 // and the source text, "File URL : " and the URL (each pair only when it has a text),

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/Failure.h"
+#include "failure/Failure.h"
 
-#include "common/Console.h"
-#include "common/PrintableText.h"
+#include "failure/Console.h"
+#include "text/PrintableText.h"
 
 Failure& Failure::err(std::string line) {
     lines_.push_back({Stream::Err, std::move(line)});

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/Interruption.h"
+#include "failure/Interruption.h"
 
 #include <csignal>
 #include <mutex>
 #include <string>
 
-#include "common/Failure.h"
+#include "failure/Failure.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "common/Failure.h"
-#include "common/Limits.h"
+#include "failure/Failure.h"
+#include "text/Limits.h"
 
 FlatCharacterRecord::FlatCharacterRecord(const CharacterMeasure& measure) : measure_(measure) {
     pieces_.reserve(static_cast<std::size_t>(limits::kCellsPerRecord) + 1);

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/CharacterMeasure.h"
+#include "text/CharacterMeasure.h"
 
 class FlatCharacterRecord {
 public:

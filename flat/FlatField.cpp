@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <string>
 
-#include "common/CodePage.h"
-#include "common/Failure.h"
-#include "description/DataCell.h"
-#include "description/DescriptionTree.h"
-#include "description/RecordHandler.h"
+#include "text/CodePage.h"
+#include "failure/Failure.h"
+#include "descriptions/DataCell.h"
+#include "descriptions/DescriptionTree.h"
+#include "descriptions/RecordHandler.h"
 #include "flat/FlatRecordFormat.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "description/DescriptionElement.h"
+#include "descriptions/DescriptionElement.h"
 
 struct FlatField {
     const DescriptionElement* description = nullptr;

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "common/CodePage.h"
-#include "common/Failure.h"
-#include "common/Numbers.h"
-#include "description/RecordHandler.h"
+#include "text/CodePage.h"
+#include "failure/Failure.h"
+#include "text/Numbers.h"
+#include "descriptions/RecordHandler.h"
 
 std::int32_t readFlatNumber(const DescriptionElement& element, Attribute attribute, std::size_t maxText, long minimum,
                             long maximum) {

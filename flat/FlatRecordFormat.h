@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/CharacterMeasure.h"
-#include "description/DescriptionTree.h"
+#include "text/CharacterMeasure.h"
+#include "descriptions/DescriptionTree.h"
 
 class FlatRecordFormat {
 public:

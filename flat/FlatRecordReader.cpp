@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "common/Console.h"
-#include "common/Failure.h"
-#include "common/Utf8.h"
+#include "failure/Console.h"
+#include "failure/Failure.h"
+#include "text/Utf8.h"
 
 namespace {
 bool isBlank(char byte) { return static_cast<unsigned char>(byte) <= 0x20; }

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "common/CodePage.h"
-#include "common/Failure.h"
-#include "common/Limits.h"
-#include "common/PrintableText.h"
-#include "common/Utf8.h"
+#include "text/CodePage.h"
+#include "failure/Failure.h"
+#include "text/Limits.h"
+#include "text/PrintableText.h"
+#include "text/Utf8.h"
 
 FlatRecordWriter::FlatRecordWriter(const DescriptionTree& description, ByteSink& output)
     : RecordWriter(output), format_(description) {

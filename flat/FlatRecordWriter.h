@@ -12,7 +12,7 @@
 #include "flat/FlatCharacterRecord.h"
 #include "flat/FlatField.h"
 #include "flat/FlatRecordFormat.h"
-#include "target/RecordWriter.h"
+#include "xml_to_legacy/RecordWriter.h"
 
 class FlatRecordWriter : public RecordWriter {
 public:

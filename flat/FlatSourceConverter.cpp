@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "common/Console.h"
-#include "common/Failure.h"
-#include "common/Limits.h"
-#include "common/PrintableText.h"
+#include "failure/Console.h"
+#include "failure/Failure.h"
+#include "text/Limits.h"
+#include "text/PrintableText.h"
 #include "flat/FlatRecordFormat.h"
-#include "source/PartnerValue.h"
+#include "legacy_to_xml/PartnerValue.h"
 
 FlatSourceConverter::FlatSourceConverter(bool validate, const std::string& outputDirectory,
                                          const std::string& descriptionPath)

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "flat/FlatRecordReader.h"
-#include "source/SourceConverter.h"
+#include "legacy_to_xml/SourceConverter.h"
 
 class FlatSourceConverter : public SourceConverter {
 public:

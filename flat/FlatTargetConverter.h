@@ -5,7 +5,7 @@
 #include <string>
 
 #include "flat/FlatRecordWriter.h"
-#include "target/TargetConverter.h"
+#include "xml_to_legacy/TargetConverter.h"
 
 class FlatTargetConverter : public TargetConverter {
 public:

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/Frame.h"
+#include "frame/Frame.h"
 
 #include <malloc.h>
 
@@ -8,15 +8,15 @@
 #include <new>
 #include <optional>
 
-#include "common/CodePage.h"
-#include "common/Console.h"
-#include "common/Diagnostics.h"
-#include "common/Failure.h"
-#include "common/Interruption.h"
-#include "common/Limits.h"
-#include "common/Paths.h"
-#include "common/PrintableText.h"
-#include "common/XmlErrors.h"
+#include "text/CodePage.h"
+#include "failure/Console.h"
+#include "failure/Diagnostics.h"
+#include "failure/Failure.h"
+#include "failure/Interruption.h"
+#include "text/Limits.h"
+#include "io/Paths.h"
+#include "text/PrintableText.h"
+#include "xml/XmlErrors.h"
 
 namespace {
 

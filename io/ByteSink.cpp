@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/ByteSink.h"
+#include "io/ByteSink.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "common/Paths.h"
-#include "common/SaveFile.h"
+#include "io/Paths.h"
+#include "io/SaveFile.h"
 
 ByteSink::ByteSink() = default;
 

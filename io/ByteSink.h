@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/FileDescriptor.h"
+#include "io/FileDescriptor.h"
 
 class SaveFile;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/ByteSource.h"
+#include "io/ByteSource.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/Interruption.h"
+#include "failure/Interruption.h"
 
 ByteSource::ByteSource() = default;
 ByteSource::~ByteSource() = default;

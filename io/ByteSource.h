@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/FileDescriptor.h"
+#include "io/FileDescriptor.h"
 
 class ByteSource {
 public:

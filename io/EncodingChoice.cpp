@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/EncodingChoice.h"
+#include "io/EncodingChoice.h"
 
 #include <cstdlib>
 
-#include "common/CodePage.h"
-#include "common/Failure.h"
-#include "common/PrintableText.h"
+#include "text/CodePage.h"
+#include "failure/Failure.h"
+#include "text/PrintableText.h"
 
 namespace {
 constexpr const char* kVariable = "TAVENCODING";

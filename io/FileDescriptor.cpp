@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/FileDescriptor.h"
+#include "io/FileDescriptor.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/FileVersion.h"
+#include "io/FileVersion.h"
 
 #include <sys/stat.h>
 

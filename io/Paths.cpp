@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/Paths.h"
+#include "io/Paths.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

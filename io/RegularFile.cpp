@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/RegularFile.h"
+#include "io/RegularFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "common/TemporaryFile.h"
+#include "io/TemporaryFile.h"
 
 FileDescriptor openRegularFile(const std::string& path, std::string& why, off_t& size) {
     size = 0;

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/FileDescriptor.h"
+#include "io/FileDescriptor.h"
 
 // Opens `path` for reading when it is a regular file; an unopened descriptor otherwise,
 // with `why` saying what went wrong ("Cannot open <path>: <reason>", "Cannot load <path>:

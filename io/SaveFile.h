@@ -23,9 +23,9 @@
 #include <string>
 #include <string_view>
 
-#include "common/ComError.h"
-#include "common/FileDescriptor.h"
-#include "common/TemporaryFile.h"
+#include "failure/ComError.h"
+#include "io/FileDescriptor.h"
+#include "io/TemporaryFile.h"
 
 class SaveFile {
 public:

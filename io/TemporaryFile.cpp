@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/TemporaryFile.h"
+#include "io/TemporaryFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -9,7 +9,7 @@
 // the start, removed when its owner goes.
 #include <string>
 
-#include "common/FileDescriptor.h"
+#include "io/FileDescriptor.h"
 
 class TemporaryFile {
 public:

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "common/Failure.h"
-#include "common/Limits.h"
-#include "common/PrintableText.h"
-#include "source/SourceConverter.h"
+#include "failure/Failure.h"
+#include "text/Limits.h"
+#include "text/PrintableText.h"
+#include "legacy_to_xml/SourceConverter.h"
 
 namespace {
 

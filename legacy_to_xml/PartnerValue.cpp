@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "source/PartnerValue.h"
+#include "legacy_to_xml/PartnerValue.h"
 
-#include "common/Failure.h"
-#include "common/PrintableText.h"
+#include "failure/Failure.h"
+#include "text/PrintableText.h"
 
 bool isSafePartnerValue(std::string_view value) noexcept {
     if (value == "." || value == "..") return false;

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "source/RecordReader.h"
+#include "legacy_to_xml/RecordReader.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "common/ComError.h"
-#include "common/Diagnostics.h"
-#include "common/Interruption.h"
-#include "common/PrintableText.h"
+#include "failure/ComError.h"
+#include "failure/Diagnostics.h"
+#include "failure/Interruption.h"
+#include "text/PrintableText.h"
 
 RecordReader::RecordReader() = default;
 RecordReader::~RecordReader() = default;

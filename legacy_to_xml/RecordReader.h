@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "common/ByteSource.h"
-#include "common/OutputDocument.h"
-#include "common/Paths.h"
-#include "description/RecordHandler.h"
+#include "io/ByteSource.h"
+#include "xml/OutputDocument.h"
+#include "io/Paths.h"
+#include "descriptions/RecordHandler.h"
 
 class RecordReader : public RecordHandler {
 public:

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "source/SourceConverter.h"
+#include "legacy_to_xml/SourceConverter.h"
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <charconv>
 
-#include "common/ComError.h"
-#include "common/Console.h"
-#include "common/Diagnostics.h"
-#include "common/Failure.h"
-#include "common/Paths.h"
-#include "source/PartnerValue.h"
+#include "failure/ComError.h"
+#include "failure/Console.h"
+#include "failure/Diagnostics.h"
+#include "failure/Failure.h"
+#include "io/Paths.h"
+#include "legacy_to_xml/PartnerValue.h"
 
 SourceConverter::SourceConverter(bool validate, const std::string& outputDirectory) : validate_(validate) {
     // The directory is held with a separator appended in a field of 127 characters.

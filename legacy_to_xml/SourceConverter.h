@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "common/EncodingChoice.h"
-#include "common/Limits.h"
-#include "common/OutputDocument.h"
-#include "description/FileDescription.h"
-#include "source/RecordReader.h"
+#include "io/EncodingChoice.h"
+#include "text/Limits.h"
+#include "xml/OutputDocument.h"
+#include "descriptions/FileDescription.h"
+#include "legacy_to_xml/RecordReader.h"
 
 class SourceConverter {
 public:

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "basic/CSVRowBuilder.h"
+#include "row_column/CSVRowBuilder.h"
 
 #include <cstring>
 
-#include "common/Failure.h"
+#include "failure/Failure.h"
 
 CSVRowBuilder::CSVRowBuilder(OutputDocument& document, OutputDocument::NodeId root) : document_(document), root_(root) {
     columns_.resize(100);

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/OutputDocument.h"
+#include "xml/OutputDocument.h"
 
 class CSVRowBuilder {
 public:

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "basic/CSVRowWriter.h"
+#include "row_column/CSVRowWriter.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "common/CodePage.h"
-#include "common/ComError.h"
-#include "common/Failure.h"
-#include "common/Numbers.h"
-#include "common/PrintableText.h"
+#include "text/CodePage.h"
+#include "failure/ComError.h"
+#include "failure/Failure.h"
+#include "text/Numbers.h"
+#include "text/PrintableText.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "common/ByteSink.h"
-#include "common/Limits.h"
-#include "common/XmlNode.h"
+#include "io/ByteSink.h"
+#include "text/Limits.h"
+#include "xml/XmlNode.h"
 
 class CSVRowWriter {
 public:

@@ -1,20 +1,20 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "basic/PallixRun.h"
+#include "row_column/PallixRun.h"
 
 #include <cstring>
 
-#include "basic/CSVRowWriter.h"
-#include "common/ByteSink.h"
-#include "common/CodePage.h"
-#include "common/Console.h"
-#include "common/Diagnostics.h"
-#include "common/EncodingChoice.h"
-#include "common/Failure.h"
-#include "common/FileVersion.h"
-#include "common/Interruption.h"
-#include "common/Paths.h"
-#include "common/XmlDocumentCheck.h"
-#include "common/XmlStreamReader.h"
+#include "row_column/CSVRowWriter.h"
+#include "io/ByteSink.h"
+#include "text/CodePage.h"
+#include "failure/Console.h"
+#include "failure/Diagnostics.h"
+#include "io/EncodingChoice.h"
+#include "failure/Failure.h"
+#include "io/FileVersion.h"
+#include "failure/Interruption.h"
+#include "io/Paths.h"
+#include "xml/XmlDocumentCheck.h"
+#include "xml/XmlStreamReader.h"
 
 namespace {
 

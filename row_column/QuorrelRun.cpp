@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "basic/QuorrelRun.h"
+#include "row_column/QuorrelRun.h"
 
-#include "basic/CSVRowBuilder.h"
-#include "common/CodePage.h"
-#include "common/ComError.h"
-#include "common/Console.h"
-#include "common/Diagnostics.h"
-#include "common/EncodingChoice.h"
-#include "common/Failure.h"
-#include "common/Interruption.h"
-#include "common/OutputDocument.h"
-#include "common/Paths.h"
-#include "common/PrintableText.h"
+#include "row_column/CSVRowBuilder.h"
+#include "text/CodePage.h"
+#include "failure/ComError.h"
+#include "failure/Console.h"
+#include "failure/Diagnostics.h"
+#include "io/EncodingChoice.h"
+#include "failure/Failure.h"
+#include "failure/Interruption.h"
+#include "xml/OutputDocument.h"
+#include "io/Paths.h"
+#include "text/PrintableText.h"
 
 void QuorrelRun::convert() {
     // The saved document replaces the file at the output path: never the input.

@@ -7,7 +7,7 @@
 // existing one as it was).
 #include <string>
 
-#include "common/ByteSource.h"
+#include "io/ByteSource.h"
 
 struct QuorrelSettings {
     std::string inputPath;

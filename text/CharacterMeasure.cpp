@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/CharacterMeasure.h"
+#include "text/CharacterMeasure.h"
 
 #include <cstdlib>
 
-#include "common/CodePage.h"
-#include "common/Utf8.h"
+#include "text/CodePage.h"
+#include "text/Utf8.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/CodePage.h"
+#include "text/CodePage.h"
 
 #include <iconv.h>
 #include <langinfo.h>
@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "common/Failure.h"
-#include "common/Utf8.h"
+#include "failure/Failure.h"
+#include "text/Utf8.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/Numbers.h"
+#include "text/Numbers.h"
 
 #include <charconv>
 #include <climits>

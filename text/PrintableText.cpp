@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/PrintableText.h"
+#include "text/PrintableText.h"
 
-#include "common/Utf8.h"
+#include "text/Utf8.h"
 
 namespace {
 void appendEscaped(std::string& out, unsigned char c) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/Utf8.h"
+#include "text/Utf8.h"
 
 #include <cstdint>
 #include <cstring>

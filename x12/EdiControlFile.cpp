@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/Diagnostics.h"
-#include "common/Failure.h"
-#include "common/Limits.h"
-#include "common/Paths.h"
-#include "common/PrintableText.h"
-#include "common/RegularFile.h"
+#include "failure/Diagnostics.h"
+#include "failure/Failure.h"
+#include "text/Limits.h"
+#include "io/Paths.h"
+#include "text/PrintableText.h"
+#include "io/RegularFile.h"
 
 namespace {
 

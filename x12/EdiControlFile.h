@@ -23,8 +23,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/FileDescriptor.h"
-#include "common/XmlDocument.h"
+#include "io/FileDescriptor.h"
+#include "xml/XmlDocument.h"
 
 class EdiControlFile {
 public:

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "common/Failure.h"
-#include "common/PrintableText.h"
+#include "failure/Failure.h"
+#include "text/PrintableText.h"
 
 void checkEnvelopeAscii(std::string_view value, std::string_view name) {
     for (const char c : value)

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <string>
 
-#include "common/Console.h"
-#include "common/PrintableText.h"
+#include "failure/Console.h"
+#include "text/PrintableText.h"
 #include "x12/X12Text.h"
 
 namespace {

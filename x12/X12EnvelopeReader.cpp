@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "common/Console.h"
-#include "common/Failure.h"
-#include "common/PrintableText.h"
+#include "failure/Console.h"
+#include "failure/Failure.h"
+#include "text/PrintableText.h"
 
 struct X12EnvelopeReader::SegmentKind {
     const char* name;

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/Limits.h"
+#include "text/Limits.h"
 #include "x12/IsaFormat.h"
 #include "x12/X12RecordReader.h"
 

@@ -4,8 +4,8 @@
 #include <ctime>
 #include <string>
 
-#include "common/Failure.h"
-#include "common/PrintableText.h"
+#include "failure/Failure.h"
+#include "text/PrintableText.h"
 #include "x12/EnvelopeAscii.h"
 #include "x12/IsaFormat.h"
 

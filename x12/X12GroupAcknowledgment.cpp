@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "common/PrintableText.h"
+#include "text/PrintableText.h"
 #include "x12/EnvelopeAscii.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/OutputDocument.h"
+#include "xml/OutputDocument.h"
 
 class X12GroupAcknowledgment {
 public:

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "x12/X12InterchangeAcknowledgment.h"
 
-#include "common/Failure.h"
-#include "common/PrintableText.h"
+#include "failure/Failure.h"
+#include "text/PrintableText.h"
 #include "x12/EnvelopeAscii.h"
 #include "x12/X12Text.h"
 

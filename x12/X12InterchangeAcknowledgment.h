@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/OutputDocument.h"
+#include "xml/OutputDocument.h"
 
 class X12InterchangeAcknowledgment {
 public:

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <utility>
 
-#include "common/Failure.h"
-#include "common/Limits.h"
-#include "common/Paths.h"
-#include "common/PrintableText.h"
-#include "source/PartnerValue.h"
+#include "failure/Failure.h"
+#include "text/Limits.h"
+#include "io/Paths.h"
+#include "text/PrintableText.h"
+#include "legacy_to_xml/PartnerValue.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/Failure.h"
+#include "failure/Failure.h"
 
 void X12RecordReader::setDelimiters(char elementSeparator, char componentSeparator, char segmentTerminator) noexcept {
     elementSeparator_ = elementSeparator;

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "source/RecordReader.h"
+#include "legacy_to_xml/RecordReader.h"
 #include "x12/X12Tolerance.h"
 
 class X12RecordReader : public RecordReader {

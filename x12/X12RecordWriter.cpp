@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "common/Failure.h"
-#include "common/Limits.h"
-#include "common/PrintableText.h"
+#include "failure/Failure.h"
+#include "text/Limits.h"
+#include "text/PrintableText.h"
 #include "x12/EnvelopeAscii.h"
 
 namespace {

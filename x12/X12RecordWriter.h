@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "description/DescriptionTree.h"
-#include "target/RecordWriter.h"
+#include "descriptions/DescriptionTree.h"
+#include "xml_to_legacy/RecordWriter.h"
 
 class X12RecordWriter : public RecordWriter {
 public:

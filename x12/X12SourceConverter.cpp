@@ -5,11 +5,11 @@
 #include <optional>
 #include <utility>
 
-#include "common/Console.h"
-#include "common/Failure.h"
-#include "common/Interruption.h"
-#include "common/Paths.h"
-#include "common/PrintableText.h"
+#include "failure/Console.h"
+#include "failure/Failure.h"
+#include "failure/Interruption.h"
+#include "io/Paths.h"
+#include "text/PrintableText.h"
 #include "x12/X12EnvelopeCheck.h"
 #include "x12/X12GroupAcknowledgment.h"
 #include "x12/X12InterchangeAcknowledgment.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/ByteSource.h"
-#include "source/SourceConverter.h"
+#include "io/ByteSource.h"
+#include "legacy_to_xml/SourceConverter.h"
 #include "x12/X12EnvelopeReader.h"
 #include "x12/X12GroupAcknowledgment.h"
 #include "x12/X12OutputLayout.h"

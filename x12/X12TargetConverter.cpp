@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "common/Failure.h"
+#include "failure/Failure.h"
 
 // A failure while the converter is made (delimiters, control file) is the converter's.
 X12TargetConverter::X12TargetConverter(const std::string& descriptionPath, ByteSink& output) try

@@ -5,7 +5,7 @@
 // segments and whose group elements loops, by the grammar of the description.
 #include <string>
 
-#include "target/TargetConverter.h"
+#include "xml_to_legacy/TargetConverter.h"
 #include "x12/X12EnvelopeWriter.h"
 
 class X12TargetConverter : public TargetConverter {

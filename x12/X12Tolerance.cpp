@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "common/Console.h"
+#include "failure/Console.h"
 
 bool X12Tolerance::occurs(Departure departure) noexcept {
     const auto kind = static_cast<std::size_t>(departure);

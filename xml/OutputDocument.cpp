@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/OutputDocument.h"
+#include "xml/OutputDocument.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -7,13 +7,13 @@
 #include <memory>
 #include <vector>
 
-#include "common/ByteSink.h"
-#include "common/CodePage.h"
-#include "common/LibXml.h"
-#include "common/PrintableText.h"
-#include "common/SchemaValidation.h"
-#include "common/Utf8.h"
-#include "common/XmlErrors.h"
+#include "io/ByteSink.h"
+#include "text/CodePage.h"
+#include "xml/LibXml.h"
+#include "text/PrintableText.h"
+#include "xml/SchemaValidation.h"
+#include "text/Utf8.h"
+#include "xml/XmlErrors.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <string>
 #include <string_view>
 
-#include "common/ComError.h"
-#include "common/ParseError.h"
-#include "common/SaveFile.h"
-#include "common/SchemaValidation.h"
+#include "failure/ComError.h"
+#include "failure/ParseError.h"
+#include "io/SaveFile.h"
+#include "xml/SchemaValidation.h"
 
 class OutputDocument {
 public:

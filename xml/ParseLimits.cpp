@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/ParseLimits.h"
+#include "xml/ParseLimits.h"
 
 #include <libxml/parserInternals.h>
 
-#include "common/Failure.h"
-#include "common/Limits.h"
-#include "common/XmlNode.h"
+#include "failure/Failure.h"
+#include "text/Limits.h"
+#include "xml/XmlNode.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/SchemaValidation.h"
+#include "xml/SchemaValidation.h"
 
 #include <libxml/SAX2.h>
 #include <libxml/tree.h>
@@ -14,10 +14,10 @@
 #include <sstream>
 #include <vector>
 
-#include "common/LibXml.h"
-#include "common/LoadedDocumentSupport.h"
-#include "common/XmlDocument.h"
-#include "common/XmlErrors.h"
+#include "xml/LibXml.h"
+#include "xml/LoadedDocumentSupport.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlErrors.h"
 
 namespace xmlsupport {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "common/ParseError.h"
+#include "failure/ParseError.h"
 
 struct _xmlDoc;
 struct _xmlNode;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/TextReaderHooks.h"
+#include "xml/TextReaderHooks.h"
 
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "common/Limits.h"
-#include "common/ParseLimits.h"
+#include "text/Limits.h"
+#include "xml/ParseLimits.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 #include <fcntl.h>
 #include <libxml/parser.h>
@@ -13,14 +13,14 @@
 #include <deque>
 #include <unordered_map>
 
-#include "common/FileDescriptor.h"
-#include "common/LibXml.h"
-#include "common/LoadedDocumentSupport.h"
-#include "common/Paths.h"
-#include "common/RegularFile.h"
-#include "common/SchemaValidation.h"
-#include "common/XmlErrors.h"
-#include "common/XmlParseOptions.h"
+#include "io/FileDescriptor.h"
+#include "xml/LibXml.h"
+#include "xml/LoadedDocumentSupport.h"
+#include "io/Paths.h"
+#include "io/RegularFile.h"
+#include "xml/SchemaValidation.h"
+#include "xml/XmlErrors.h"
+#include "xml/XmlParseOptions.h"
 
 struct XmlDocument::Impl {
     // Declared before `doc` so that the document, which uses the parser's name

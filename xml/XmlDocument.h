@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/ComError.h"
-#include "common/ParseError.h"
-#include "common/XmlNode.h"
+#include "failure/ComError.h"
+#include "failure/ParseError.h"
+#include "xml/XmlNode.h"
 
 struct _xmlDoc;
 class XmlDocument;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/XmlDocumentCheck.h"
+#include "xml/XmlDocumentCheck.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -10,17 +10,17 @@
 #include <limits>
 #include <vector>
 
-#include "common/FileDescriptor.h"
-#include "common/FileVersion.h"
-#include "common/Interruption.h"
-#include "common/LibXml.h"
-#include "common/ParseLimits.h"
-#include "common/Paths.h"
-#include "common/RegularFile.h"
-#include "common/SchemaValidation.h"
-#include "common/XmlErrors.h"
-#include "common/XmlInput.h"
-#include "common/XmlParseOptions.h"
+#include "io/FileDescriptor.h"
+#include "io/FileVersion.h"
+#include "failure/Interruption.h"
+#include "xml/LibXml.h"
+#include "xml/ParseLimits.h"
+#include "io/Paths.h"
+#include "io/RegularFile.h"
+#include "xml/SchemaValidation.h"
+#include "xml/XmlErrors.h"
+#include "xml/XmlInput.h"
+#include "xml/XmlParseOptions.h"
 
 // What the callbacks of one pass note; the parser context's _private points here.
 struct XmlDocumentCheck::Pass {

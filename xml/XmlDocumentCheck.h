@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "common/FileVersion.h"
-#include "common/ParseError.h"
+#include "io/FileVersion.h"
+#include "failure/ParseError.h"
 
 struct _xmlSchema;
 

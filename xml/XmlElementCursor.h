@@ -6,7 +6,7 @@
 // whose elements exist only while the cursor is on them.
 #include <string>
 
-#include "common/XmlNode.h"
+#include "xml/XmlNode.h"
 
 class XmlElementCursor {
 public:

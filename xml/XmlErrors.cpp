@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/XmlErrors.h"
+#include "xml/XmlErrors.h"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -11,7 +11,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "common/RegularFile.h"
+#include "io/RegularFile.h"
 
 namespace xmlsupport {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/ParseError.h"
+#include "failure/ParseError.h"
 
 struct _xmlError;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/XmlInput.h"
+#include "xml/XmlInput.h"
 
 #include <unistd.h>
 
@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/Interruption.h"
-#include "common/ParseLimits.h"
+#include "failure/Interruption.h"
+#include "xml/ParseLimits.h"
 
 XmlInput::XmlInput(ParseLimits& limits, std::size_t piece)
     : limits_(limits), piece_(piece), block_(std::make_unique<char[]>(kBlockSize)) {}

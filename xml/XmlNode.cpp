@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/XmlNode.h"
+#include "xml/XmlNode.h"
 
 #include <libxml/tree.h>
 
 #include <cstring>
 
-#include "common/ComError.h"
-#include "common/LoadedDocumentSupport.h"
-#include "common/PrintableText.h"
+#include "failure/ComError.h"
+#include "xml/LoadedDocumentSupport.h"
+#include "text/PrintableText.h"
 
 using xmlsupport::documentPathOf;
 using xmlsupport::qualifiedElementName;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/XmlStreamReader.h"
+#include "xml/XmlStreamReader.h"
 
 #include <libxml/xmlerror.h>
 #include <libxml/xmlreader.h>
@@ -8,15 +8,15 @@
 
 #include <cstring>
 
-#include "common/Diagnostics.h"
-#include "common/Failure.h"
-#include "common/Interruption.h"
-#include "common/Limits.h"
-#include "common/RegularFile.h"
-#include "common/XmlDocumentCheck.h"
-#include "common/XmlErrors.h"
-#include "common/XmlNode.h"
-#include "common/XmlParseOptions.h"
+#include "failure/Diagnostics.h"
+#include "failure/Failure.h"
+#include "failure/Interruption.h"
+#include "text/Limits.h"
+#include "io/RegularFile.h"
+#include "xml/XmlDocumentCheck.h"
+#include "xml/XmlErrors.h"
+#include "xml/XmlNode.h"
+#include "xml/XmlParseOptions.h"
 
 namespace {
 void relayError(void* reader, xmlErrorPtr error) { static_cast<XmlStreamReader*>(reader)->noteError(error); }

@@ -22,15 +22,15 @@
 // of one document are not kept for the next.
 #include <string>
 
-#include "common/FileDescriptor.h"
-#include "common/FileVersion.h"
-#include "common/LibXml.h"
-#include "common/LoadedDocumentSupport.h"
-#include "common/ParseError.h"
-#include "common/ParseLimits.h"
-#include "common/TextReaderHooks.h"
-#include "common/XmlElementCursor.h"
-#include "common/XmlInput.h"
+#include "io/FileDescriptor.h"
+#include "io/FileVersion.h"
+#include "xml/LibXml.h"
+#include "xml/LoadedDocumentSupport.h"
+#include "failure/ParseError.h"
+#include "xml/ParseLimits.h"
+#include "xml/TextReaderHooks.h"
+#include "xml/XmlElementCursor.h"
+#include "xml/XmlInput.h"
 
 class XmlStreamReader final : public XmlElementCursor {
 public:

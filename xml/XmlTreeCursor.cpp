@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "common/XmlTreeCursor.h"
+#include "xml/XmlTreeCursor.h"
 
 bool XmlTreeCursor::toFirstChild() {
     const XmlNode child = node_.firstElementChild();

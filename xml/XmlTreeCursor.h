@@ -3,7 +3,7 @@
 // The forward walk of XmlElementCursor over a loaded tree, from one of its elements.
 #include <string>
 
-#include "common/XmlElementCursor.h"
+#include "xml/XmlElementCursor.h"
 
 class XmlTreeCursor final : public XmlElementCursor {
 public:

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "target/DocumentLoop.h"
+#include "xml_to_legacy/DocumentLoop.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "common/Console.h"
-#include "common/Failure.h"
-#include "common/Interruption.h"
-#include "common/Limits.h"
-#include "common/Paths.h"
-#include "target/DocumentPasses.h"
+#include "failure/Console.h"
+#include "failure/Failure.h"
+#include "failure/Interruption.h"
+#include "text/Limits.h"
+#include "io/Paths.h"
+#include "xml_to_legacy/DocumentPasses.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "common/ByteSink.h"
-#include "target/TargetConverter.h"
+#include "io/ByteSink.h"
+#include "xml_to_legacy/TargetConverter.h"
 
 struct DocumentLoopArguments {
     std::string inputDirectory;

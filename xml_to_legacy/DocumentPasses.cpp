@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "target/DocumentPasses.h"
+#include "xml_to_legacy/DocumentPasses.h"
 
 #include <cstring>
 #include <exception>
 #include <utility>
 
-#include "common/Console.h"
-#include "common/Diagnostics.h"
-#include "common/Failure.h"
-#include "common/Interruption.h"
-#include "common/PrintableText.h"
+#include "failure/Console.h"
+#include "failure/Diagnostics.h"
+#include "failure/Failure.h"
+#include "failure/Interruption.h"
+#include "text/PrintableText.h"
 
 namespace {
 

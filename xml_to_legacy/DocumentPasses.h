@@ -18,10 +18,10 @@
 #include <cstdint>
 #include <string>
 
-#include "common/ByteSink.h"
-#include "common/XmlDocumentCheck.h"
-#include "common/XmlStreamReader.h"
-#include "target/TargetConverter.h"
+#include "io/ByteSink.h"
+#include "xml/XmlDocumentCheck.h"
+#include "xml/XmlStreamReader.h"
+#include "xml_to_legacy/TargetConverter.h"
 
 struct _xmlSchema;
 

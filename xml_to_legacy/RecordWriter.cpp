@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "target/RecordWriter.h"
+#include "xml_to_legacy/RecordWriter.h"
 
 #include <cstring>
 #include <string>
 
-#include "common/CodePage.h"
-#include "common/Diagnostics.h"
-#include "common/Failure.h"
-#include "common/Interruption.h"
-#include "common/Numbers.h"
+#include "text/CodePage.h"
+#include "failure/Diagnostics.h"
+#include "failure/Failure.h"
+#include "failure/Interruption.h"
+#include "text/Numbers.h"
 
 namespace {
 std::int32_t toInt32(long value) {

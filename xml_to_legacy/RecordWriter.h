@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/ByteSink.h"
-#include "common/XmlNode.h"
-#include "description/RecordHandler.h"
+#include "io/ByteSink.h"
+#include "xml/XmlNode.h"
+#include "descriptions/RecordHandler.h"
 
 class RecordWriter : public RecordHandler {
 public:

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "target/TargetConverter.h"
+#include "xml_to_legacy/TargetConverter.h"
 
-#include "common/EncodingChoice.h"
-#include "common/Failure.h"
-#include "common/XmlTreeCursor.h"
+#include "io/EncodingChoice.h"
+#include "failure/Failure.h"
+#include "xml/XmlTreeCursor.h"
 
 TargetConverter::TargetConverter(const std::string& descriptionPath) {
     try {

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <string>
 
-#include "common/ByteSink.h"
-#include "common/XmlDocument.h"
-#include "common/XmlElementCursor.h"
-#include "description/FileDescription.h"
-#include "target/RecordWriter.h"
+#include "io/ByteSink.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlElementCursor.h"
+#include "descriptions/FileDescription.h"
+#include "xml_to_legacy/RecordWriter.h"
 
 class TargetConverter {
 public:

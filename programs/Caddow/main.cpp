@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // Caddow: CSV file to XML documents, driven by a File Description Document.
-#include "common/Frame.h"
+#include "frame/Frame.h"
 #include "csv/CSVSourceConverter.h"
 
 namespace {

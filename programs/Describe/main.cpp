@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/Frame.h"
+#include "frame/Frame.h"
 #include "describe/DescribeUses.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // Lirran: flat file to XML documents, driven by a File Description Document.
-#include "common/Frame.h"
+#include "frame/Frame.h"
 #include "flat/FlatSourceConverter.h"
 
 namespace {

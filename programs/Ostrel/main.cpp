@@ -3,8 +3,8 @@
 // with the control numbers kept in $TAVHOME/EDIControl.xml.
 #include <memory>
 
-#include "common/Frame.h"
-#include "target/DocumentLoop.h"
+#include "frame/Frame.h"
+#include "xml_to_legacy/DocumentLoop.h"
 #include "x12/X12TargetConverter.h"
 
 namespace {

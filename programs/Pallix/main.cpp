@@ -2,8 +2,8 @@
 // Pallix: Row/Column XML document to CSV file.
 #include <cstdlib>
 
-#include "basic/PallixRun.h"
-#include "common/Frame.h"
+#include "row_column/PallixRun.h"
+#include "frame/Frame.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // Sember: XML documents to a CSV file, driven by a File Description Document.
 #include <memory>
 
-#include "common/Frame.h"
+#include "frame/Frame.h"
 #include "csv/CSVTargetConverter.h"
-#include "target/DocumentLoop.h"
+#include "xml_to_legacy/DocumentLoop.h"
 
 namespace {
 

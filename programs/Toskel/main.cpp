@@ -2,9 +2,9 @@
 // Toskel: XML documents to a flat file, driven by a File Description Document.
 #include <memory>
 
-#include "common/Frame.h"
+#include "frame/Frame.h"
 #include "flat/FlatTargetConverter.h"
-#include "target/DocumentLoop.h"
+#include "xml_to_legacy/DocumentLoop.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Vastrin: X12 interchange to XML documents, one per transaction set, with a 997
 // acknowledgment document per functional group.
-#include "common/Frame.h"
+#include "frame/Frame.h"
 #include "x12/X12SourceConverter.h"
 
 namespace {

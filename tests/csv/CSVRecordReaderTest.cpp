@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "common/ByteSource.h"
-#include "common/ComError.h"
-#include "common/Failure.h"
-#include "common/XmlDocument.h"
+#include "io/ByteSource.h"
+#include "failure/ComError.h"
+#include "failure/Failure.h"
+#include "xml/XmlDocument.h"
 #include "csv/CSVRecordReader.h"
 #include "csv/CSVSettings.h"
-#include "description/DescriptionTree.h"
+#include "descriptions/DescriptionTree.h"
 #include "support/Outcome.h"
 #include "support/TestSupport.h"
 

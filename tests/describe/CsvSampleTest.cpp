@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/Failure.h"
+#include "failure/Failure.h"
 #include "describe/CsvSample.h"
 #include "support/TestSupport.h"
 

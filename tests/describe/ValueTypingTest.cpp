@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/CodePage.h"
+#include "text/CodePage.h"
 #include "describe/ValueForm.h"
 #include "describe/ValueTyping.h"
 

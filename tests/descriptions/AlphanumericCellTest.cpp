@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "CellTestSupport.h"
-#include "common/ComError.h"
+#include "failure/ComError.h"
 
 using cell_test::CellCase;
 using cell_test::lengthReport;

@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "CellTestSupport.h"
-#include "description/AlphanumericCell.h"
-#include "description/CellFactory.h"
-#include "description/DateMMDDYYYYCell.h"
-#include "description/DateYYYYMMDDCell.h"
-#include "description/DecimalCell.h"
-#include "description/NumericCell.h"
-#include "description/X12DateCell.h"
-#include "description/X12DecimalCell.h"
-#include "description/X12NumericCell.h"
-#include "description/X12TimeCell.h"
+#include "descriptions/AlphanumericCell.h"
+#include "descriptions/CellFactory.h"
+#include "descriptions/DateMMDDYYYYCell.h"
+#include "descriptions/DateYYYYMMDDCell.h"
+#include "descriptions/DecimalCell.h"
+#include "descriptions/NumericCell.h"
+#include "descriptions/X12DateCell.h"
+#include "descriptions/X12DecimalCell.h"
+#include "descriptions/X12NumericCell.h"
+#include "descriptions/X12TimeCell.h"
 
 namespace {
 

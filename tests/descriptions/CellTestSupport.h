@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "DescriptionTestSupport.h"
-#include "common/XmlDocument.h"
-#include "description/CellFactory.h"
-#include "description/DataCell.h"
-#include "description/DescriptionElement.h"
-#include "description/DescriptionTree.h"
+#include "xml/XmlDocument.h"
+#include "descriptions/CellFactory.h"
+#include "descriptions/DataCell.h"
+#include "descriptions/DescriptionElement.h"
+#include "descriptions/DescriptionTree.h"
 
 namespace cell_test {
 

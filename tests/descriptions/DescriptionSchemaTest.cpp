@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "description/DescriptionTestSupport.h"
-#include "description/FileDescription.h"
+#include "descriptions/DescriptionTestSupport.h"
+#include "descriptions/FileDescription.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "common/Failure.h"
-#include "common/XmlDocument.h"
-#include "description/DescriptionElement.h"
-#include "description/DescriptionTree.h"
+#include "failure/Failure.h"
+#include "xml/XmlDocument.h"
+#include "descriptions/DescriptionElement.h"
+#include "descriptions/DescriptionTree.h"
 #include "support/Outcome.h"
 #include "support/TestSupport.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "common/CodePage.h"
-#include "common/EncodingChoice.h"
-#include "description/DescriptionTestSupport.h"
-#include "description/FileDescription.h"
+#include "text/CodePage.h"
+#include "io/EncodingChoice.h"
+#include "descriptions/DescriptionTestSupport.h"
+#include "descriptions/FileDescription.h"
 #include "support/TestSupport.h"
 
 namespace {

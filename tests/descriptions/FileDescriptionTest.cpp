@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "common/ComError.h"
-#include "description/DescriptionTestSupport.h"
-#include "description/FileDescription.h"
+#include "failure/ComError.h"
+#include "descriptions/DescriptionTestSupport.h"
+#include "descriptions/FileDescription.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "common/ComError.h"
-#include "description/DataCell.h"
-#include "description/DescriptionTestSupport.h"
-#include "description/RecordHandler.h"
+#include "failure/ComError.h"
+#include "descriptions/DataCell.h"
+#include "descriptions/DescriptionTestSupport.h"
+#include "descriptions/RecordHandler.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "common/ComError.h"
-#include "common/Diagnostics.h"
-#include "common/Failure.h"
+#include "failure/ComError.h"
+#include "failure/Diagnostics.h"
+#include "failure/Failure.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "common/ByteSource.h"
-#include "common/ComError.h"
-#include "common/Failure.h"
+#include "io/ByteSource.h"
+#include "failure/ComError.h"
+#include "failure/Failure.h"
 #include "flat/FlatRecordFormat.h"
 #include "flat/FlatRecordReader.h"
 #include "flat/FlatTestSupport.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "common/ByteSink.h"
-#include "common/ComError.h"
-#include "common/Failure.h"
-#include "common/XmlNode.h"
+#include "io/ByteSink.h"
+#include "failure/ComError.h"
+#include "failure/Failure.h"
+#include "xml/XmlNode.h"
 #include "flat/FlatRecordWriter.h"
 #include "flat/FlatTestSupport.h"
 

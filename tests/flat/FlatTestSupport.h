@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/CodePage.h"
+#include "text/CodePage.h"
 #include "support/CompiledDescription.h"
 #include "support/Outcome.h"
 

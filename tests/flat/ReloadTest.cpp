@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "common/ByteSink.h"
-#include "common/ByteSource.h"
-#include "description/FileDescription.h"
+#include "io/ByteSink.h"
+#include "io/ByteSource.h"
+#include "descriptions/FileDescription.h"
 #include "flat/FlatRecordReader.h"
 #include "flat/FlatRecordWriter.h"
 #include "flat/FlatTestSupport.h"

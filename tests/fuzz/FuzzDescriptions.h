@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "common/XmlDocument.h"
-#include "description/DataCell.h"
-#include "description/DescriptionTree.h"
-#include "description/RecordHandler.h"
+#include "xml/XmlDocument.h"
+#include "descriptions/DataCell.h"
+#include "descriptions/DescriptionTree.h"
+#include "descriptions/RecordHandler.h"
 
 namespace fuzz {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 #define FUZZ_CHECK(condition) ((condition) ? static_cast<void>(0) : fuzz::checkFailed(#condition, __FILE__, __LINE__))
 

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "FuzzDescriptions.h"
-#include "common/CodePage.h"
-#include "common/Failure.h"
-#include "description/CellFactory.h"
+#include "text/CodePage.h"
+#include "failure/Failure.h"
+#include "descriptions/CellFactory.h"
 
 namespace {
 

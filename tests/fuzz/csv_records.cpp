@@ -7,9 +7,9 @@
 #include <string>
 
 #include "FuzzDescriptions.h"
-#include "common/ByteSource.h"
-#include "common/Failure.h"
-#include "common/OutputDocument.h"
+#include "io/ByteSource.h"
+#include "failure/Failure.h"
+#include "xml/OutputDocument.h"
 #include "csv/CSVRecordReader.h"
 
 namespace {

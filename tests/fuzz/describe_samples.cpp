@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "common/CodePage.h"
-#include "common/Failure.h"
-#include "common/XmlDocument.h"
-#include "common/XmlErrors.h"
+#include "text/CodePage.h"
+#include "failure/Failure.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlErrors.h"
 #include "describe/CsvDescriber.h"
 #include "describe/CsvSample.h"
 #include "describe/DescriptionSchema.h"
 #include "describe/SegmentGrammar.h"
-#include "description/DescriptionTree.h"
+#include "descriptions/DescriptionTree.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "common/Failure.h"
+#include "failure/Failure.h"
 #include "x12/EdiControlFile.h"
 
 namespace {

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "FuzzDescriptions.h"
-#include "common/Failure.h"
-#include "common/Limits.h"
-#include "common/Utf8.h"
-#include "common/XmlDocument.h"
-#include "description/FileDescription.h"
+#include "failure/Failure.h"
+#include "text/Limits.h"
+#include "text/Utf8.h"
+#include "xml/XmlDocument.h"
+#include "descriptions/FileDescription.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "FuzzDescriptions.h"
-#include "common/ByteSource.h"
-#include "common/Failure.h"
-#include "common/OutputDocument.h"
+#include "io/ByteSource.h"
+#include "failure/Failure.h"
+#include "xml/OutputDocument.h"
 #include "flat/FlatRecordReader.h"
 
 namespace {

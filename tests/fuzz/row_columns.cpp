@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "basic/CSVRowBuilder.h"
-#include "basic/CSVRowWriter.h"
-#include "common/ByteSink.h"
-#include "common/ByteSource.h"
-#include "common/Failure.h"
-#include "common/OutputDocument.h"
-#include "common/XmlDocument.h"
+#include "row_column/CSVRowBuilder.h"
+#include "row_column/CSVRowWriter.h"
+#include "io/ByteSink.h"
+#include "io/ByteSource.h"
+#include "failure/Failure.h"
+#include "xml/OutputDocument.h"
+#include "xml/XmlDocument.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "common/ByteSource.h"
-#include "common/Failure.h"
+#include "io/ByteSource.h"
+#include "failure/Failure.h"
 #include "x12/X12EnvelopeReader.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "FuzzDescriptions.h"
-#include "common/ByteSink.h"
-#include "common/ByteSource.h"
-#include "common/Failure.h"
-#include "common/XmlDocument.h"
+#include "io/ByteSink.h"
+#include "io/ByteSource.h"
+#include "failure/Failure.h"
+#include "xml/XmlDocument.h"
 #include "x12/X12RecordReader.h"
 #include "x12/X12RecordWriter.h"
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "common/ByteSink.h"
-#include "common/Interruption.h"
+#include "io/ByteSink.h"
+#include "failure/Interruption.h"
 #include "support/TestSupport.h"
 
 namespace {

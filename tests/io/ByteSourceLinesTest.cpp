@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/ByteSource.h"
+#include "io/ByteSource.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "common/CodePage.h"
-#include "common/EncodingChoice.h"
-#include "common/Failure.h"
+#include "text/CodePage.h"
+#include "io/EncodingChoice.h"
+#include "failure/Failure.h"
 
 namespace {
 

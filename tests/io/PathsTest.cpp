@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/Paths.h"
+#include "io/Paths.h"
 #include "support/TestSupport.h"
 
 namespace {

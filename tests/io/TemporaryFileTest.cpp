@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "common/SaveFile.h"
-#include "common/TemporaryFile.h"
+#include "io/SaveFile.h"
+#include "io/TemporaryFile.h"
 #include "support/TestSupport.h"
 
 namespace {

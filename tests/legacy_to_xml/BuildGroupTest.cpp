@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "common/ComError.h"
-#include "common/Failure.h"
-#include "common/OutputDocument.h"
-#include "common/XmlDocument.h"
-#include "description/DescriptionTree.h"
-#include "source/RecordReader.h"
-#include "source/SourceConverter.h"
+#include "failure/ComError.h"
+#include "failure/Failure.h"
+#include "xml/OutputDocument.h"
+#include "xml/XmlDocument.h"
+#include "descriptions/DescriptionTree.h"
+#include "legacy_to_xml/RecordReader.h"
+#include "legacy_to_xml/SourceConverter.h"
 #include "support/CompiledDescription.h"
 #include "support/Outcome.h"
 #include "support/TestSupport.h"

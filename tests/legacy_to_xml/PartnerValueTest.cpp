@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "source/PartnerValue.h"
+#include "legacy_to_xml/PartnerValue.h"
 
 namespace {
 

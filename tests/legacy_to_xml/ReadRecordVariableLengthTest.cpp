@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "common/ByteSource.h"
-#include "common/Failure.h"
-#include "source/RecordReader.h"
+#include "io/ByteSource.h"
+#include "failure/Failure.h"
+#include "legacy_to_xml/RecordReader.h"
 
 namespace {
 

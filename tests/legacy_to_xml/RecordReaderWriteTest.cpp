@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "common/ComError.h"
-#include "common/OutputDocument.h"
-#include "description/DataCell.h"
-#include "description/DescriptionTestSupport.h"
-#include "source/RecordReader.h"
+#include "failure/ComError.h"
+#include "xml/OutputDocument.h"
+#include "descriptions/DataCell.h"
+#include "descriptions/DescriptionTestSupport.h"
+#include "legacy_to_xml/RecordReader.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "basic/CSVRowBuilder.h"
-#include "common/ByteSource.h"
-#include "common/ComError.h"
-#include "common/Failure.h"
-#include "common/OutputDocument.h"
+#include "row_column/CSVRowBuilder.h"
+#include "io/ByteSource.h"
+#include "failure/ComError.h"
+#include "failure/Failure.h"
+#include "xml/OutputDocument.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cctype>
 #include <string>
 
-#include "basic/CSVRowWriter.h"
-#include "common/ByteSink.h"
-#include "common/ComError.h"
-#include "common/Failure.h"
-#include "common/XmlDocument.h"
+#include "row_column/CSVRowWriter.h"
+#include "io/ByteSink.h"
+#include "failure/ComError.h"
+#include "failure/Failure.h"
+#include "xml/XmlDocument.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "common/XmlDocument.h"
-#include "description/DescriptionElement.h"
-#include "description/DescriptionTree.h"
+#include "xml/XmlDocument.h"
+#include "descriptions/DescriptionElement.h"
+#include "descriptions/DescriptionTree.h"
 
 namespace testing_support {
 

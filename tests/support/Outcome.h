@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/Failure.h"
+#include "failure/Failure.h"
 
 namespace testing_support {
 

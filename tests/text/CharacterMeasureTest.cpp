@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "common/CharacterMeasure.h"
-#include "common/CodePage.h"
+#include "text/CharacterMeasure.h"
+#include "text/CodePage.h"
 
 namespace {
 

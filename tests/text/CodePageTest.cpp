@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "common/CodePage.h"
-#include "common/Utf8.h"
+#include "text/CodePage.h"
+#include "text/Utf8.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 
-#include "common/Numbers.h"
+#include "text/Numbers.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/ByteSource.h"
+#include "io/ByteSource.h"
 #include "support/Outcome.h"
 #include "x12/X12EnvelopeReader.h"
 

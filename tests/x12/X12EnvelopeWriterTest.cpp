@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/ByteSink.h"
+#include "io/ByteSink.h"
 #include "support/CompiledDescription.h"
 #include "support/Outcome.h"
 #include "support/TestSupport.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/ByteSource.h"
-#include "common/OutputDocument.h"
+#include "io/ByteSource.h"
+#include "xml/OutputDocument.h"
 #include "support/CompiledDescription.h"
 #include "support/Outcome.h"
 #include "x12/X12RecordReader.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/ByteSink.h"
-#include "common/XmlNode.h"
+#include "io/ByteSink.h"
+#include "xml/XmlNode.h"
 #include "support/CompiledDescription.h"
 #include "support/Outcome.h"
 #include "x12/X12RecordWriter.h"

@@ -10,9 +10,9 @@
 #include <functional>
 #include <vector>
 
-#include "common/CodePage.h"
-#include "common/OutputDocument.h"
-#include "common/XmlDocument.h"
+#include "text/CodePage.h"
+#include "xml/OutputDocument.h"
+#include "xml/XmlDocument.h"
 #include "support/TestSupport.h"
 
 namespace {

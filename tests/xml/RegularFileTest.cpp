@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "common/RegularFile.h"
-#include "common/XmlDocument.h"
+#include "io/RegularFile.h"
+#include "xml/XmlDocument.h"
 #include "support/TestSupport.h"
 
 namespace {

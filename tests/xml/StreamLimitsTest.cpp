@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "common/Failure.h"
-#include "common/Interruption.h"
-#include "common/Limits.h"
-#include "common/XmlDocument.h"
-#include "common/XmlDocumentCheck.h"
-#include "common/XmlStreamReader.h"
-#include "common/XmlTreeCursor.h"
+#include "failure/Failure.h"
+#include "failure/Interruption.h"
+#include "text/Limits.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlDocumentCheck.h"
+#include "xml/XmlStreamReader.h"
+#include "xml/XmlTreeCursor.h"
 #include "support/TestSupport.h"
 
 namespace {

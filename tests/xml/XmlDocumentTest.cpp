@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 
-#include "common/XmlDocument.h"
+#include "xml/XmlDocument.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "common/Failure.h"
-#include "common/RecordSchema.h"
-#include "common/XmlDocument.h"
-#include "common/XmlDocumentCheck.h"
-#include "common/XmlStreamReader.h"
-#include "common/XmlTreeCursor.h"
+#include "failure/Failure.h"
+#include "xml/RecordSchema.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlDocumentCheck.h"
+#include "xml/XmlStreamReader.h"
+#include "xml/XmlTreeCursor.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "common/RecordSchema.h"
-#include "common/XmlDocumentCheck.h"
-#include "common/XmlStreamReader.h"
+#include "xml/RecordSchema.h"
+#include "xml/XmlDocumentCheck.h"
+#include "xml/XmlStreamReader.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "common/ByteSink.h"
-#include "common/FileDescriptor.h"
+#include "io/ByteSink.h"
+#include "io/FileDescriptor.h"
 #include "support/Outcome.h"
 #include "support/TestSupport.h"
-#include "target/DocumentPasses.h"
-#include "target/TargetConverter.h"
+#include "xml_to_legacy/DocumentPasses.h"
+#include "xml_to_legacy/TargetConverter.h"
 
 namespace {
 

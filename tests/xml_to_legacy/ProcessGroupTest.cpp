@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "common/ByteSink.h"
-#include "common/ComError.h"
-#include "common/Failure.h"
-#include "common/Paths.h"
-#include "common/XmlDocument.h"
+#include "io/ByteSink.h"
+#include "failure/ComError.h"
+#include "failure/Failure.h"
+#include "io/Paths.h"
+#include "xml/XmlDocument.h"
 #include "support/Outcome.h"
 #include "support/TestSupport.h"
-#include "target/TargetConverter.h"
+#include "xml_to_legacy/TargetConverter.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "common/ByteSink.h"
-#include "common/ComError.h"
-#include "common/XmlStreamReader.h"
-#include "description/DataCell.h"
-#include "description/DescriptionTestSupport.h"
-#include "target/RecordWriter.h"
+#include "io/ByteSink.h"
+#include "failure/ComError.h"
+#include "xml/XmlStreamReader.h"
+#include "descriptions/DataCell.h"
+#include "descriptions/DescriptionTestSupport.h"
+#include "xml_to_legacy/RecordWriter.h"
 
 namespace {
 

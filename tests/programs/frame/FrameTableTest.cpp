@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "common/ComError.h"
-#include "common/Failure.h"
-#include "common/Frame.h"
-#include "common/Paths.h"
+#include "failure/ComError.h"
+#include "failure/Failure.h"
+#include "frame/Frame.h"
+#include "io/Paths.h"
 
 namespace {
 
