@@ -162,7 +162,9 @@ TEST_F(Caddow, ExistingPartnerDirectoryEndsTheRun) {
     fs::create_directory(dir_.path() / "out" / "P2");
     RunResult r = run("P1,A,x\nP2,B,x\n", {.documentBreak = 2, .partnerBreak = 1});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "Failure in creating directory " + out() + "/P2/\n");
+    EXPECT_EQ(r.err, "Failure in creating directory " + out() + "/P2/\nLocation - " + out() +
+                         "/P2/ is left from an earlier run: each run needs an output directory of its own; fix: run "
+                         "again with a new, empty output directory, or remove that directory first\n");
     EXPECT_EQ(r.out, "Creating document...\n" + out() + "/P1/Root001.xml\nAbnormal Termination\n");
     // The document open at the failure is not saved.
     EXPECT_TRUE(outFiles().empty());
@@ -284,7 +286,8 @@ TEST_F(Caddow, UnopenableInputAndUnusableSettings) {
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.err, "Failure in opening input file " + (dir_ / "missing.csv") + "\n");
     RunResult directory = testing_support::runProgram(PROGRAM_NAME, {out(), out(), dir_ / "d.xml"});
-    EXPECT_EQ(directory.err, "Failure in opening input file " + out() + "\n");
+    EXPECT_EQ(directory.err, "Failure in opening input file " + out() + "\nLocation - argument 1 (InputFile.CSV), " +
+                                 out() + ", is a directory\n");
 
     RunResult noOutput = testing_support::runProgram(PROGRAM_NAME, {dir_ / "d.xml", dir_ / "nowhere", dir_ / "d.xml"});
     writeFile(dir_ / "in.csv", "p,A,x\n");

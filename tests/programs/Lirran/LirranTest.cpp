@@ -278,7 +278,10 @@ TEST(Lirran, PartnerValuesThatCannotNameADirectory) {
         fs::create_directory(run.dir() / "out/AAA");
         const RunResult result = run();
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.err, "Failure in creating directory " + run.out("AAA/") + "\n");
+        EXPECT_EQ(result.err, "Failure in creating directory " + run.out("AAA/") + "\nLocation - " + run.out("AAA/") +
+                                  " is left from an earlier run: each run needs an output directory of its own; "
+                                  "fix: run again with a new, empty output directory, or remove that directory "
+                                  "first\n");
     }
 }
 
