@@ -116,16 +116,18 @@ TEST(CaddowEncoding, TheSameFileConvertsAlikeWhereverItRuns) {
                            " with <Encoding value=\"...\"/> in the description or with TAVENCODING, or choose "
                            "another locale with LC_ALL")},
         {"Latin-1, setting UTF-8", kLatin1, "UTF-8", kCLocale, "",
-         notUtf8At(11, "the Encoding setting of {d} (which comes before TAVENCODING and the locale C); fix: change "
-                       "that setting to " +
-                           otherEncoding)},
+         notUtf8At(11,
+                   "the Encoding setting of {d} (which comes before TAVENCODING and the locale C); fix: change "
+                   "that setting to " +
+                       otherEncoding)},
         {"Latin-1, TAVENCODING UTF-8", kLatin1, "", with(kCLocale, "TAVENCODING", "UTF-8"), "",
          notUtf8At(11, "TAVENCODING (which comes before the locale C); fix: set TAVENCODING to " + otherEncoding +
                            ", or name it with <Encoding value=\"...\"/> in the description")},
         {"a mark, then Latin-1", "\xEF\xBB\xBF" + kLatin1, "", kUtf8Shell, "",
-         notUtf8At(14, "the input's UTF-8 byte-order mark (which comes before the locale C.UTF-8); fix: the input is "
-                       "not UTF-8 throughout: convert it to UTF-8 (iconv -t UTF-8), or remove the mark and name the "
-                       "encoding it is in")},
+         notUtf8At(14,
+                   "the input's UTF-8 byte-order mark (which comes before the locale C.UTF-8); fix: the input is "
+                   "not UTF-8 throughout: convert it to UTF-8 (iconv -t UTF-8), or remove the mark and name the "
+                   "encoding it is in")},
         // A mark at the start contradicts a setting of another encoding.
         {"export, setting ISO-8859-1", kExport, "ISO-8859-1", kUtf8Shell, "",
          "Error - The input {in} begins with a UTF-8 byte-order mark, but the Encoding setting of {d} names the "

@@ -51,11 +51,15 @@ TEST(PallixEncoding, TavencodingNamesTheEncodingOfTheCsvFile) {
         {"TAVENCODING ISO-8859-15, no locale", {{"TAVENCODING", "ISO-8859-15"}}, "\"Bj\xF6rk\",\"\xA4 5\"\r\n", ""},
         // A character the encoding lacks: the Location line names the encoding, what chose
         // it (the locale is named) and how to choose another.
-        {"no locale and a euro sign", {}, "",
+        {"no locale and a euro sign",
+         {},
+         "",
          noEuro + "the locale C; fix: name an encoding that holds the character (UTF-8 holds every one) with "
                   "TAVENCODING, or choose another locale with LC_ALL\nAbnormal Termination\n",
          true},
-        {"TAVENCODING ISO-8859-1 and a euro sign", {{"TAVENCODING", "ISO-8859-1"}, {"LANG", "C.UTF-8"}}, "",
+        {"TAVENCODING ISO-8859-1 and a euro sign",
+         {{"TAVENCODING", "ISO-8859-1"}, {"LANG", "C.UTF-8"}},
+         "",
          noEuro + "TAVENCODING (which comes before the locale C.UTF-8); fix: set TAVENCODING to an encoding that "
                   "holds the character (UTF-8 holds every one)\nAbnormal Termination\n",
          true},

@@ -16,8 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::replaceMarks;
 using testing_support::RunOptions;
-using testing_support::RunResult;
 using testing_support::runProgram;
+using testing_support::RunResult;
 using testing_support::sourceRoot;
 using testing_support::TempDir;
 
