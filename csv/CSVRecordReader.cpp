@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "csv/CSVRecordReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "failure/Failure.h"
 #include "csv/CSVSettings.h"
+#include "descriptions/DescriptionAdvice.h"
 
 namespace {
 using State = CSVRecordReader::State;
@@ -54,6 +56,7 @@ CSVRecordReader::Step CSVRecordReader::step(State state, bool isColumnDelimiter,
 
 std::int32_t CSVRecordReader::readRecord() {
     endsInsideQuotes_ = false;
+    fieldCount_ = -1;
     std::int32_t length = readRecordVariableLength();
     if (length < 0) return length;
     // A terminator inside quoted text belongs to the value: the record goes on with the
@@ -105,20 +108,59 @@ void CSVRecordReader::parseRecord(const DescriptionElement& rowDescription) {
 
     const char* data = recordData();
     const std::int32_t length = recordLength();
-    for (std::int32_t i = 0; i < length && state_ != State::ParseError; ++i) {
-        const char byte = data[i];
-        const Step next = step(state_, byte == columnDelimiter_, byte == textDelimiter_);
-        // The cell is created in the state the byte was read in.
-        if (next.action == Action::AddByte) addColumnByte(byte);
-        if (next.action == Action::NextColumn) {
-            ++columnNumber_;
-            columnCell_ = nullptr;
+    std::int32_t i = 0;
+    try {
+        for (; i < length && state_ != State::ParseError; ++i) {
+            const char byte = data[i];
+            const Step next = step(state_, byte == columnDelimiter_, byte == textDelimiter_);
+            // The cell is created in the state the byte was read in.
+            if (next.action == Action::AddByte) addColumnByte(byte);
+            if (next.action == Action::NextColumn) {
+                ++columnNumber_;
+                columnCell_ = nullptr;
+            }
+            state_ = next.next;
         }
-        state_ = next.next;
+    } catch (Failure&) {
+        // A column without a description (or a cell that could not be made) stops the
+        // split at byte i, which a cell was to take; the rest is counted, so that the
+        // location can tell a record of more fields than its description has columns.
+        const State after = step(state_, data[i] == columnDelimiter_, data[i] == textDelimiter_).next;
+        fieldCount_ = fieldsFrom(after, i + 1, columnNumber_);
+        throw;
     }
     // Quoted text still open here ran into the end of the input.
     if (state_ == State::QuotedStart || state_ == State::QuotedText) state_ = State::ParseError;
     if (state_ == State::ParseError) failParsing();
+    fieldCount_ = length == 0 ? 0 : columnNumber_;
+}
+
+std::int32_t CSVRecordReader::fieldsFrom(State state, std::int32_t from, std::int32_t fields) const noexcept {
+    const char* data = recordData();
+    for (std::int32_t i = from; i < recordLength() && state != State::ParseError; ++i) {
+        const Step next = step(state, data[i] == columnDelimiter_, data[i] == textDelimiter_);
+        if (next.action == Action::NextColumn) ++fields;
+        state = next.next;
+    }
+    if (state == State::ParseError || state == State::QuotedStart || state == State::QuotedText) return -1;
+    return fields;
+}
+
+std::string CSVRecordReader::recordRemark() const {
+    if (fieldCount_ < 0) return {};
+    std::int32_t highest = 0;
+    for (const DescriptionElement* column : columns_) highest = std::max(highest, fieldNumberOf(*column));
+    if (fieldCount_ == highest) return {};
+    std::string remark = "record " + std::to_string(recordNumber()) + " has " + std::to_string(fieldCount_) +
+                         (fieldCount_ == 1 ? " field" : " fields") + ", its description " + std::to_string(highest) +
+                         (highest == 1 ? " column" : " columns");
+    if (fieldCount_ > highest) {
+        remark += "; fix: put ";
+        remark += textDelimiter_;
+        remark += " around a value that holds a ";
+        remark += columnDelimiter_;
+    }
+    return remark;
 }
 
 void CSVRecordReader::checkQuotesClosed() const {
@@ -143,8 +185,13 @@ void CSVRecordReader::addColumnByte(char byte) {
            fieldNumberOf(*columns_[static_cast<std::size_t>(descriptionIndex_)]) < columnNumber_)
         ++descriptionIndex_;
     if (descriptionIndex_ >= count ||
-        fieldNumberOf(*columns_[static_cast<std::size_t>(descriptionIndex_)]) > columnNumber_)
-        fail(std::to_string(columnNumber_) + " Field not in Record Grammar for RowDescription");
+        fieldNumberOf(*columns_[static_cast<std::size_t>(descriptionIndex_)]) > columnNumber_) {
+        Failure failure(std::to_string(columnNumber_) + " Field not in Record Grammar for RowDescription");
+        const DescriptionElement* stoppedAt =
+            descriptionIndex_ < count ? columns_[static_cast<std::size_t>(descriptionIndex_)] : nullptr;
+        failure.blameDescription(advice::fieldOrder(columns_, Attribute::FieldNumber, columnNumber_, stoppedAt));
+        throw failure;
+    }
     columnCell_ = &createDataCell(columnNumber_, *columns_[static_cast<std::size_t>(descriptionIndex_)]);
     columnCell_->putByte(byte);
 }

@@ -8,7 +8,7 @@
 namespace {
 
 std::string_view requiredValue(const DescriptionTree& description, std::string_view name) {
-    return required(description.first(name), name).text(Attribute::Value);
+    return description.requiredSetting(name).text(Attribute::Value);
 }
 
 [[noreturn]] void failUnusable(std::string_view name, std::string_view value) {

@@ -16,7 +16,7 @@ CSVSourceConverter::CSVSourceConverter(bool validate, const std::string& outputD
       reader_(fileDescription().tree()) {}
 
 std::int32_t CSVSourceConverter::readBreakColumn(const char* name) const {
-    const std::string_view text = required(fileDescription().setting(name), name).text(Attribute::Value);
+    const std::string_view text = fileDescription().tree().requiredSetting(name).text(Attribute::Value);
     if (text.size() > kMaxBreakColumnText)
         throw Failure(std::string("Error - ") + name + " value longer than " + std::to_string(kMaxBreakColumnText) +
                           " characters: " + std::string(text.substr(0, 40)),
@@ -57,8 +57,16 @@ OutputDocument& CSVSourceConverter::startDocument() {
     return document;
 }
 
+std::string CSVSourceConverter::fieldPlace(std::string_view elementName) const {
+    for (const DescriptionElement* column : rowDescription().descendants(FieldList::Columns))
+        if (column->attribute(Attribute::ElementName) == elementName && column->has(Attribute::FieldNumber))
+            return ", column " + std::to_string(column->numberOf(Attribute::FieldNumber));
+    return {};
+}
+
 const DescriptionElement& CSVSourceConverter::rowDescription() const {
-    return required(fileDescription().grammar().firstDescendant("RowDescription"), "RowDescription");
+    const DescriptionElement& grammar = fileDescription().grammar();
+    return requiredIn(grammar.firstDescendant("RowDescription"), "RowDescription", &grammar);
 }
 
 void CSVSourceConverter::run(const std::string& inputPath) {

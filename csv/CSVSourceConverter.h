@@ -33,6 +33,8 @@ public:
 
 protected:
     RecordReader& recordReader() noexcept override { return reader_; }
+    // ", column <n>" for a field of the row description.
+    std::string fieldPlace(std::string_view elementName) const override;
     void readEncodedSettings() override;
 
 private:

@@ -7,7 +7,8 @@ CSVTargetConverter::CSVTargetConverter(const std::string& descriptionPath, ByteS
     : TargetConverter(descriptionPath), writer_(fileDescription().tree(), output) {}
 
 const DescriptionElement& CSVTargetConverter::rowDescription() const {
-    return required(fileDescription().grammar().firstDescendant("RowDescription"), "RowDescription");
+    const DescriptionElement& grammar = fileDescription().grammar();
+    return requiredIn(grammar.firstDescendant("RowDescription"), "RowDescription", &grammar);
 }
 
 void CSVTargetConverter::startOutput() {

@@ -5,7 +5,7 @@
 
 #include "text/CodePage.h"
 #include "failure/Failure.h"
-#include "describe/XmlText.h"
+#include "xml/XmlText.h"
 
 CellRoundTrip::CellRoundTrip(std::string_view dataType, const std::string& attributes, bool fitsField)
     : fitsField_(fitsField) {
@@ -13,7 +13,7 @@ CellRoundTrip::CellRoundTrip(std::string_view dataType, const std::string& attri
     const std::string text =
         "<RecordDescription ElementName=\"Record\"><FieldDescription ElementName=\"Value\" "
         "FieldNumber=\"1\" DataType=\"" +
-        xml_text::attribute(dataType) + "\" " + attributes + "/></RecordDescription>";
+        xmltext::attributeValue(dataType) + "\" " + attributes + "/></RecordDescription>";
     if (!document_.loadMemory(text, "round-trip.xml")) throw std::logic_error("round-trip field: " + text);
     tree_.emplace(document_);
     field_ = tree_->first("FieldDescription");

@@ -7,7 +7,7 @@
 #include "describe/ElementNames.h"
 #include "describe/OwnSchema.h"
 #include "describe/ValueTyping.h"
-#include "describe/XmlText.h"
+#include "xml/XmlText.h"
 
 namespace {
 
@@ -98,13 +98,13 @@ CsvDescriber::CsvDescriber(const CsvSample& sample, const std::string& sampleNam
         // element name in its place.
         std::string headerText;
         const bool named =
-            i >= header.size() || (CodePage::appendUtf8(header[i].value, headerText) && xml_text::holds(headerText));
+            i >= header.size() || (CodePage::appendUtf8(header[i].value, headerText) && xmltext::isText(headerText));
         const ValueTyping& typing = seen[i].typing;
         const FieldTyping type = typing.choose();
         const std::string number = std::to_string(i + 1);
         columns += "      <ColumnDescription FieldNumber=\"" + number + "\" ElementName=\"" +
-                   xml_text::attribute(names.make(headerText, "Column" + number)) + "\"";
-        if (named) columns += " ColumnName=\"" + xml_text::attribute(headerText) + "\"";
+                   xmltext::attributeValue(names.make(headerText, "Column" + number)) + "\"";
+        if (named) columns += " ColumnName=\"" + xmltext::attributeValue(headerText) + "\"";
         columns += " DataType=\"" + type.dataType + "\" DelimitText=\"" + (seen[i].quoted ? "true" : "false") + "\"/>";
         columns += "  <!-- " + std::to_string(typing.count()) + (typing.count() == 1 ? " value" : " values") +
                    (typing.count() == 0 ? "" : ": " + type.explanation) + " -->\n";
@@ -112,7 +112,7 @@ CsvDescriber::CsvDescriber(const CsvSample& sample, const std::string& sampleNam
 
     std::string sampleUtf8;
     if (!CodePage::appendUtf8(std::filesystem::path(sampleName).filename().string(), sampleUtf8) ||
-        !xml_text::holds(sampleUtf8))
+        !xmltext::isText(sampleUtf8))
         sampleUtf8 = "the sample";
     text_ = descriptionStart(
         "CSVFileDescription",
@@ -125,13 +125,13 @@ CsvDescriber::CsvDescriber(const CsvSample& sample, const std::string& sampleNam
             "unchanged. DelimitText is true for the columns that the sample quotes, or that hold a delimiter or a "
             "line end.");
     text_ += "  <RecordTerminator value=\"" + std::string(terminatorCode(sample.terminator())) + "\"/>\n";
-    text_ += "  <ColumnDelimiter value=\"" + xml_text::attribute(delimiterCode(sample.columnDelimiter())) + "\"/>\n";
+    text_ += "  <ColumnDelimiter value=\"" + xmltext::attributeValue(delimiterCode(sample.columnDelimiter())) + "\"/>\n";
     text_ += "  <TextDelimiter value=\"" + delimiterCode(sample.textDelimiter()) + "\"/>\n";
     text_ += "  <DocumentBreakColumn value=\"0\"/>\n";
     text_ += "  <PartnerBreakColumn value=\"0\"/>\n";
     text_ += "  <HeaderRecords value=\"1\"/>\n";
-    text_ += "  <SchemaLocationURL value=\"" + xml_text::attribute(schema) + "\"/>\n";
-    text_ += "  <Grammar ElementName=\"" + xml_text::attribute(root) + "\">\n";
+    text_ += "  <SchemaLocationURL value=\"" + xmltext::attributeValue(schema) + "\"/>\n";
+    text_ += "  <Grammar ElementName=\"" + xmltext::attributeValue(root) + "\">\n";
     text_ += "    <RowDescription ElementName=\"Row\">\n" + columns + "    </RowDescription>\n";
     text_ += "  </Grammar>\n</CSVFileDescription>\n";
 }

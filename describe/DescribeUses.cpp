@@ -7,7 +7,7 @@
 #include "failure/Failure.h"
 #include "io/Paths.h"
 #include "text/PrintableText.h"
-#include "xml/SchemaValidation.h"
+#include "xml/SchemaLookup.h"
 #include "xml/XmlDocument.h"
 #include "describe/CsvDescriber.h"
 #include "describe/CsvSample.h"

@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "describe/ElementNames.h"
 
-#include <libxml/chvalid.h>
-
 #include "text/Limits.h"
 #include "text/Utf8.h"
+#include "xml/XmlText.h"
 
 namespace {
 
-bool isLetter(unsigned c) noexcept { return xmlIsBaseCharQ(c) || xmlIsIdeographicQ(c) || c == '_'; }
-bool isNameCharacter(unsigned c) noexcept {
-    return isLetter(c) || xmlIsDigitQ(c) || xmlIsCombiningQ(c) || xmlIsExtenderQ(c) || c == '-' || c == '.';
-}
+bool isLetter(unsigned c) { return xmltext::isLetter(c) || c == '_'; }
+bool isNameCharacter(unsigned c) { return isLetter(c) || xmltext::isNameFollower(c) || c == '-' || c == '.'; }
 
 void appendCodePoint(unsigned c, std::string& out) {
     if (c < 0x80) {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "describe/OwnSchema.h"
 
-#include "xml/SchemaValidation.h"
-#include "describe/XmlText.h"
+#include "xml/SchemaLookup.h"
+#include "describe/XmlComment.h"
+#include "xml/XmlText.h"
 
 std::string ownFileDescriptionSchema() {
     const std::string& directory = xmlsupport::installedSchemaDirectory();
@@ -11,7 +12,7 @@ std::string ownFileDescriptionSchema() {
 
 std::string descriptionStart(std::string_view root, std::string_view comment) {
     const std::string margin(root.size() + 2, ' ');
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + xml_text::comment(comment, 0) + "<" + std::string(root) +
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + xmlComment(comment, 0) + "<" + std::string(root) +
            " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n" + margin + "xsi:noNamespaceSchemaLocation=\"" +
-           xml_text::attribute(ownFileDescriptionSchema()) + "\">\n";
+           xmltext::attributeValue(ownFileDescriptionSchema()) + "\">\n";
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "describe/SegmentProfile.h"
 
-#include "describe/XmlText.h"
+#include "xml/XmlText.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ void SegmentProfile::add(std::string_view elements, char elementSeparator, char 
 
 std::string SegmentProfile::description(std::size_t indent) const {
     const std::string margin(indent, ' ');
-    std::string text = margin + "<SegmentDescription ElementName=\"" + xml_text::attribute(tag_) + "\" TagValue=\"" +
-                       xml_text::attribute(tag_) + "\">\n";
+    std::string text = margin + "<SegmentDescription ElementName=\"" + xmltext::attributeValue(tag_) + "\" TagValue=\"" +
+                       xmltext::attributeValue(tag_) + "\">\n";
     // A segment that never held a value still needs one description, as Vastrin reads
     // its first.
     if (positions_.empty())

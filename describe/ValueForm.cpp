@@ -3,7 +3,7 @@
 
 #include "text/Limits.h"
 #include "text/Utf8.h"
-#include "describe/SchemaPattern.h"
+#include "xml/SchemaPattern.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include "describe/OwnSchema.h"
 #include "describe/SegmentGrammar.h"
 #include "describe/SegmentProfile.h"
-#include "describe/XmlText.h"
+#include "xml/XmlText.h"
 
 namespace {
 
 // A delimiter as a character code: itself when it is visible, else in hexadecimal.
 std::string delimiterCode(char delimiter) {
     const auto byte = static_cast<unsigned char>(delimiter);
-    if (byte > 0x20 && byte < 0x7F) return xml_text::attribute(std::string(1, delimiter));
+    if (byte > 0x20 && byte < 0x7F) return xmltext::attributeValue(std::string(1, delimiter));
     static const char kHex[] = "0123456789ABCDEF";
     return std::string{kHex[byte >> 4], kHex[byte & 0x0F]};
 }
@@ -26,10 +26,10 @@ std::string delimiterCode(char delimiter) {
 // An envelope value in the description (UTF-8).
 std::string value(const std::string& local) {
     std::string utf8;
-    if (!CodePage::appendUtf8(local, utf8) || !xml_text::holds(utf8))
+    if (!CodePage::appendUtf8(local, utf8) || !xmltext::isText(utf8))
         fail("Error - An envelope value of the interchange cannot be written into a description: " +
              printableText(local));
-    return xml_text::attribute(utf8);
+    return xmltext::attributeValue(utf8);
 }
 
 std::string setting(const char* name, const std::string& local) {
@@ -79,7 +79,7 @@ X12Describer::X12Describer(const X12Kind& kind, const std::string& schemaName) {
     std::string files;
     for (const std::string& file : kind.files) {
         std::string name;
-        if (!CodePage::appendUtf8(std::filesystem::path(file).filename().string(), name) || !xml_text::holds(name))
+        if (!CodePage::appendUtf8(std::filesystem::path(file).filename().string(), name) || !xmltext::isText(name))
             name = "a sample";
         files += (files.empty() ? "" : ", ") + name;
     }
@@ -99,7 +99,7 @@ X12Describer::X12Describer(const X12Kind& kind, const std::string& schemaName) {
             "Ostrel writes is that of the first interchange; the grammar accepts every sample, segments matched by "
             "their tags forward only; each element is text of the longest value seen, unless a number, date or time "
             "type gives every value of the samples back unchanged.");
-    text_ += "  <SchemaLocationURL value=\"" + xml_text::attribute(schemaName) + "\"/>\n";
+    text_ += "  <SchemaLocationURL value=\"" + xmltext::attributeValue(schemaName) + "\"/>\n";
     text_ += "  <Delimiters>\n";
     text_ += "    <SegmentTerminator value=\"" + delimiterCode(e.segmentTerminator) + "\"/>\n";
     text_ += "    <ElementSeparator value=\"" + delimiterCode(e.elementSeparator) + "\"/>\n";
@@ -126,7 +126,7 @@ X12Describer::X12Describer(const X12Kind& kind, const std::string& schemaName) {
     text_ += "  <STInformation>\n    " + setting("TransactionSetIDCode", e.st01) + "\n";
     if (!e.st03.empty()) text_ += "    " + setting("ImplementationConventionReference", e.st03) + "\n";
     text_ += "  </STInformation>\n";
-    text_ += "  <Grammar ElementName=\"" + xml_text::attribute(root) + "\">\n";
+    text_ += "  <Grammar ElementName=\"" + xmltext::attributeValue(root) + "\">\n";
     writeItems(grammar, kind.profiles, 4, text_);
     text_ += "  </Grammar>\n</X12FileDescription>\n";
 }

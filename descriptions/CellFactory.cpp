@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "descriptions/CellFactory.h"
 
+#include <string>
+
+#include "failure/Failure.h"
+
 CellType cellTypeFor(std::string_view dataType) noexcept {
     if (dataType == "AN" || dataType == "X12-AN" || dataType == "X12-ID") return CellType::Alphanumeric;
     if (dataType.starts_with("N")) return CellType::Numeric;
@@ -56,7 +60,10 @@ DataCell& CellSlot::create(CellType type, std::int32_t fieldNumber, const Descri
         case CellType::X12Time:
             active_ = &make<X12TimeCell>(cell_, content_.data(), fieldNumber, fieldDescription);
             break;
-        case CellType::None: active_ = nullptr; break;
+        case CellType::None:
+            // RecordHandler refuses such a field before it asks for a cell; a caller that
+            // does not gets the same failure instead of a cell that is not there.
+            fail("Error - Unsupported data type : " + fieldDescription.localDataType().text);
     }
     return *active_;
 }

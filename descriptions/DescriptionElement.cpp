@@ -5,6 +5,7 @@
 
 #include "failure/ComError.h"
 #include "text/Limits.h"
+#include "descriptions/DescriptionAdvice.h"
 #include "descriptions/DescriptionTree.h"
 
 std::string_view attributeName(Attribute attribute) noexcept {
@@ -26,6 +27,8 @@ std::string DescriptionElement::describe() const {
     return text;
 }
 
+const std::string& DescriptionElement::documentPath() const noexcept { return tree_->path(); }
+
 std::optional<std::string_view> DescriptionElement::attribute(Attribute attribute) const noexcept {
     const AttributeValue& value = attributes_[index(attribute)];
     if (!value.present) return std::nullopt;
@@ -33,8 +36,10 @@ std::optional<std::string_view> DescriptionElement::attribute(Attribute attribut
 }
 
 void DescriptionElement::throwMissing(Attribute attribute) const {
-    throw ComError(status::kTypeMismatch, kXmlLayerSource,
+    ComError error(status::kTypeMismatch, kXmlLayerSource,
                    "Attribute " + std::string(attributeName(attribute)) + " is missing on " + describe());
+    error.blameDescription(advice::missingAttribute(*this, attribute));
+    throw error;
 }
 
 std::string_view DescriptionElement::text(Attribute attribute) const {
@@ -96,4 +101,12 @@ const DescriptionElement* DescriptionElement::firstDescendant(std::string_view n
 const DescriptionElement& required(const DescriptionElement* element, std::string_view what) {
     if (element == nullptr) throw ComError(status::kInvalidPointer, kXmlLayerSource, std::string(what) + " is missing");
     return *element;
+}
+
+const DescriptionElement& requiredIn(const DescriptionElement* element, std::string_view name,
+                                     const DescriptionElement* container) {
+    if (element != nullptr) return *element;
+    ComError error(status::kInvalidPointer, kXmlLayerSource, std::string(name) + " is missing");
+    if (container != nullptr) error.blameDescription(advice::missingSetting(*container, name));
+    throw error;
 }

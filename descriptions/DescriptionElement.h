@@ -101,6 +101,8 @@ public:
 
     std::string_view name() const noexcept { return name_; }
     long line() const noexcept { return line_; }
+    // The path of the File Description Document it belongs to.
+    const std::string& documentPath() const noexcept;
     // "element <Name> (file.xml line 12)", as the XML layer names an element.
     std::string describe() const;
 
@@ -184,3 +186,9 @@ private:
 // The element `element` points to; ComError 0x80004003 ("<what> is missing") when it is
 // null, as a call through a missing node of the document raises.
 const DescriptionElement& required(const DescriptionElement* element, std::string_view what);
+// The same for the element `name` (a setting, or a description) that `element` was
+// looked up as in `container` (the document's root, an element that holds settings, the
+// grammar): the ComError's Location line names the container, its line, and what to add
+// (without a container, the ComError alone).
+const DescriptionElement& requiredIn(const DescriptionElement* element, std::string_view name,
+                                     const DescriptionElement* container);

@@ -182,3 +182,7 @@ const DescriptionElement* DescriptionTree::first(std::string_view name) const {
     const auto all = elementsNamed(name);
     return all.empty() ? nullptr : all.front();
 }
+
+const DescriptionElement& DescriptionTree::requiredSetting(std::string_view name) const {
+    return requiredIn(first(name), name, root());
+}

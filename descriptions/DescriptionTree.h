@@ -28,6 +28,9 @@ public:
     std::span<const DescriptionElement* const> elementsNamed(std::string_view name) const;
     // The first element of that name in document order, or null.
     const DescriptionElement* first(std::string_view name) const;
+    // The same for a setting the run needs: when there is none, the ComError of
+    // `required`, whose Location line says what to add to the document's root element.
+    const DescriptionElement& requiredSetting(std::string_view name) const;
     const std::string& path() const noexcept { return path_; }
     // Converts the texts the programs use in the code page (ElementName, TagValue,
     // DataType, FillCharacter) again, after the code page changed.

@@ -4,8 +4,9 @@
 #include "failure/ComError.h"
 #include "failure/Diagnostics.h"
 #include "text/Limits.h"
-#include "xml/SchemaValidation.h"
 #include "text/Utf8.h"
+#include "descriptions/DescriptionAdvice.h"
+#include "xml/SchemaLookup.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ void FileDescription::load(const std::string& path) {
     if (validation.failed()) {
         Failure failure("Validation Error of " + path);
         addParseErrorReport(failure, validation);
+        failure.blameDescription(advice::schemaMessage(path, validation));
         throw failure;
     }
 

@@ -46,7 +46,7 @@ const CharacterMeasure* widthsOf(const DescriptionElement* widths) {
 
 FlatRecordFormat::FlatRecordFormat(const DescriptionTree& description) {
     characters_ = widthsOf(description.first("Widths"));
-    const DescriptionElement& recordFormat = required(description.first("RecordFormat"), "RecordFormat");
+    const DescriptionElement& recordFormat = description.requiredSetting("RecordFormat");
     const DescriptionElement& format =
         required(recordFormat.firstElementChild(), "the format element inside RecordFormat");
     if (format.name() == "Fixed") {
@@ -68,7 +68,7 @@ FlatRecordFormat::FlatRecordFormat(const DescriptionTree& description) {
                      .append(text));
         terminatorText_.assign(text);
     }
-    const DescriptionElement& tagInfo = required(description.first("TagInfo"), "TagInfo");
+    const DescriptionElement& tagInfo = description.requiredSetting("TagInfo");
     // The tag is copied into 1024-byte fields; the short texts keep it well inside.
     tagOffset_ = readFlatNumber(tagInfo, Attribute::Offset, kMaxShortText, 0, RecordHandler::kRecordSize - 1);
     tagLength_ = readFlatNumber(tagInfo, Attribute::Length, kMaxShortText, 1, static_cast<long>(limits::kText));

@@ -55,7 +55,22 @@ ByteSink::~ByteSink() {
     finish();
 }
 
-ByteSink::ByteSink(ByteSink&&) noexcept = default;
+// The moved-from sink is closed, whatever it wrote to: a memory target left behind would
+// keep it open and its destructor would flush into a string another sink now owns.
+ByteSink::ByteSink(ByteSink&& other) noexcept
+    : file_(std::move(other.file_)),
+      staged_(std::move(other.staged_)),
+      lock_(std::move(other.lock_)),
+      createdTarget_(other.createdTarget_),
+      memory_(std::exchange(other.memory_, nullptr)),
+      buffer_(std::move(other.buffer_)),
+      name_(std::move(other.name_)),
+      written_(other.written_),
+      error_(other.error_),
+      inUse_(other.inUse_),
+      regular_(other.regular_) {
+    other.buffer_.clear();
+}
 
 ByteSink& ByteSink::operator=(ByteSink&& other) noexcept {
     if (this != &other) {

@@ -59,8 +59,8 @@ public:
     //   just before the end is removed too (so a final lone first byte goes);
     // - a second terminator byte not preceded by the first is data;
     // - a record of `capacity` bytes that has not ended is too long, so a record holds
-    //   at most capacity - 1 bytes including a one-byte terminator, or capacity - 2
-    //   data bytes before a two-byte one.
+    //   at most `capacity` bytes with its terminator: capacity - 1 data bytes before a
+    //   one-byte terminator, or capacity - 2 before a two-byte one.
     // The bytes of `record` past the returned length are left as they were.
     [[nodiscard]] std::int32_t readTerminated(char* record, std::int32_t capacity, const char (&terminator)[2]);
 

@@ -2,6 +2,7 @@
 #include "io/EncodingChoice.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "text/CodePage.h"
 #include "failure/Failure.h"
@@ -9,6 +10,30 @@
 
 namespace {
 constexpr const char* kVariable = "TAVENCODING";
+
+// What made the code page in force what it is, as the last apply() of the run found:
+// the messages about values it cannot hold say so.
+enum class Source : unsigned char { Locale, Setting, Variable, ByteOrderMark };
+struct InForce {
+    Source source = Source::Locale;
+    std::string descriptionPath;  // of the description in use; empty: the program has none
+};
+
+InForce& inForce() {
+    static InForce choice;
+    return choice;
+}
+
+// Makes `name` (an encoding refusal() accepted) the code page; true when the conversions
+// change with it.
+bool changedBy(std::string_view name) {
+    switch (CodePage::use(name)) {
+        case CodePage::Use::Unchanged: return false;
+        case CodePage::Use::Changed: return true;
+        case CodePage::Use::NotOpened: break;
+    }
+    fail("Error - iconv cannot convert the encoding " + std::string(name));
+}
 }  // namespace
 
 void EncodingChoice::setDescription(std::string_view encoding, std::string_view descriptionPath) {
@@ -37,16 +62,63 @@ bool EncodingChoice::apply() const {
     }
     std::string_view named;
     std::string namedBy;
+    Source source = Source::Locale;
     if (!description_.empty()) {
         named = description_;
         namedBy = "the Encoding setting of " + descriptionPath_;
+        source = Source::Setting;
     } else if (!environment.empty()) {
         named = environment;
         namedBy = kVariable;
+        source = Source::Variable;
     }
-    if (named.empty()) return byteOrderMark_ ? CodePage::use("UTF-8") : CodePage::useLocale();
+    if (named.empty()) {
+        const bool changed = byteOrderMark_ ? changedBy("UTF-8") : CodePage::useLocale();
+        inForce() = {byteOrderMark_ ? Source::ByteOrderMark : Source::Locale, descriptionPath_};
+        return changed;
+    }
     if (byteOrderMark_ && !CodePage::isUtf8Name(named))
         fail("Error - The input " + printableText(inputName_, inputName_.size()) +
              " begins with a UTF-8 byte-order mark, but " + namedBy + " names the encoding " + printableText(named));
-    return CodePage::use(named);
+    const bool changed = changedBy(named);
+    inForce() = {source, descriptionPath_};
+    return changed;
+}
+
+std::string EncodingChoice::valueNote(Direction direction) {
+    const InForce& choice = inForce();
+    const bool reading = direction == Direction::Reading;
+    const std::string locale = printableText(CodePage::localeName());
+    std::string note = reading ? "the input is read as " : "the output is written in ";
+    note += printableText(CodePage::name());
+    note += ", from ";
+    switch (choice.source) {
+        case Source::Locale: note += "the locale " + locale; break;
+        case Source::Setting:
+            note += "the Encoding setting of " + printableText(choice.descriptionPath, choice.descriptionPath.size()) +
+                    " (which comes before TAVENCODING and the locale " + locale + ")";
+            break;
+        case Source::Variable: note += "TAVENCODING (which comes before the locale " + locale + ")"; break;
+        case Source::ByteOrderMark:
+            return note + "the input's UTF-8 byte-order mark (which comes before the locale " + locale +
+                   "); fix: the input is not UTF-8 throughout: convert it to UTF-8 (iconv -t UTF-8), or remove the "
+                   "mark and name the encoding it is in";
+    }
+    const std::string wanted = reading ? "the encoding the input is in (ISO-8859-1, WINDOWS-1252, UTF-8, ...)"
+                                       : "an encoding that holds the character (UTF-8 holds every one)";
+    const bool described = !choice.descriptionPath.empty();
+    const std::string setting = "<Encoding value=\"...\"/> in the description";
+    switch (choice.source) {
+        case Source::Locale:
+            note += "; fix: name " + wanted + " with " + (described ? setting + " or with " : std::string()) +
+                    "TAVENCODING, or choose another locale with LC_ALL";
+            break;
+        case Source::Setting: note += "; fix: change that setting to " + wanted; break;
+        case Source::Variable:
+            note += "; fix: set TAVENCODING to " + wanted;
+            if (described) note += ", or name it with " + setting;
+            break;
+        case Source::ByteOrderMark: break;
+    }
+    return note;
 }

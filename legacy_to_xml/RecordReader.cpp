@@ -16,8 +16,7 @@ RecordReader::~RecordReader() = default;
 void RecordReader::writeRecordToXML(OutputDocument& document, OutputDocument::NodeId parent,
                                     const DescriptionElement& recordDescription) {
     try {
-        const OutputDocument::NodeId record =
-            document.appendElement(parent, recordDescription.text(Attribute::ElementName));
+        const OutputDocument::NodeId record = appendRecordElement(document, parent, recordDescription);
         for (std::int32_t i = 0; i <= lastCell(); ++i) {
             cell(i)->appendToXML(document, record);
             releaseCell(i);
@@ -30,6 +29,14 @@ void RecordReader::writeRecordToXML(OutputDocument& document, OutputDocument::No
     }
 }
 
+OutputDocument::NodeId RecordReader::appendRecordElement(OutputDocument& document, OutputDocument::NodeId parent,
+                                                         const DescriptionElement& recordDescription) {
+    const OutputDocument::NodeId record =
+        document.appendElement(parent, recordDescription.text(Attribute::ElementName));
+    origins_.add(record, recordNumber_, recordOffset_);
+    return record;
+}
+
 void RecordReader::convertCellsToXML() {
     for (std::int32_t i = 0; i <= lastCell(); ++i) {
         DataCell& value = *cell(i);
@@ -39,8 +46,21 @@ void RecordReader::convertCellsToXML() {
             fail("Error - Value of " + std::string(value.fieldDescription().text(Attribute::ElementName)) +
                  " holds a zero byte, which XML cannot carry: " +
                  printableText(std::string_view(value.content(), static_cast<std::size_t>(value.length())), 200));
-        value.convertToXML();
+        try {
+            value.convertToXML();
+        } catch (Failure&) {
+            failedField_ = describeField(value);
+            throw;
+        }
     }
+}
+
+std::string RecordReader::describeField(const DataCell& cell) const {
+    if (fieldWord().empty()) return {};
+    std::string field(fieldWord());
+    field.append(" ").append(std::to_string(cell.getFieldNumber()));
+    if (cell.getSubFieldNumber() != 0) field.append(", component ").append(std::to_string(cell.getSubFieldNumber()));
+    return field.append(" (").append(printableText(cell.fieldDescription().text(Attribute::ElementName))).append(")");
 }
 
 void RecordReader::openInput(const std::string& path) {
@@ -68,15 +88,26 @@ void RecordReader::closeInput() noexcept {
 
 void RecordReader::startRecord() {
     checkInterruption();
+    failedField_.clear();
     ++recordNumber_;
     recordOffset_ = input_.offset();
 }
 
 std::string RecordReader::location() const {
+    // The record in work: the field whose conversion failed, and what the record itself
+    // tells of the cause, follow its place.
+    std::string where = locationOf({recordNumber_, recordOffset_});
+    if (!failedField_.empty()) where += ", " + failedField_;
+    const std::string remark = recordRemark();
+    if (!remark.empty()) where += "; " + remark;
+    return where;
+}
+
+std::string RecordReader::locationOf(const RecordOrigins::Origin& origin) const {
     std::string where = printableText(inputName_, inputName_.size());
     where += ", ";
     where += recordWord();
-    where += " " + std::to_string(recordNumber_) + " at byte offset " + std::to_string(recordOffset_);
+    where += " " + std::to_string(origin.record) + " at byte offset " + std::to_string(origin.offset);
     return where;
 }
 

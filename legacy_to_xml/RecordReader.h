@@ -14,6 +14,7 @@
 #include "xml/OutputDocument.h"
 #include "io/Paths.h"
 #include "descriptions/RecordHandler.h"
+#include "legacy_to_xml/RecordOrigins.h"
 
 class RecordReader : public RecordHandler {
 public:
@@ -72,7 +73,8 @@ public:
     [[nodiscard]] Failure readFailure(std::int32_t status) const;
 
     // Where the current record is, for the "Location - " line of a failure that concerns
-    // it: "<input>, record <n> at byte offset <o>".
+    // it: "<input>, record <n> at byte offset <o>", then the field whose conversion failed
+    // (where the format names fields) and the format's remark on the record.
     std::string location() const;
     // Adds that location to `failure` (when it concerns the current record).
     void locate(Failure& failure) const;
@@ -80,7 +82,19 @@ public:
     // the numbering restarted).
     std::uint64_t recordNumber() const noexcept { return recordNumber_; }
 
+    // The records the record elements of the current document were made from; the
+    // converter restarts them when it starts a document.
+    RecordOrigins& origins() noexcept { return origins_; }
+    const RecordOrigins& origins() const noexcept { return origins_; }
+    // "<input>, record <n> at byte offset <o>" for a record of the input.
+    std::string locationOf(const RecordOrigins::Origin& origin) const;
+
 protected:
+    // The record element of the current record, named by the description's ElementName,
+    // appended to `parent`, with the record it was made from noted in origins().
+    OutputDocument::NodeId appendRecordElement(OutputDocument& document, OutputDocument::NodeId parent,
+                                               const DescriptionElement& recordDescription);
+
     ByteSource& input() noexcept { return input_; }
     std::uint64_t inputOffset() const noexcept { return input_.offset(); }
     // Every read notes where the record begins before it takes its bytes; a signal that
@@ -91,6 +105,15 @@ protected:
     void restartNumbering(std::uint64_t next = 1) noexcept { recordNumber_ = next - 1; }
     // The word the location uses for a record ("segment" for X12).
     virtual std::string_view recordWord() const noexcept { return "record"; }
+    // The word the location names a field with ("column", "element"); none where fields
+    // are not named.
+    virtual std::string_view fieldWord() const noexcept { return {}; }
+    // How the location names the field of `cell` when its conversion failed: the field
+    // word, the number (and component) and the ElementName ("column 4 (Balance)"), or
+    // empty without a field word.
+    virtual std::string describeField(const DataCell& cell) const;
+    // What the location adds about the current record (empty for nothing).
+    virtual std::string recordRemark() const { return {}; }
 
 private:
     ByteSource input_;
@@ -98,6 +121,9 @@ private:
     FileIdentity inputIdentity_;
     std::uint64_t recordNumber_ = 0;
     std::uint64_t recordOffset_ = 0;
+    RecordOrigins origins_;
+    // The field whose conversion failed in the current record, as the location names it.
+    std::string failedField_;
     bool byteOrderMark_ = false;
     // Bytes of the record buffer that may be non-zero since the last read.
     std::int32_t usedExtent_ = kRecordSize;

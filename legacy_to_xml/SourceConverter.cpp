@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "legacy_to_xml/SourceConverter.h"
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <algorithm>
 #include <charconv>
 
@@ -12,7 +9,9 @@
 #include "failure/Diagnostics.h"
 #include "failure/Failure.h"
 #include "io/Paths.h"
+#include "text/PrintableText.h"
 #include "legacy_to_xml/PartnerValue.h"
+#include "legacy_to_xml/RunDirectory.h"
 
 SourceConverter::SourceConverter(bool validate, const std::string& outputDirectory) : validate_(validate) {
     // The directory is held with a separator appended in a field of 127 characters.
@@ -68,6 +67,8 @@ void SourceConverter::readSchemaLocation() {
 }
 
 OutputDocument& SourceConverter::createOutputDocument() {
+    // Only a validation failure asks which record an element came from.
+    recordReader().origins().restart(validate_);
     currentDocument_ = std::make_unique<OutputDocument>();
     currentDocument_->appendDeclaration();
     return *currentDocument_;
@@ -118,7 +119,7 @@ void SourceConverter::enterPartnerDirectory(std::string_view partnerValue) {
         fail("Error - More than " + std::to_string(kMaxPartners) +
              " partner values in one run: " + std::string(partnerValue));
     partnerDirectories_.emplace_back(partnerValue);
-    if (::mkdir(directory.c_str(), 0777) != 0) fail("Failure in creating directory " + directory);
+    createRunDirectory(directory, CreationReport::MessageOnly);
 }
 
 void SourceConverter::saveDocument(OutputDocument& document, const std::string& outputPath, Validation validation) {
@@ -141,7 +142,43 @@ void SourceConverter::saveDocument(OutputDocument& document, const std::string& 
     }
 }
 
-void SourceConverter::validateDocument(OutputDocument& document, const std::string& outputPath) const {
+namespace {
+
+// The name of the element at `level` (the root is 0) of a path "/Root/Row[3]/Text",
+// without its position; empty when the path is not as deep.
+std::string_view elementNameAt(std::string_view path, std::size_t level) {
+    for (std::size_t i = 0; i <= level; ++i) {
+        if (path.empty() || path.front() != '/') return {};
+        path.remove_prefix(1);
+        if (i < level) path.remove_prefix(std::min(path.find('/'), path.size()));
+    }
+    path = path.substr(0, path.find('/'));
+    return path.substr(0, path.find('['));
+}
+
+}  // namespace
+
+std::string SourceConverter::elementLocation(const ParseError& result) {
+    // The document is written on a few lines: the element and the record it was made
+    // from say where more than the line does.
+    std::string where = "element " + printableText(result.elementPath, result.elementPath.size());
+    const RecordReader& reader = recordReader();
+    if (const auto found = reader.origins().of(result.elementNumbers)) {
+        where += ", from " + reader.locationOf(found->origin);
+        // An element inside the record: the field it is, in the format's words.
+        if (const std::string_view field = elementNameAt(result.elementPath, found->level + 1); !field.empty())
+            where += fieldPlace(field);
+    } else if (!result.elementNumbers.empty()) {
+        // A group, or the root: the record it begins with.
+        if (const auto first = reader.origins().firstAfter(result.elementNumbers.back()))
+            where += ", which begins with " + reader.locationOf(*first);
+    }
+    return where;
+}
+
+std::string SourceConverter::fieldPlace(std::string_view) const { return {}; }
+
+void SourceConverter::validateDocument(OutputDocument& document, const std::string& outputPath) {
     // A relative schema location is taken from where the document will be saved, as it
     // will be read when the saved document is validated later; where it names no file
     // there, the schema beside the description is used.
@@ -149,6 +186,7 @@ void SourceConverter::validateDocument(OutputDocument& document, const std::stri
     if (result.failed()) {
         Failure failure("Validation Error of " + outputPath);
         addParseErrorReport(failure, result);
+        if (!result.elementPath.empty()) failure.locate(elementLocation(result));
         throw failure;
     }
 }

@@ -102,9 +102,13 @@ protected:
     // in memory.
     void saveDocument(OutputDocument& document, const std::string& outputPath,
                       Validation validation = Validation::AsRequested);
+    // Where in its record the field named `elementName` is, in the format's words, to
+    // follow a record's location (", column 7"); empty by default, where the element's
+    // name says it.
+    virtual std::string fieldPlace(std::string_view elementName) const;
     // Validates `document`, to be saved to `outputPath`, against its schema; fails with
-    // "Validation Error of " and the report.
-    void validateDocument(OutputDocument& document, const std::string& outputPath) const;
+    // "Validation Error of " and the report, and the Location of the element concerned.
+    void validateDocument(OutputDocument& document, const std::string& outputPath);
     // Saves the current document, if any, to the output path and releases it.
     void saveCurrentDocument();
     // Releases the current document without saving it.
@@ -141,6 +145,9 @@ protected:
     void finishRun();
 
 private:
+    // The Location of a validation failure: the element's path and the input record it
+    // was made from (for a group or the root, the record it begins with).
+    std::string elementLocation(const ParseError& result);
     void settleInputEncoding();
 
     bool validate_;

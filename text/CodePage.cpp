@@ -10,7 +10,6 @@
 #include <string>
 #include <utility>
 
-#include "failure/Failure.h"
 #include "text/Utf8.h"
 
 namespace {
@@ -55,6 +54,7 @@ struct Conversion {
 };
 
 struct State {
+    std::string localeName = "C";
     Conversion locale;
     Conversion chosen;
     bool chosenInForce = false;
@@ -229,6 +229,8 @@ bool CodePage::initialize() {
     s.chosenInForce = false;
     s.chosen = Conversion();
     std::setlocale(LC_ALL, "");
+    const char* localeName = std::setlocale(LC_CTYPE, nullptr);
+    s.localeName = localeName == nullptr ? "C" : localeName;
     const char* codeset = nl_langinfo(CODESET);
     Conversion locale;
     const std::string key = codeset == nullptr ? std::string() : normalName(codeset);
@@ -245,6 +247,8 @@ bool CodePage::initialize() {
 }
 
 const std::string& CodePage::name() { return state().active().name; }
+
+const std::string& CodePage::localeName() { return state().localeName; }
 
 bool CodePage::isUtf8() { return state().active().mode == Mode::Utf8; }
 
@@ -268,15 +272,15 @@ std::string CodePage::refusal(std::string_view name) {
     return s.checkedRefusal;
 }
 
-bool CodePage::use(std::string_view name) {
+CodePage::Use CodePage::use(std::string_view name) {
     State& s = state();
-    if (s.chosenInForce && s.chosen.name == name) return false;
+    if (s.chosenInForce && s.chosen.name == name) return Use::Unchanged;
     Conversion next;
-    if (!openConversion(name, next)) fail("Error - iconv cannot convert the encoding " + std::string(name));
+    if (!openConversion(name, next)) return Use::NotOpened;
     const bool changed = next.key != s.active().key;
     s.chosen = std::move(next);
     s.chosenInForce = true;
-    return changed;
+    return changed ? Use::Changed : Use::Unchanged;
 }
 
 bool CodePage::useLocale() {

@@ -20,13 +20,18 @@ public:
     [[nodiscard]] static bool initialize();
     // The name of the code page in force, for messages.
     static const std::string& name();
+    // The name of the locale initialize() read ("C", "C.UTF-8", "de_DE.ISO-8859-1"), for
+    // messages.
+    static const std::string& localeName();
 
     // Why the encoding `name` cannot be the code page, as the end of a sentence ("iconv
     // knows no such encoding"); empty when it can. The check is made once per name.
     [[nodiscard]] static std::string refusal(std::string_view name);
-    // Makes the encoding `name`, one refusal() accepts, the code page. True when the
-    // conversions change with it (texts converted before have to be converted again).
-    [[nodiscard]] static bool use(std::string_view name);
+    // Makes the encoding `name`, one refusal() accepts, the code page: Changed when the
+    // conversions change with it (texts converted before have to be converted again),
+    // NotOpened (the code page stays as it was) when iconv cannot open it after all.
+    enum class Use : unsigned char { Unchanged, Changed, NotOpened };
+    [[nodiscard]] static Use use(std::string_view name);
     // Makes the locale's character set the code page again; true when that changes the
     // conversions.
     [[nodiscard]] static bool useLocale();

@@ -1,11 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "x12/X12OutputLayout.h"
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
-#include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "failure/Failure.h"
@@ -13,18 +8,11 @@
 #include "io/Paths.h"
 #include "text/PrintableText.h"
 #include "legacy_to_xml/PartnerValue.h"
+#include "legacy_to_xml/RunDirectory.h"
 
 namespace {
 
 constexpr std::string_view kAcknowledgmentDirectory = "FA_Out";
-
-void createDirectory(const std::string& path) {
-    if (::mkdir(path.c_str(), 0777) == 0) return;
-    const int error = errno;
-    Failure failure("Failure in creating directory " + path);
-    failure.err(std::string("Error - ") + std::strerror(error));
-    throw failure;
-}
 
 }  // namespace
 
@@ -33,10 +21,15 @@ X12OutputLayout::X12OutputLayout(std::string outputDirectory, std::string descri
     if (descriptionDirectory_.size() > kMaxDescriptionDirectory)
         fail("Error - Description directory longer than " + std::to_string(kMaxDescriptionDirectory) +
              " characters: " + printableText(descriptionDirectory_));
+    // A directory named without its separator is that directory, not a prefix of names
+    // beside it.
+    if (!descriptionDirectory_.empty() && descriptionDirectory_.back() != kPathSeparator &&
+        isDirectory(descriptionDirectory_))
+        descriptionDirectory_ += kPathSeparator;
     acknowledgmentDirectory_ = outputDirectory_;
     acknowledgmentDirectory_ += kAcknowledgmentDirectory;
     acknowledgmentDirectory_ += kPathSeparator;
-    createDirectory(acknowledgmentDirectory_);
+    createRunDirectory(acknowledgmentDirectory_, CreationReport::WithReason);
 }
 
 void X12OutputLayout::enterGroup(std::string_view gs02, std::string_view gs01) {
@@ -54,7 +47,7 @@ void X12OutputLayout::enterGroup(std::string_view gs02, std::string_view gs01) {
              " characters: " + printableText(groupDirectory_, 200));
 }
 
-void X12OutputLayout::createGroupDirectory() const { createDirectory(groupDirectory_); }
+void X12OutputLayout::createGroupDirectory() const { createRunDirectory(groupDirectory_, CreationReport::WithReason); }
 
 void X12OutputLayout::checkLength(const std::string& path, std::string_view what) {
     if (path.size() > limits::kPath)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "failure/Failure.h"
+#include "descriptions/DescriptionAdvice.h"
 
 void X12RecordReader::setDelimiters(char elementSeparator, char componentSeparator, char segmentTerminator) noexcept {
     elementSeparator_ = elementSeparator;
@@ -150,6 +151,13 @@ private:
         line += segment_.text(Attribute::TagValue);
         Failure failure(std::move(line));
         failure.err(std::string(text_));
+        // Descriptions out of the order of their numbers are passed over unseen.
+        if (withComponent && composite_ != nullptr)
+            failure.blameDescription(
+                advice::fieldOrder(composite_->children(), Attribute::SubFieldNumber, component_, componentCursor_));
+        else
+            failure.blameDescription(
+                advice::fieldOrder(segment_.children(), Attribute::FieldNumber, element_, current_));
         throw failure;
     }
 
@@ -304,8 +312,7 @@ X12RecordReader::Fault X12RecordReader::currentFault(bool& parsed) {
 void X12RecordReader::writeRecordToXML(OutputDocument& document, OutputDocument::NodeId parent,
                                        const DescriptionElement& segmentDescription) {
     try {
-        const OutputDocument::NodeId record =
-            document.appendElement(parent, segmentDescription.text(Attribute::ElementName));
+        const OutputDocument::NodeId record = appendRecordElement(document, parent, segmentDescription);
         const auto composites = segmentDescription.descendants(FieldList::Composites);
         bool inComposite = false;
         std::int32_t compositeNumber = 0;

@@ -16,10 +16,14 @@ std::string shown(char delimiter) { return printableText(std::string_view(&delim
 }  // namespace
 
 X12RecordWriter::X12RecordWriter(const DescriptionTree& description, ByteSink& output) : RecordWriter(output) {
-    // The delimiter of `name` from `setting` (required unless `optional`), as one byte.
-    const auto delimiter = [](const DescriptionElement* setting, const char* name, bool optional) -> char {
+    // The delimiter of `name` from `setting` (required unless `optional`), as one byte; it
+    // is looked up in `container`, or in the whole description.
+    const auto delimiter = [root = description.root()](const DescriptionElement* setting, const char* name,
+                                                       bool optional,
+                                                       const DescriptionElement* container = nullptr) -> char {
         if (setting == nullptr && optional) return 0;
-        const std::string_view text = required(setting, name).text(Attribute::Value);
+        const std::string_view text =
+            requiredIn(setting, name, container != nullptr ? container : root).text(Attribute::Value);
         if (!isCharacterText(text) || characterFromText(text) == 0)
             fail(std::string("Error - ") + name + " value " + printableText(text) +
                  " is neither one character nor a hexadecimal character code");
@@ -28,7 +32,7 @@ X12RecordWriter::X12RecordWriter(const DescriptionTree& description, ByteSink& o
     const DescriptionElement* delimiters = description.first("Delimiters");
     const DescriptionElement* terminator =
         delimiters == nullptr ? nullptr : delimiters->firstDescendant("SegmentTerminator");
-    const char segmentTerminator = delimiter(terminator, "SegmentTerminator", false);
+    const char segmentTerminator = delimiter(terminator, "SegmentTerminator", false, delimiters);
     elementSeparator_ = delimiter(description.first("ElementSeparator"), "ElementSeparator", false);
     componentSeparator_ = delimiter(description.first("ComponentSeparator"), "ComponentSeparator", false);
     repetitionSeparator_ = delimiter(description.first("RepetitionSeparator"), "RepetitionSeparator", true);
@@ -92,8 +96,7 @@ void X12RecordWriter::writeRecord(const DescriptionElement& segmentDescription) 
                 appendSeparators(sub - component, componentSeparator_);
                 component = sub;
             }
-            value.convertFromXML();
-            value.fitToField();
+            convertCell(value, true);
             const std::string_view content(value.content(), static_cast<std::size_t>(value.length()));
             checkValue(content, value.fieldDescription().text(Attribute::ElementName));
             segment_.append(content);

@@ -8,66 +8,22 @@
 #include <vector>
 
 #include "io/ByteSink.h"
+#include "io/EncodingChoice.h"
 #include "text/CodePage.h"
 #include "xml/LibXml.h"
+#include "xml/OpenPathWriter.h"
 #include "text/PrintableText.h"
 #include "xml/SchemaValidation.h"
 #include "text/Utf8.h"
 #include "xml/XmlErrors.h"
+#include "xml/XmlText.h"
 
 namespace {
-
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-
-// An element of the open path; its name is held in the path's name text.
-struct OpenElement {
-    std::uint32_t id;
-    std::size_t nameOffset;
-    std::size_t nameSize;
-    bool started;  // its start tag is written: it has a child
-};
-
-// An attribute of the deepest open element while its start tag is due.
-struct PendingAttribute {
-    std::size_t nameOffset;
-    std::size_t nameSize;
-    std::size_t valueOffset;
-    std::size_t valueSize;
-};
-
-bool isNameStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80; }
-bool isNameChar(unsigned char c) {
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
-}
-
-bool isXmlName(std::string_view name) {
-    if (name.empty() || !isNameStart(static_cast<unsigned char>(name[0]))) return false;
-    for (char c : name)
-        if (!isNameChar(static_cast<unsigned char>(c))) return false;
-    return utf8::isValid(name);
-}
-
-// Characters XML 1.0 cannot carry at all, even as references: C0 controls other
-// than tab, line feed and carriage return, and U+FFFE/U+FFFF.
-std::size_t firstForbiddenCharacter(std::string_view utf8) {
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        auto c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return i;
-        if (c == 0xEF && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0xBF &&
-            (static_cast<unsigned char>(utf8[i + 2]) == 0xBE || static_cast<unsigned char>(utf8[i + 2]) == 0xBF))
-            return i;
-    }
-    return std::string_view::npos;
-}
-
 }  // namespace
 
 struct OutputDocument::Impl {
-    std::vector<OpenElement> open;  // root first
-    std::string names;              // the names of the open path, in its order
-    std::vector<PendingAttribute> attributes;
-    std::string attributeText;
-    std::string out;      // finished bytes not yet in the file: all of them in memory
+    OpenPathWriter path;  // the open path and the finished bytes not yet in the file
     std::string scratch;  // code-page text converted for appendLocalText
     // The names of all elements by id, while the document is held in memory whole anyway;
     // a streamed document keeps those of its open path only.
@@ -81,21 +37,7 @@ struct OutputDocument::Impl {
     bool finished = false;       // a streamed document whose end is written
     std::string savedDirectory;  // where the document was last saved
 
-    Impl() {
-        open.reserve(64);
-        attributes.reserve(8);
-    }
-
-    std::string_view nameOf(const OpenElement& e) const {
-        return std::string_view(names).substr(e.nameOffset, e.nameSize);
-    }
-
-    std::size_t indexOf(NodeId id) const {
-        for (std::size_t i = open.size(); i-- > 0;)
-            if (open[i].id == id) return i;
-        return kNotOpen;
-    }
-    static constexpr std::size_t kNotOpen = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kNotOpen = OpenPathWriter::kNotOpen;
 
     void checkNotFinished() const {
         if (finished)
@@ -105,7 +47,7 @@ struct OutputDocument::Impl {
     // The open element `id`, for an operation on it.
     std::size_t element(NodeId id, const char* operation) const {
         checkNotFinished();
-        const std::size_t index = indexOf(id);
+        const std::size_t index = path.indexOf(id);
         if (index != kNotOpen) return index;
         if (id != kDocumentNode && id < nextId)
             throw ComError(status::kFail, kXmlLayerSource,
@@ -116,140 +58,32 @@ struct OutputDocument::Impl {
                        std::string(operation) + " called on a node that is not an element of this document");
     }
 
-    // The pending attribute `name` of the element at `index`, or kNotOpen.
-    std::size_t findAttribute(std::size_t index, std::string_view name) const {
-        if (index + 1 != open.size() || open[index].started) return kNotOpen;
-        for (std::size_t a = 0; a < attributes.size(); ++a)
-            if (std::string_view(attributeText).substr(attributes[a].nameOffset, attributes[a].nameSize) == name)
-                return a;
-        return kNotOpen;
-    }
-
     void putAttribute(std::size_t index, std::string_view name, std::string_view value) {
-        const std::string_view element = nameOf(open[index]);
-        if (firstForbiddenCharacter(value) != std::string_view::npos || !utf8::isValid(value))
+        const std::string_view element = path.nameAt(index);
+        if (!xmltext::isText(value))
             throw ComError(status::kInvalidArgument, kXmlLayerSource,
                            "The value of attribute " + std::string(name) + " on element <" + std::string(element) +
                                "> holds characters that XML cannot carry: " + printableText(value));
-        if (index + 1 != open.size() || open[index].started)
+        if (!path.takesAttributes(index))
             throw ComError(status::kFail, kXmlLayerSource,
                            "The attribute " + std::string(name) + " of element <" + std::string(element) +
                                "> comes after the element's content; attributes are set before it");
-        std::size_t existing = findAttribute(index, name);
-        if (existing == kNotOpen) {
-            // Attributes keep the order in which they were set.
-            attributes.push_back({attributeText.size(), name.size(), 0, 0});
-            attributeText.append(name);
-            existing = attributes.size() - 1;
-        }
-        attributes[existing].valueOffset = attributeText.size();
-        attributes[existing].valueSize = value.size();
-        attributeText.append(value);
-    }
-
-    static void escape(std::string& target, std::string_view text, bool inAttribute) {
-        std::size_t start = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const char* replacement = nullptr;
-            switch (text[i]) {
-                case '&': replacement = "&amp;"; break;
-                case '<': replacement = "&lt;"; break;
-                case '>': replacement = "&gt;"; break;
-                // A carriage return is kept as a reference: a parser would turn a
-                // literal one into a line feed.
-                case '\r': replacement = "&#13;"; break;
-                case '"':
-                    if (inAttribute) replacement = "&quot;";
-                    break;
-                case '\t':
-                    if (inAttribute) replacement = "&#9;";
-                    break;
-                case '\n':
-                    if (inAttribute) replacement = "&#10;";
-                    break;
-                default: break;
-            }
-            if (replacement) {
-                target.append(text.substr(start, i - start));
-                target.append(replacement);
-                start = i + 1;
-            }
-        }
-        target.append(text.substr(start));
-    }
-
-    void writeStartTag(std::string& target, const OpenElement& e, bool empty) const {
-        target.push_back('<');
-        target.append(nameOf(e));
-        for (const PendingAttribute& a : attributes) {
-            target.push_back(' ');
-            target.append(std::string_view(attributeText).substr(a.nameOffset, a.nameSize));
-            target.append("=\"");
-            escape(target, std::string_view(attributeText).substr(a.valueOffset, a.valueSize), true);
-            target.push_back('"');
-        }
-        target.append(empty ? "/>" : ">");
-    }
-
-    void writeEndTag(std::string& target, const OpenElement& e) const {
-        target.append("</");
-        target.append(nameOf(e));
-        target.push_back('>');
-    }
-
-    // What completes the document from here: the end of every open element.
-    void writeEnd(std::string& target) const {
-        for (std::size_t i = open.size(); i-- > 0;) {
-            if (open[i].started)
-                writeEndTag(target, open[i]);
-            else
-                writeStartTag(target, open[i], true);
-        }
-        if (root != kDocumentNode) target.push_back('\n');
-    }
-
-    void closeLast() {
-        const OpenElement& e = open.back();
-        if (e.started) {
-            writeEndTag(out, e);
-        } else {
-            writeStartTag(out, e, true);
-            attributes.clear();
-            attributeText.clear();
-        }
-        names.resize(e.nameOffset);
-        open.pop_back();
-    }
-
-    // Makes the element at `index` the deepest open one, with its start tag written:
-    // it is about to get a child.
-    void enter(std::size_t index) {
-        while (open.size() > index + 1) closeLast();
-        OpenElement& e = open[index];
-        if (e.started) return;
-        writeStartTag(out, e, false);
-        attributes.clear();
-        attributeText.clear();
-        e.started = true;
+        path.putAttribute(name, value);
     }
 
     // Finished bytes go to the file in large blocks.
     void spill() {
-        if (file && out.size() >= ByteSink::kBlockSize) flushOut();
+        if (file && path.out().size() >= ByteSink::kBlockSize) flushOut();
     }
     void flushOut() {
-        file->write(out);
-        written = written || !out.empty();
-        out.clear();
+        file->write(path.out());
+        written = written || !path.out().empty();
+        path.out().clear();
     }
 
     void finish() {
         if (finished) return;
-        writeEnd(out);
-        open.clear();
-        names.clear();
-        attributes.clear();
-        attributeText.clear();
+        path.finish(root != kDocumentNode);
         finished = true;
         flushOut();
     }
@@ -280,24 +114,23 @@ void OutputDocument::appendDeclaration() {
     if (d.declaration) return;
     if (d.written) throw ComError(status::kFail, kXmlLayerSource, "The XML declaration comes before everything else");
     d.declaration = true;
-    d.out.insert(0, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    d.path.out().insert(0, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
 }
 
 OutputDocument::NodeId OutputDocument::appendElement(NodeId parent, std::string_view name) {
     Impl& d = *impl_;
     const std::size_t index = parent != kDocumentNode ? d.element(parent, "appendChild") : Impl::kNotOpen;
     d.checkNotFinished();
-    if (!isXmlName(name))
+    if (!xmltext::isName(name))
         throw ComError(status::kInvalidArgument, kXmlLayerSource,
                        "The element name '" + printableText(name) + "' is not a valid XML name");
     if (parent == kDocumentNode && d.root != kDocumentNode)
         throw ComError(status::kFail, kXmlLayerSource,
                        "The document already has a root element; <" + std::string(name) + "> cannot be added");
     if (d.nextId >= kNone - 1) throw ComError(status::kOutOfMemory, kXmlLayerSource, "Too many nodes");
-    if (index != Impl::kNotOpen) d.enter(index);
+    if (index != Impl::kNotOpen) d.path.enter(index);
     const NodeId id = d.nextId++;
-    d.open.push_back({id, d.names.size(), name.size(), false});
-    d.names.append(name);
+    d.path.push(id, name);
     if (!d.file) {
         if (d.heldNames.empty()) d.heldNames.emplace_back(0, 0);
         d.heldNames.emplace_back(d.heldNameText.size(), name.size());
@@ -311,12 +144,12 @@ OutputDocument::NodeId OutputDocument::appendElement(NodeId parent, std::string_
 void OutputDocument::appendText(NodeId element, std::string_view utf8) {
     Impl& d = *impl_;
     const std::size_t index = d.element(element, "appendChild");
-    if (firstForbiddenCharacter(utf8) != std::string_view::npos || !utf8::isValid(utf8))
+    if (!xmltext::isText(utf8))
         throw ComError(status::kInvalidArgument, kXmlLayerSource,
-                       "The text of element <" + std::string(d.nameOf(d.open[index])) +
+                       "The text of element <" + std::string(d.path.nameAt(index)) +
                            "> holds characters that XML cannot carry: " + printableText(utf8));
-    d.enter(index);
-    Impl::escape(d.out, utf8, false);
+    d.path.enter(index);
+    d.path.appendText(utf8);
     d.spill();
 }
 
@@ -324,22 +157,25 @@ void OutputDocument::appendLocalText(NodeId element, std::string_view local) {
     Impl& d = *impl_;
     const std::size_t index = d.element(element, "appendChild");
     d.scratch.clear();
-    if (!CodePage::appendUtf8(local, d.scratch))
-        throw ComError(status::kNoUnicodeTranslation, kXmlLayerSource,
-                       "The value '" + printableText(local) + "' of element <" + std::string(d.nameOf(d.open[index])) +
+    if (!CodePage::appendUtf8(local, d.scratch)) {
+        ComError error(status::kNoUnicodeTranslation, kXmlLayerSource,
+                       "The value '" + printableText(local) + "' of element <" + std::string(d.path.nameAt(index)) +
                            "> is not valid text in the code page " + CodePage::name());
-    if (firstForbiddenCharacter(d.scratch) != std::string_view::npos)
+        error.note(EncodingChoice::valueNote(EncodingChoice::Direction::Reading));
+        throw error;
+    }
+    if (xmltext::firstForbiddenCharacter(d.scratch) != std::string_view::npos)
         throw ComError(status::kInvalidArgument, kXmlLayerSource,
                        "The value '" + printableText(d.scratch) + "' of element <" +
-                           std::string(d.nameOf(d.open[index])) + "> holds characters that XML cannot carry");
-    d.enter(index);
-    Impl::escape(d.out, d.scratch, false);
+                           std::string(d.path.nameAt(index)) + "> holds characters that XML cannot carry");
+    d.path.enter(index);
+    d.path.appendText(d.scratch);
     d.spill();
 }
 
 void OutputDocument::setAttribute(NodeId element, std::string_view name, std::string_view utf8Value) {
     const std::size_t index = impl_->element(element, "setAttribute");
-    if (!isXmlName(name))
+    if (!xmltext::isName(name))
         throw ComError(status::kInvalidArgument, kXmlLayerSource,
                        "The attribute name '" + printableText(name) + "' is not a valid XML name");
     impl_->putAttribute(index, name, utf8Value);
@@ -348,7 +184,7 @@ void OutputDocument::setAttribute(NodeId element, std::string_view name, std::st
 void OutputDocument::setSchemaInstanceAttribute(NodeId element, std::string_view localName,
                                                 std::string_view utf8Value) {
     const std::size_t index = impl_->element(element, "setAttributeNode");
-    if (impl_->findAttribute(index, "xmlns:xsi") == Impl::kNotOpen)
+    if (impl_->path.findAttribute(index, "xmlns:xsi") == Impl::kNotOpen)
         impl_->putAttribute(index, "xmlns:xsi", xmlsupport::kSchemaInstanceNamespace);
     impl_->putAttribute(index, "xsi:" + std::string(localName), utf8Value);
 }
@@ -356,7 +192,7 @@ void OutputDocument::setSchemaInstanceAttribute(NodeId element, std::string_view
 std::string_view OutputDocument::elementName(NodeId element) const {
     const Impl& d = *impl_;
     if (element == kDocumentNode) return {};
-    if (const std::size_t index = d.indexOf(element); index != Impl::kNotOpen) return d.nameOf(d.open[index]);
+    if (const std::size_t index = d.path.indexOf(element); index != Impl::kNotOpen) return d.path.nameAt(index);
     if (element < d.heldNames.size())
         return std::string_view(d.heldNameText).substr(d.heldNames[element].first, d.heldNames[element].second);
     return {};
@@ -369,8 +205,8 @@ std::string OutputDocument::serialize() const {
     if (d.file)
         throw ComError(status::kFail, kXmlLayerSource,
                        "The document is written to " + d.file->path() + " as it is built; it is not held in memory");
-    std::string text = d.out;
-    d.writeEnd(text);
+    std::string text = d.path.out();
+    d.path.writeEnd(text, d.root != kDocumentNode);
     return text;
 }
 
@@ -425,9 +261,9 @@ bool OutputDocument::trySave(const std::string& path, ComError* error, Links lin
         return true;
     }
     SaveFile file(path, links);
-    file.write(d.out);
+    file.write(d.path.out());
     std::string end;
-    d.writeEnd(end);
+    d.path.writeEnd(end, d.root != kDocumentNode);
     file.write(end);
     if (!file.commit(error)) return false;
     d.savedDirectory = file.directory();

@@ -20,11 +20,13 @@
 #include "failure/ComError.h"
 #include "failure/ParseError.h"
 #include "io/SaveFile.h"
-#include "xml/SchemaValidation.h"
+#include "xml/SchemaLookup.h"
 
 class OutputDocument {
 public:
     // Handle of a node in this document; kDocumentNode stands for the document itself.
+    // Elements are numbered from 1 in the order they are appended, which is document
+    // order: the numbers a streamed validation gives (ParseError::elementNumbers).
     using NodeId = std::uint32_t;
     static constexpr NodeId kDocumentNode = 0;
 

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -16,6 +15,7 @@
 
 #include "xml/LibXml.h"
 #include "xml/LoadedDocumentSupport.h"
+#include "xml/OpenElementPath.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlErrors.h"
 
@@ -88,35 +88,6 @@ std::string schemaLocationOf(xmlNodePtr root, std::string& why) {
         why);
 }
 
-bool canOpen(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
-
-std::string programDirectory() {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : program.parent_path().string();
-}
-
-// The schema file a location names, as `lookup` finds it: resolved against the base
-// directory; when nothing can be opened there, a relative location in the fallback
-// directory, and a substitute for a file of the substitute's name. Where none is found
-// the first resolution stands, and reading it says why it fails.
-bool resolveLocation(const std::string& location, const SchemaLookup& lookup, std::string& path, std::string& why) {
-    if (!resolveSchemaLocation(location, lookup.baseDir, path, why)) return false;
-    if (canOpen(path)) return true;
-    const bool relative = location.find("://") == std::string::npos && location.front() != '/';
-    std::string other;
-    std::string ignored;
-    if (relative && !lookup.fallbackDir.empty() &&
-        resolveSchemaLocation(location, lookup.fallbackDir, other, ignored) && canOpen(other)) {
-        path = other;
-        return true;
-    }
-    if (!lookup.substitutePath.empty() && std::filesystem::path(path).filename() == lookup.substituteName &&
-        canOpen(lookup.substitutePath))
-        path = lookup.substitutePath;
-    return true;
-}
-
 ParseError failure(const std::string& docPath, std::string reason) {
     ParseError e;
     e.errorCode = 1;
@@ -126,19 +97,6 @@ ParseError failure(const std::string& docPath, std::string reason) {
 }
 
 }  // namespace
-
-const std::string& installedSchemaDirectory() {
-    static const std::string directory = [] {
-        const std::string program = programDirectory();
-        if (program.empty()) return std::string();
-        for (const char* relative : {"/../share/tavconv/schemas/", "/../../schemas/"}) {
-            const std::string candidate = std::filesystem::path(program + relative).lexically_normal().string();
-            if (canOpen(candidate + "FileDescription.xsd")) return candidate;
-        }
-        return std::string();
-    }();
-    return directory;
-}
 
 xmlSchemaPtr schemaNamedBy(xmlNodePtr root, const std::string& docPath, const SchemaLookup& lookup,
                            std::string& schemaPath, ParseError& result) {
@@ -152,7 +110,7 @@ xmlSchemaPtr schemaNamedBy(xmlNodePtr root, const std::string& docPath, const Sc
         result = failure(docPath, why.empty() ? "The schema location is empty" : why);
         return nullptr;
     }
-    if (!resolveLocation(location, lookup, schemaPath, why)) {
+    if (!lookup.resolve(location, schemaPath, why)) {
         result = failure(docPath, why);
         return nullptr;
     }
@@ -194,12 +152,16 @@ ParseError unreadable(const ErrorCollector& errors) {
 // document is kept but the start lines of its open elements. Those give a failure the
 // line a validation of the loaded tree reports, the line of the element concerned: the
 // parser is at the end of an element when its content is checked, which is later in a
-// text that holds line ends.
+// text that holds line ends. The open path gives the element concerned by its path and
+// number, for a document written on a few long lines.
 struct StreamState {
     xmlParserCtxtPtr parser = nullptr;
     const ErrorCollector* errors = nullptr;
     std::vector<long> startLines;
     long firstErrorLine = 0;
+    // The element a step concerns is the innermost open one: the element that starts, the
+    // one that ends (taken off after its step), or the one holding the text.
+    OpenElementPath path;
     startElementNsSAX2Func validateStart = nullptr;
     endElementNsSAX2Func validateEnd = nullptr;
     charactersSAXFunc validateText = nullptr;
@@ -214,7 +176,10 @@ template <class Step>
 void step(long line, Step&& validate) {
     const bool before = streamState->errors->any();
     validate();
-    if (!before && streamState->errors->any()) streamState->firstErrorLine = line;
+    if (!before && streamState->errors->any()) {
+        streamState->firstErrorLine = line;
+        streamState->path.holdInnermost();
+    }
 }
 
 // After the validator: the element's line while it is open.
@@ -225,17 +190,24 @@ void keptEnd(void*, const xmlChar*, const xmlChar*, const xmlChar*) {
     if (!streamState->startLines.empty()) streamState->startLines.pop_back();
 }
 
-// Before the validator: the line its errors concern.
+const char* chars(const xmlChar* name) { return reinterpret_cast<const char*>(name); }
+
+// Before the validator: the line its errors concern, and the element.
 void startStep(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri, int namespaces,
                const xmlChar** declared, int attributes, int defaulted, const xmlChar** values) {
+    streamState->path.start(chars(prefix), chars(localName));
     step(currentLine(), [&] {
-        streamState->validateStart(context, localName, prefix, uri, namespaces, declared, attributes, defaulted,
-                                   values);
+        if (streamState->validateStart)
+            streamState->validateStart(context, localName, prefix, uri, namespaces, declared, attributes, defaulted,
+                                       values);
     });
 }
 long openLine() { return streamState->startLines.empty() ? currentLine() : streamState->startLines.back(); }
 void endStep(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri) {
-    step(openLine(), [&] { streamState->validateEnd(context, localName, prefix, uri); });
+    step(openLine(), [&] {
+        if (streamState->validateEnd) streamState->validateEnd(context, localName, prefix, uri);
+    });
+    streamState->path.end();
 }
 void textStep(void* context, const xmlChar* text, int length) {
     step(openLine(), [&] { streamState->validateText(context, text, length); });
@@ -281,8 +253,8 @@ ParseError validateStream(int fd, const std::string& url, xmlSchemaPtr schema, c
         state.validateStart = parser->sax->startElementNs;
         state.validateEnd = parser->sax->endElementNs;
         state.validateText = parser->sax->characters;
-        if (state.validateStart) parser->sax->startElementNs = startStep;
-        if (state.validateEnd) parser->sax->endElementNs = endStep;
+        parser->sax->startElementNs = startStep;
+        parser->sax->endElementNs = endStep;
         if (state.validateText) parser->sax->characters = textStep;
         streamState = &state;
         const int parsed = xmlParseDocument(parser.get());
@@ -294,6 +266,10 @@ ParseError validateStream(int fd, const std::string& url, xmlSchemaPtr schema, c
         e.reason = errors.any() ? errors.message() : "The document is not valid against " + schemaPath;
         const long line = state.firstErrorLine > 0 ? state.firstErrorLine : errors.line();
         if (errors.any() && line > 0) e.line = line;
+        if (state.path.holding()) {
+            e.elementPath = state.path.heldPath();
+            e.elementNumbers = state.path.heldNumbers();
+        }
         return e;
     }
 }
@@ -322,7 +298,7 @@ ParseError validateFileAgainstNamedSchema(int fd, const std::string& url, const 
     }
     if (location.empty()) return failure("", why.empty() ? "The schema location is empty" : why);
     std::string schemaPath;
-    if (!resolveLocation(location, lookup, schemaPath, why)) return failure("", why);
+    if (!lookup.resolve(location, schemaPath, why)) return failure("", why);
     CompiledSchema& schema = compiled(schemaPath);
     if (!schema.schema) return failure("", schema.failure);
 

@@ -3,9 +3,9 @@
 // Validation of a libxml2 document against the schema named on its root element.
 // Each schema file is compiled once per process and kept for later documents.
 #include <string>
-#include <utility>
 
 #include "failure/ParseError.h"
+#include "xml/SchemaLookup.h"
 
 struct _xmlDoc;
 struct _xmlNode;
@@ -14,30 +14,6 @@ struct _xmlSchema;
 namespace xmlsupport {
 
 inline constexpr const char* kSchemaInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
-
-// Where the schema a document names is looked for.
-struct SchemaLookup {
-    // A relative location resolved against `baseDir` alone (the document's directory).
-    SchemaLookup(std::string base) : baseDir(std::move(base)) {}  // implicit: a directory alone is a lookup
-    SchemaLookup(std::string base, std::string fallback) : baseDir(std::move(base)), fallbackDir(std::move(fallback)) {}
-
-    std::string baseDir;
-    // A relative location that names no file from `baseDir` is looked up here next (the
-    // directory of the File Description Document of the run), so that the documents'
-    // schema need not be copied next to every document.
-    std::string fallbackDir;
-    // A schema file named `substituteName` that cannot be opened where the location puts
-    // it is read from `substitutePath` (the programs' own copy of the schema of File
-    // Description Documents).
-    std::string substituteName;
-    std::string substitutePath;
-};
-
-// The programs' own schema directory, found from where the running program is:
-// "../share/tavconv/schemas/" beside its bin directory once installed (a staged install
-// included), the checkout's "schemas/" for a program of "build/bin/"; empty when
-// neither holds FileDescription.xsd.
-const std::string& installedSchemaDirectory();
 
 // `docPath` names the document in the result; `lookup` is where a relative schema
 // location is resolved.

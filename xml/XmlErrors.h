@@ -6,14 +6,11 @@
 #include <string_view>
 
 #include "failure/ParseError.h"
+#include "xml/XmlLibrary.h"
 
 struct _xmlError;
 
 namespace xmlsupport {
-
-// Sets libxml2 up once per process: errors are collected instead of printed and
-// external resources are limited to local files.
-void initializeLibrary();
 
 // While alive, the first error (and the count) that libxml2 reports is kept here.
 class ErrorCollector {

@@ -8,6 +8,7 @@
 #include "failure/ComError.h"
 #include "xml/LoadedDocumentSupport.h"
 #include "text/PrintableText.h"
+#include "xml/XmlText.h"
 
 using xmlsupport::documentPathOf;
 using xmlsupport::qualifiedElementName;
@@ -217,10 +218,10 @@ std::string locationIn(std::string_view path, long line) {
 
 XmlNode XmlNode::appendElement(std::string_view name) const {
     check("appendChild");
-    const std::string text(name);
-    if (xmlValidateNCName(reinterpret_cast<const xmlChar*>(text.c_str()), 0) != 0)
+    if (!xmltext::isName(name))
         throw ComError(status::kInvalidArgument, kXmlLayerSource,
                        "'" + printableText(name) + "' is not an element name");
+    const std::string text(name);
     xmlNodePtr element = xmlNewDocNode(node_->doc, nullptr, reinterpret_cast<const xmlChar*>(text.c_str()), nullptr);
     if (element == nullptr || xmlAddChild(node_, element) == nullptr) {
         xmlFreeNode(element);
@@ -234,10 +235,10 @@ void XmlNode::setAttribute(std::string_view name, std::string_view value) const 
     check("setAttribute");
     const std::string attributeName(name);
     const std::string text(value);
-    if (xmlValidateNCName(reinterpret_cast<const xmlChar*>(attributeName.c_str()), 0) != 0)
+    if (!xmltext::isName(name))
         throw ComError(status::kInvalidArgument, kXmlLayerSource,
                        "'" + printableText(name) + "' is not an attribute name");
-    if (xmlCheckUTF8(reinterpret_cast<const xmlChar*>(text.c_str())) == 0 || text.size() != std::strlen(text.c_str()))
+    if (!xmltext::isText(value))
         throw ComError(status::kInvalidArgument, kXmlLayerSource,
                        "The value '" + printableText(value) + "' of attribute " + attributeName + " is not XML text");
     if (xmlSetProp(node_, reinterpret_cast<const xmlChar*>(attributeName.c_str()),

@@ -71,13 +71,13 @@ public:
     // The first of them, or null.
     XmlNode firstElementByTagName(std::string_view name) const;
 
-    // Line of the node in its source file (0 for built or unknown nodes).
     // Changing a loaded document (the control file of the X12 writer): a new element
     // appended as the last child, and an attribute set or replaced. Names must be XML
     // names and values XML text; ComError otherwise.
     XmlNode appendElement(std::string_view name) const;
     void setAttribute(std::string_view name, std::string_view value) const;
 
+    // Line of the node in its source file (0 for built or unknown nodes).
     long line() const;
     // "element <Name> (file.xml line 12)" for error descriptions.
     std::string describe() const;

@@ -13,8 +13,13 @@
 #include "failure/Interruption.h"
 #include "text/Limits.h"
 #include "io/RegularFile.h"
+#include "xml/LibXml.h"
+#include "xml/LoadedDocumentSupport.h"
+#include "xml/ParseLimits.h"
+#include "xml/TextReaderHooks.h"
 #include "xml/XmlDocumentCheck.h"
 #include "xml/XmlErrors.h"
+#include "xml/XmlInput.h"
 #include "xml/XmlNode.h"
 #include "xml/XmlParseOptions.h"
 
@@ -45,22 +50,35 @@ private:
 constexpr std::size_t kReaderPiece = 511;
 }  // namespace
 
-XmlStreamReader::XmlStreamReader() : input_(limits_, kReaderPiece) { xmlsupport::initializeLibrary(); }
+// Members go in the reverse order of their declaration: the reader before what it uses.
+struct XmlStreamReader::Parse {
+    Parse() : input(limits, kReaderPiece) {}
+    ParseLimits limits;
+    XmlInput input;
+    TextReaderHooks hooks;
+    // Plugged into the reader's parser while a document is validated; it outlives the
+    // reader, which does not own it.
+    libxml::SchemaValidContext validation;
+    libxml::TextReader reader;
+    xmlsupport::DocumentState state;
+};
+
+XmlStreamReader::XmlStreamReader() : parse_(std::make_unique<Parse>()) { xmlsupport::initializeLibrary(); }
 XmlStreamReader::~XmlStreamReader() = default;
 
 void XmlStreamReader::close() {
     open_ = false;
     file_ = FileDescriptor();
-    state_.forgetNodes();
+    parse_->state.forgetNodes();
     atStart_ = false;
 }
 
 void XmlStreamReader::release() {
     close();
-    hooks_.reset();
-    reader_.reset();
+    parse_->hooks.reset();
+    parse_->reader.reset();
     // After the reader it is plugged into.
-    validation_.reset();
+    parse_->validation.reset();
 }
 
 bool XmlStreamReader::open(const std::string& path, xmlSchemaPtr schema) {
@@ -68,7 +86,7 @@ bool XmlStreamReader::open(const std::string& path, xmlSchemaPtr schema) {
     changed_ = false;
     rejected_ = false;
     path_ = path;
-    state_.path = path;
+    parse_->state.path = path;
     failure_ = ParseError{};
     failure_.url = path;
     errorSeen_ = false;
@@ -100,41 +118,41 @@ bool XmlStreamReader::open(const std::string& path, xmlSchemaPtr schema) {
     }
     // A reader of its own for each document, so that the names of one document do not
     // stay in the dictionary for all the others (making a reader costs microseconds).
-    limits_.reset();
-    input_.reset(file_.get());
-    reader_.reset(xmlReaderForIO(XmlInput::read, nullptr, &input_, path.c_str(), nullptr, xmlsupport::kParseOptions));
-    if (!reader_) {
-        if (input_.interrupted()) checkInterruption();
+    parse_->limits.reset();
+    parse_->input.reset(file_.get());
+    parse_->reader.reset(xmlReaderForIO(XmlInput::read, nullptr, &parse_->input, path.c_str(), nullptr, xmlsupport::kParseOptions));
+    if (!parse_->reader) {
+        if (parse_->input.interrupted()) checkInterruption();
         failure_.errorCode = 1;
         failure_.reason = "Out of memory while reading " + path;
         return false;
     }
     // The hooks go in first, so that a validator plugged in wraps them and sees all.
-    if (hooks_.install(reader_.get(), limits_)) input_.attach(hooks_.parser());
-    xmlTextReaderSetStructuredErrorHandler(reader_.get(), relayError, this);
+    if (parse_->hooks.install(parse_->reader.get(), parse_->limits)) parse_->input.attach(parse_->hooks.parser());
+    xmlTextReaderSetStructuredErrorHandler(parse_->reader.get(), relayError, this);
     if (schema != nullptr) {
-        validation_.reset(xmlSchemaNewValidCtxt(schema));
-        if (!validation_ || xmlTextReaderSchemaValidateCtxt(reader_.get(), validation_.get(), 0) != 0) {
+        parse_->validation.reset(xmlSchemaNewValidCtxt(schema));
+        if (!parse_->validation || xmlTextReaderSchemaValidateCtxt(parse_->reader.get(), parse_->validation.get(), 0) != 0) {
             failure_.errorCode = 1;
             failure_.reason = "Out of memory while validating " + path;
             return false;
         }
         // After the reader's own relay: its errors would count as faults of the parse.
-        xmlSchemaSetValidStructuredErrors(validation_.get(), relayValidityError, this);
+        xmlSchemaSetValidStructuredErrors(parse_->validation.get(), relayValidityError, this);
     }
     open_ = true;
     for (;;) {
         const int result = step(false);
         if (result != 1 || errorSeen_) {
-            if (input_.interrupted()) checkInterruption();
+            if (parse_->input.interrupted()) checkInterruption();
             describeFailure();
             return false;
         }
-        if (xmlTextReaderNodeType(reader_.get()) == XML_READER_TYPE_ELEMENT) break;
+        if (xmlTextReaderNodeType(parse_->reader.get()) == XML_READER_TYPE_ELEMENT) break;
     }
     // Node handles find the document's path (and the texts they put together) here.
-    xmlTextReaderCurrentNode(reader_.get())->doc->_private = &state_;
-    depth_ = xmlTextReaderDepth(reader_.get());
+    xmlTextReaderCurrentNode(parse_->reader.get())->doc->_private = &parse_->state;
+    depth_ = xmlTextReaderDepth(parse_->reader.get());
     atStart_ = true;
     return true;
 }
@@ -157,29 +175,29 @@ void XmlStreamReader::noteValidityError(const void* raw) {
 }
 
 bool XmlStreamReader::rejected() const noexcept {
-    return rejected_ || (validation_ && xmlSchemaIsValid(validation_.get()) != 1);
+    return rejected_ || (parse_->validation && xmlSchemaIsValid(parse_->validation.get()) != 1);
 }
 
 int XmlStreamReader::step(bool skip) {
     if (!open_) return -1;
     // Nodes passed are freed, and their addresses reused for the nodes to come.
-    state_.forgetNodes();
-    return skip ? xmlTextReaderNext(reader_.get()) : xmlTextReaderRead(reader_.get());
+    parse_->state.forgetNodes();
+    return skip ? xmlTextReaderNext(parse_->reader.get()) : xmlTextReaderRead(parse_->reader.get());
 }
 
 void XmlStreamReader::describeFailure() {
     if (failure_.failed()) return;
     // What the parser reports after its input was cut short at a limit, or after a
     // failed read, is only the consequence.
-    if (limits_.exceeded()) {
+    if (parse_->limits.exceeded()) {
         failure_.errorCode = 1;
-        failure_.reason = limits_.message();
-        xmlsupport::locateInFile(failure_, path_, limits_.line(), 1);
+        failure_.reason = parse_->limits.message();
+        xmlsupport::locateInFile(failure_, path_, parse_->limits.line(), 1);
         return;
     }
-    if (input_.readError() != 0) {
+    if (parse_->input.readError() != 0) {
         failure_.errorCode = 1;
-        failure_.reason = "Cannot read " + path_ + ": " + std::strerror(input_.readError());
+        failure_.reason = "Cannot read " + path_ + ": " + std::strerror(parse_->input.readError());
         return;
     }
     failure_.errorCode = errorCode_ != 0 ? errorCode_ : 1;
@@ -188,9 +206,9 @@ void XmlStreamReader::describeFailure() {
 }
 
 void XmlStreamReader::throwFailure() {
-    if (input_.interrupted()) checkInterruption();
+    if (parse_->input.interrupted()) checkInterruption();
     describeFailure();
-    if (limits_.exceeded()) limits_.fail(path_);
+    if (parse_->limits.exceeded()) parse_->limits.fail(path_);
     Failure failure("Parsing Error", failure_code::kInputNotParsed);
     addParseErrorReport(failure, failure_);
     failure.locate(locationIn(path_, failure_.line));
@@ -204,15 +222,15 @@ bool XmlStreamReader::move(bool skip) {
 }
 
 XmlNode XmlStreamReader::element() const {
-    return open_ ? XmlNode(xmlTextReaderCurrentNode(reader_.get())) : XmlNode();
+    return open_ ? XmlNode(xmlTextReaderCurrentNode(parse_->reader.get())) : XmlNode();
 }
 
 XmlNode XmlStreamReader::record() {
     if (!atStart_) return element();
-    hooks_.expanding(xmlTextReaderCurrentNode(reader_.get()), depth_);
-    xmlNodePtr node = xmlTextReaderExpand(reader_.get());
-    const bool tooLarge = hooks_.expandedTooLarge();
-    hooks_.expanded();
+    parse_->hooks.expanding(xmlTextReaderCurrentNode(parse_->reader.get()), depth_);
+    xmlNodePtr node = xmlTextReaderExpand(parse_->reader.get());
+    const bool tooLarge = parse_->hooks.expandedTooLarge();
+    parse_->hooks.expanded();
     if (node == nullptr || errorSeen_) throwFailure();
     if (tooLarge) {
         const XmlNode record(node);
@@ -227,18 +245,18 @@ XmlNode XmlStreamReader::record() {
 bool XmlStreamReader::toFirstChild() {
     if (!atStart_) return false;
     atStart_ = false;
-    if (xmlTextReaderIsEmptyElement(reader_.get()) == 1) return false;
+    if (xmlTextReaderIsEmptyElement(parse_->reader.get()) == 1) return false;
     // The walk reads only the element's children, not its own text.
-    hooks_.entered(xmlTextReaderCurrentNode(reader_.get()), depth_);
+    parse_->hooks.entered(xmlTextReaderCurrentNode(parse_->reader.get()), depth_);
     while (move(false)) {
-        const int type = xmlTextReaderNodeType(reader_.get());
+        const int type = xmlTextReaderNodeType(parse_->reader.get());
         if (type == XML_READER_TYPE_ELEMENT) {
             ++depth_;
             atStart_ = true;
             return true;
         }
         if (type == XML_READER_TYPE_END_ELEMENT) {
-            hooks_.left(depth_);
+            parse_->hooks.left(depth_);
             return false;
         }
     }
@@ -249,20 +267,20 @@ bool XmlStreamReader::toNextSibling() {
     bool more = false;
     {
         // An element passed over from its start is not read at all.
-        const PassingOver passing(hooks_, atStart_ ? xmlTextReaderCurrentNode(reader_.get()) : nullptr, depth_);
+        const PassingOver passing(parse_->hooks, atStart_ ? xmlTextReaderCurrentNode(parse_->reader.get()) : nullptr, depth_);
         more = move(atStart_);
     }
     atStart_ = false;
     while (more) {
-        const int type = xmlTextReaderNodeType(reader_.get());
-        const int depth = xmlTextReaderDepth(reader_.get());
+        const int type = xmlTextReaderNodeType(parse_->reader.get());
+        const int depth = xmlTextReaderDepth(parse_->reader.get());
         if (type == XML_READER_TYPE_ELEMENT && depth == depth_) {
             atStart_ = true;
             return true;
         }
         if (type == XML_READER_TYPE_END_ELEMENT && depth < depth_) {
             depth_ = depth;
-            hooks_.left(depth);
+            parse_->hooks.left(depth);
             return false;
         }
         more = move(false);
@@ -272,11 +290,11 @@ bool XmlStreamReader::toNextSibling() {
 
 bool XmlStreamReader::readToEnd() {
     atStart_ = false;
-    hooks_.readingRest();
+    parse_->hooks.readingRest();
     int result = 1;
     // A signal stops the reading: the run is to end, not to learn about the rest.
     while (result == 1 && !errorSeen_ && interruption() == 0) result = step(false);
-    if (input_.interrupted()) return !failed();
+    if (parse_->input.interrupted()) return !failed();
     if (result < 0 || errorSeen_) {
         describeFailure();
         return false;

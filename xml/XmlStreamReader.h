@@ -20,17 +20,16 @@
 //
 // Each document gets a reader of its own, and so a name dictionary of its own: the names
 // of one document are not kept for the next.
+#include <memory>
 #include <string>
 
+#include "failure/ParseError.h"
 #include "io/FileDescriptor.h"
 #include "io/FileVersion.h"
-#include "xml/LibXml.h"
-#include "xml/LoadedDocumentSupport.h"
-#include "failure/ParseError.h"
-#include "xml/ParseLimits.h"
-#include "xml/TextReaderHooks.h"
 #include "xml/XmlElementCursor.h"
-#include "xml/XmlInput.h"
+
+// A compiled schema of the XML layer (XmlDocumentCheck::namedSchema gives one).
+struct _xmlSchema;
 
 class XmlStreamReader final : public XmlElementCursor {
 public:
@@ -83,18 +82,12 @@ private:
     // Closes the document and frees its reader.
     void release();
 
-    // What the parse reads and is held to, and what goes between the parser and the
-    // tree; the reader that uses them goes first.
-    ParseLimits limits_;
-    XmlInput input_;
-    TextReaderHooks hooks_;
-    // Plugged into the reader's parser while a document is validated; it outlives the
-    // reader, which does not own it.
-    libxml::SchemaValidContext validation_;
-    libxml::TextReader reader_;
+    // The parse itself (libxml2's reader with what feeds it, what it is held to and what
+    // goes between the parser and the tree), kept inside the XML layer.
+    struct Parse;
+    std::unique_ptr<Parse> parse_;
     FileDescriptor file_;
     std::string path_;
-    xmlsupport::DocumentState state_;
     ParseError failure_;
     bool errorSeen_ = false;
     int errorCode_ = 0;

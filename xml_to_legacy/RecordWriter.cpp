@@ -8,6 +8,7 @@
 #include "failure/Diagnostics.h"
 #include "failure/Failure.h"
 #include "failure/Interruption.h"
+#include "io/EncodingChoice.h"
 #include "text/Numbers.h"
 
 namespace {
@@ -35,8 +36,10 @@ std::size_t RecordWriter::elementText(XmlNode element, char* buffer, std::int32_
             case CodePage::Result::Unconvertible: break;
         }
         buffer[0] = '\0';
-        fail("Error - Text of element " + std::string(element.name()) + " cannot be converted to the code page " +
-             CodePage::name());
+        Failure failure("Error - Text of element " + std::string(element.name()) +
+                        " cannot be converted to the code page " + CodePage::name());
+        failure.note(EncodingChoice::valueNote(EncodingChoice::Direction::Writing));
+        throw failure;
     });
     return length;
 }
@@ -61,6 +64,7 @@ void RecordWriter::getElementText(XmlNode element, char* buffer, std::int32_t si
 
 void RecordWriter::loadRecord(XmlNode recordElement, const DescriptionElement& recordDescription) {
     currentElement_ = recordElement;
+    failedField_.clear();
     // The message is built only when it is needed: this runs for every record.
     const DescriptionElement* description = recordDescription.firstElementChild();
     if (description == nullptr) required(description, "Field description of " + recordDescription.describe());
@@ -106,6 +110,16 @@ void RecordWriter::loadRecord(XmlNode recordElement, const DescriptionElement& r
         cell.putField(text, static_cast<std::int32_t>(length));
     }
     currentElement_ = recordElement;
+}
+
+void RecordWriter::convertCell(DataCell& cell, bool fit) {
+    try {
+        cell.convertFromXML();
+        if (fit) cell.fitToField();
+    } catch (Failure&) {
+        failedField_ = "element " + std::string(cell.fieldDescription().text(Attribute::ElementName));
+        throw;
+    }
 }
 
 void RecordWriter::writeOut(std::string_view record) {

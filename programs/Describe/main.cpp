@@ -67,6 +67,9 @@ constexpr ProgramTable table(ConversionRun run, std::size_t minArguments, std::s
                         Closing::Completion,
                         "",
                         run,
+                        {},
+                        0,
+                        {},
                         morePositional};
 }
 

@@ -10,6 +10,7 @@
 #include "CellTestSupport.h"
 #include "descriptions/AlphanumericCell.h"
 #include "descriptions/CellFactory.h"
+#include "failure/Failure.h"
 #include "descriptions/DateMMDDYYYYCell.h"
 #include "descriptions/DateYYYYMMDDCell.h"
 #include "descriptions/DecimalCell.h"
@@ -66,6 +67,15 @@ TEST(CellFactory, SelectsTheClassByExactCodeOrNumericPrefix) {
         EXPECT_EQ(typed.element().cellType(), type);
         if (c.type == nullptr) {
             EXPECT_EQ(type, CellType::None);
+            // A slot asked for no class fails instead of handing out a cell it lacks.
+            CellSlot slot;
+            try {
+                static_cast<void>(slot.create(type, 7, typed.element()));
+                ADD_FAILURE() << "no failure";
+            } catch (const Failure& failure) {
+                EXPECT_EQ(failure.errorText(), "Error - Unsupported data type : " + c.code + "\n");
+            }
+            EXPECT_EQ(slot.get(), nullptr);
             continue;
         }
         ASSERT_NE(type, CellType::None);

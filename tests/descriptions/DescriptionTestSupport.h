@@ -37,10 +37,10 @@ inline std::string replaced(std::string text, const std::string& from, const std
     return text;
 }
 
-// A fixture of tests/description/fixtures with its relative schema location made
+// A fixture of tests/descriptions/fixtures with its relative schema location made
 // absolute, so that copies placed elsewhere still find the schema.
 inline std::string fixtureText(const std::string& name) {
-    std::string text = testing_support::readFile(testing_support::sourceRoot() + "/tests/description/fixtures/" + name);
+    std::string text = testing_support::readFile(testing_support::sourceRoot() + "/tests/descriptions/fixtures/" + name);
     return replaced(text, "../../../schemas/FileDescription.xsd", schemaPath());
 }
 

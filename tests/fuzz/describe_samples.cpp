@@ -4,8 +4,6 @@
 // content models deterministic, its patterns sound). A list of transaction sets (tags of
 // a small alphabet, so that runs repeat) gives a grammar that forward-only matching takes
 // every one of them with.
-#include <libxml/xmlschemas.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,7 +13,8 @@
 #include "text/CodePage.h"
 #include "failure/Failure.h"
 #include "xml/XmlDocument.h"
-#include "xml/XmlErrors.h"
+#include "xml/SchemaCompilation.h"
+#include "xml/XmlLibrary.h"
 #include "describe/CsvDescriber.h"
 #include "describe/CsvSample.h"
 #include "describe/DescriptionSchema.h"
@@ -40,12 +39,7 @@ void describeCsv(const std::string& bytes) {
     const DescriptionTree tree(document);
     DescriptionSchema schema(tree);
     const std::string text = schema.text("Sample.xml");
-    xmlsupport::ErrorCollector errors;
-    xmlSchemaParserCtxtPtr parser = xmlSchemaNewMemParserCtxt(text.data(), static_cast<int>(text.size()));
-    xmlSchemaPtr compiled = xmlSchemaParse(parser);
-    xmlSchemaFreeParserCtxt(parser);
-    if (compiled == nullptr) std::abort();
-    xmlSchemaFree(compiled);
+    if (!xmlsupport::schemaTextFailure(text).empty()) std::abort();
 }
 
 void inferGrammar(const std::uint8_t* data, std::size_t size) {

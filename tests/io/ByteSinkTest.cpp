@@ -32,6 +32,21 @@ TEST(ByteSink, LargeWritesAndRepeatsArriveWhole) {
     EXPECT_EQ(out, "head" + big + std::string(ByteSink::kBlockSize * 2 + 3, ',') + "!");
 }
 
+TEST(ByteSink, AMovedFromSinkIsClosed) {
+    std::string out;
+    ByteSink first = ByteSink::toMemory(out);
+    first.append("kept");
+    ByteSink second(std::move(first));
+    EXPECT_FALSE(first.isOpen());  // NOLINT(bugprone-use-after-move): what is tested
+    first.append("dropped");
+    EXPECT_FALSE(first.flush());
+    ByteSink third;
+    third = std::move(second);
+    EXPECT_FALSE(second.isOpen());  // NOLINT(bugprone-use-after-move)
+    ASSERT_TRUE(third.close());
+    EXPECT_EQ(out, "kept");
+}
+
 TEST(ByteSink, AWriteErrorIsReported) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     ByteSink sink;

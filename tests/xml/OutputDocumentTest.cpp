@@ -392,3 +392,57 @@ TEST(OutputDocumentStream, ValidationOfTheStreamedFileMatchesTheDocumentInMemory
 }
 
 }  // namespace
+
+namespace {
+
+// A streamed validation names the element its first error concerns: by its path, with a
+// position where the element has siblings of its name (those after it included), and by
+// the numbers of it and its ancestors, which are the document's handles of them.
+TEST(OutputDocumentStream, ValidationNamesTheElementConcerned) {
+    TempDir dir;
+    writeFile(dir / "g.xsd",
+              "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+              "<xs:element name=\"R\"><xs:complexType><xs:sequence>"
+              "<xs:element name=\"G\" maxOccurs=\"unbounded\"><xs:complexType><xs:sequence>"
+              "<xs:element name=\"V\" type=\"xs:integer\" maxOccurs=\"unbounded\"/>"
+              "</xs:sequence></xs:complexType></xs:element>"
+              "</xs:sequence></xs:complexType></xs:element></xs:schema>");
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::string>> groups;  // the values of the V elements of each G
+        std::string path;
+        std::vector<std::size_t> route;  // the element's G and V (0 for none), from 1
+    };
+    const std::vector<Case> cases = {
+        {"a value among others", {{"1"}, {"1", "2", "x", "4"}}, "/R/G[2]/V[3]", {2, 3}},
+        {"the only value of the only group", {{"x"}}, "/R/G/V", {1, 1}},
+        {"the first of two values", {{"x", "2"}, {"3"}}, "/R/G[1]/V[1]", {1, 1}},
+        {"a group without values", {{"1"}, {}}, "/R/G[2]", {2, 0}},
+        {"an element not expected", {{"1", "<W>"}}, "/R/G/W", {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OutputDocument d;
+        d.streamTo(dir / "out.xml");
+        d.appendDeclaration();
+        const auto root = d.appendElement(OutputDocument::kDocumentNode, "R");
+        d.setSchemaInstanceAttribute(root, "noNamespaceSchemaLocation", "g.xsd");
+        std::vector<std::uint32_t> expected = {root};
+        for (std::size_t g = 0; g < c.groups.size(); ++g) {
+            const auto group = d.appendElement(root, "G");
+            if (g + 1 == c.route[0]) expected.push_back(group);
+            for (std::size_t v = 0; v < c.groups[g].size(); ++v) {
+                const std::string& value = c.groups[g][v];
+                const auto element = d.appendElement(group, value == "<W>" ? "W" : "V");
+                if (value != "<W>") d.appendText(element, value);
+                if (g + 1 == c.route[0] && v + 1 == c.route[1]) expected.push_back(element);
+            }
+        }
+        const ParseError e = d.validate(dir.path().string());
+        EXPECT_TRUE(e.failed());
+        EXPECT_EQ(e.elementPath, c.path) << e.reason;
+        EXPECT_EQ(e.elementNumbers, expected);
+    }
+}
+
+}  // namespace

@@ -119,7 +119,9 @@ TEST_F(Caddow, QuotedValuesSpanRecordsWithTheTerminatorInTheValue) {
     RunResult located = run("p,A,\"one\ntwo\"\nq,B,x,extra\n", {});
     EXPECT_EQ(located.exitCode, 1);
     EXPECT_EQ(locationLines(located.err),
-              std::vector<std::string>{"Location - " + (dir_ / "in.csv") + ", record 2 at byte offset 14"});
+              std::vector<std::string>{"Location - " + (dir_ / "in.csv") +
+                                       ", record 2 at byte offset 14; record 2 has 4 fields, its description 3 "
+                                       "columns; fix: put \" around a value that holds a ,"});
 }
 
 TEST_F(Caddow, InputEndingInsideQuotesIsAParseError) {
@@ -162,7 +164,9 @@ TEST_F(Caddow, ExistingPartnerDirectoryEndsTheRun) {
     fs::create_directory(dir_.path() / "out" / "P2");
     RunResult r = run("P1,A,x\nP2,B,x\n", {.documentBreak = 2, .partnerBreak = 1});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "Failure in creating directory " + out() + "/P2/\n");
+    EXPECT_EQ(r.err, "Failure in creating directory " + out() + "/P2/\nLocation - " + out() +
+                         "/P2/ is left from an earlier run: each run needs an output directory of its own; fix: run "
+                         "again with a new, empty output directory, or remove that directory first\n");
     EXPECT_EQ(r.out, "Creating document...\n" + out() + "/P1/Root001.xml\nAbnormal Termination\n");
     // The document open at the failure is not saved.
     EXPECT_TRUE(outFiles().empty());
@@ -284,7 +288,8 @@ TEST_F(Caddow, UnopenableInputAndUnusableSettings) {
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.err, "Failure in opening input file " + (dir_ / "missing.csv") + "\n");
     RunResult directory = testing_support::runProgram(PROGRAM_NAME, {out(), out(), dir_ / "d.xml"});
-    EXPECT_EQ(directory.err, "Failure in opening input file " + out() + "\n");
+    EXPECT_EQ(directory.err, "Failure in opening input file " + out() + "\nLocation - argument 1 (InputFile.CSV), " +
+                                 out() + ", is a directory\n");
 
     RunResult noOutput = testing_support::runProgram(PROGRAM_NAME, {dir_ / "d.xml", dir_ / "nowhere", dir_ / "d.xml"});
     writeFile(dir_ / "in.csv", "p,A,x\n");
@@ -458,6 +463,383 @@ TEST_F(Caddow, ValidationOfALargeStreamedDocument) {
     EXPECT_EQ(validated.exitCode, 0) << validated.err;
     EXPECT_EQ(outFile("Root002.xml"), expected);
     EXPECT_EQ(entriesBelow(dir_.path() / "out"), (std::vector<std::string>{"Root001.xml", "Root002.xml"}));
+}
+
+}  // namespace
+
+namespace {
+
+// With -v, a document that fails its schema is reported with the element concerned and
+// the CSV record (and for a field, the column) it was made from: the documents are
+// written on a few lines, so the report's line says little. Positions are shown where an element has siblings of its
+// name; records are counted from the start of the input, header lines and earlier
+// documents included.
+TEST_F(Caddow, AValidationFailureNamesTheElementAndTheRecord) {
+    writeFile(dir_ / "Root.xsd", csv_test::instanceSchema());
+    // At most two rows in a document: the third row itself is the element concerned.
+    std::string twoRows = csv_test::instanceSchema();
+    twoRows.replace(twoRows.find("maxOccurs=\"unbounded\""), 21, "maxOccurs=\"2\"");
+    writeFile(dir_ / "TwoRows.xsd", twoRows);
+    struct Case {
+        const char* what;
+        std::string csv;
+        DescriptionOptions options;
+        std::string document;  // the one that fails
+        std::string reason;
+        std::string location;
+    };
+    const std::string tooLong =
+        "Element 'Text': [facet 'maxLength'] The value has a length of '13'; this exceeds the allowed maximum "
+        "length of '5'.";
+    const std::vector<Case> cases = {
+        {"the third row of one document",
+         "p,A,one\np,A,two\np,A,much too long\np,A,four\n",
+         {.schemaLocation = "../Root.xsd"},
+         "Root.xml",
+         tooLong,
+         "element /Root/Row[3]/Text, from " + (dir_ / "in.csv") + ", record 3 at byte offset 16, column 3"},
+        {"the only row of a document",
+         "p,A,much too long\n",
+         {.schemaLocation = "../Root.xsd"},
+         "Root.xml",
+         tooLong,
+         "element /Root/Row/Text, from " + (dir_ / "in.csv") + ", record 1 at byte offset 0, column 3"},
+        {"the first of two rows",
+         "p,A,much too long\np,A,two\n",
+         {.schemaLocation = "../Root.xsd"},
+         "Root.xml",
+         tooLong,
+         "element /Root/Row[1]/Text, from " + (dir_ / "in.csv") + ", record 1 at byte offset 0, column 3"},
+        {"a later document after a header line",
+         "Partner,Key,Text\np,A,one\np,B,two\np,B,much too long\n",
+         {.documentBreak = 2, .schemaLocation = "../Root.xsd", .headerRecords = "1"},
+         "Root002.xml",
+         tooLong,
+         "element /Root/Row[2]/Text, from " + (dir_ / "in.csv") + ", record 4 at byte offset 33, column 3"},
+        {"a row the schema does not expect",
+         "p,A,1\np,A,2\np,A,3\n",
+         {.schemaLocation = "../TwoRows.xsd"},
+         "Root.xml",
+         "Element 'Row': This element is not expected.",
+         "element /Root/Row[3], from " + (dir_ / "in.csv") + ", record 3 at byte offset 12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_.path() / "out");
+        fs::create_directory(dir_.path() / "out");
+        RunResult r = run(c.csv, c.options, {"-v"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "Validation Error of " + out() + "/" + c.document + "\n\nReason : \n" + c.reason +
+                             "\nPosition in file = 0\nLine             = 2\nPosition in line = 0\n\nLocation - " +
+                             c.location + "\n");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A run that fails because of its description says so on its Location line: the
+// description file, the element and its line there, and after "fix: " what to add or
+// change. What was printed before stays as it was.
+TEST_F(Caddow, AFailureCausedByTheDescriptionNamesItsElementAndTheFix) {
+    // The description with one element on each line: the Grammar on line 7, the
+    // RowDescription on 8, its columns on 9 to 11.
+    std::string text = csv_test::descriptionText({});
+    for (std::size_t at = text.find("><"); at != std::string::npos; at = text.find("><", at + 2))
+        text.insert(at + 1, "\n");
+    const std::string d = dir_ / "d.xml";
+    const auto missing = [&](const std::string& what) {
+        return "COM Error\nCode = 80004003\nMessage = Invalid pointer\nSource = XML DOM\nDescription = " + what +
+               " is missing\n";
+    };
+    // The report of a value in the Key column's description (line 10) that its pattern refuses.
+    const auto invalid = [&](const std::string& attribute, const std::string& value, const std::string& pattern,
+                             const std::string& line) {
+        return "Validation Error of " + d + "\n\nReason : \nElement 'ColumnDescription', attribute '" + attribute +
+               "': [facet 'pattern'] The value '" + value + "' is not accepted by the pattern '" + pattern +
+               "'.\nSource Text : \n" + line + "\nFile URL : \n" + d +
+               "\nPosition in file = " + std::to_string(text.find("<ColumnDescription FieldNumber=\"2\"")) +
+               "\nLine             = 10\nPosition in line = 0\n\n";
+    };
+    const std::string dataTypes =
+        "AN|X12-AN|X12-ID|(X12-)?N([0-9]|[1-5][0-9]|6[0-3])?|R|X12-R|DYYYYMMDD|X12-DT|"
+        "DMMsDDsYYYY|X12-TM";
+    const std::string codes =
+        "AN (text), N or N0 to N63 (a number with that many implied decimal places), R (a decimal number), "
+        "DYYYYMMDD and DMMsDDsYYYY (dates), and for X12 X12-AN, X12-ID, X12-N, X12-N0 to X12-N63, X12-R, X12-DT (a "
+        "date) and X12-TM (a time)";
+    const std::string nameRule =
+        "an element name begins with a letter or _ and holds only letters, digits, _, - and . (no blanks, no colon)";
+    struct Case {
+        const char* what;
+        std::string from, to;  // the edit of the description
+        std::string err;       // all of standard error
+    };
+    const std::string key =
+        "<ColumnDescription FieldNumber=\"2\" ElementName=\"Key\" DataType=\"AN\" "
+        "DelimitText=\"false\"/>";
+    const std::string text3 =
+        "<ColumnDescription FieldNumber=\"3\" ElementName=\"Text\" DataType=\"AN\" "
+        "DelimitText=\"true\"/>";
+    const std::vector<Case> cases = {
+        {"no PartnerBreakColumn", "<PartnerBreakColumn value=\"0\"/>\n", "",
+         missing("PartnerBreakColumn") + "Location - " + d +
+             " line 1, <CSVFileDescription>: no PartnerBreakColumn element; fix: add <PartnerBreakColumn "
+             "value=\"0\"/> inside it (0: no partner directories; a column number: a directory for each value of "
+             "that column, together with a DocumentBreakColumn)\n"},
+        {"PartnerBreak for PartnerBreakColumn", "<PartnerBreakColumn value=\"0\"/>",
+         "<PartnerBreak Offset=\"0\" Length=\"4\"/>",
+         missing("PartnerBreakColumn") + "Location - " + d +
+             " line 1, <CSVFileDescription>: no PartnerBreakColumn element; fix: add <PartnerBreakColumn "
+             "value=\"0\"/> inside it (0: no partner directories; a column number: a directory for each value of "
+             "that column, together with a DocumentBreakColumn); the <PartnerBreak> on line 6 belongs to another "
+             "format and does not stand for it\n"},
+        {"no DocumentBreakColumn", "<DocumentBreakColumn value=\"0\"/>\n", "",
+         missing("DocumentBreakColumn") + "Location - " + d +
+             " line 1, <CSVFileDescription>: no DocumentBreakColumn element; fix: add <DocumentBreakColumn "
+             "value=\"0\"/> inside it (0: one document for the whole file; a column number: a new document wherever "
+             "that column's value changes)\n"},
+        {"no ColumnDelimiter", "<ColumnDelimiter value=\",\"/>\n", "",
+         missing("ColumnDelimiter") + "Location - " + d +
+             " line 1, <CSVFileDescription>: no ColumnDelimiter element; fix: add <ColumnDelimiter value=\",\"/> "
+             "inside it (one character, or a hexadecimal code)\n"},
+        {"no RowDescription",
+         text.substr(text.find("<RowDescription"), text.find("</Grammar>") - text.find("<RowDescription")),
+         "<RecordDescription ElementName=\"Row\" TagValue=\"R\">\n<FieldDescription FieldNumber=\"1\" Offset=\"0\" "
+         "Length=\"1\" ElementName=\"A\" DataType=\"AN\"/>\n</RecordDescription>\n",
+         missing("RowDescription") + "Location - " + d +
+             " line 7, <Grammar ElementName=\"Root\">: no RowDescription element; fix: add <RowDescription "
+             "ElementName=\"...\"> with one ColumnDescription per column as its first element; the "
+             "<RecordDescription> on line 8 belongs to another format and does not stand for it\n"},
+        {"FieldNumbers out of order", key + "\n" + text3, text3 + "\n" + key,
+         "2 Field not in Record Grammar for RowDescription\nLocation - " + (dir_ / "in.csv") +
+             ", record 1 at byte offset 0; " + d +
+             " line 11, <ColumnDescription ElementName=\"Key\" FieldNumber=\"2\">: it comes after FieldNumber=\"3\" "
+             "(line 10), and descriptions are matched in document order; fix: put the descriptions inside "
+             "<RowDescription ElementName=\"Row\"> (line 8) in the order of their FieldNumber\n"},
+        {"a DataType in another case", "ElementName=\"Key\" DataType=\"AN\"", "ElementName=\"Key\" DataType=\"an\"",
+         invalid("DataType", "an", dataTypes,
+                 "<ColumnDescription FieldNumber=\"2\" ElementName=\"Key\" DataType=\"an\" DelimitText=\"false\"/>") +
+             "Location - " + d +
+             " line 10, <ColumnDescription>: the DataType \"an\" is not a data type code; fix: write AN (a code is "
+             "compared exactly: no blanks, and in the case shown); the codes are " +
+             codes + "\n"},
+        {"an unknown DataType", "ElementName=\"Key\" DataType=\"AN\"", "ElementName=\"Key\" DataType=\"NUMBER\"",
+         invalid(
+             "DataType", "NUMBER", dataTypes,
+             "<ColumnDescription FieldNumber=\"2\" ElementName=\"Key\" DataType=\"NUMBER\" DelimitText=\"false\"/>") +
+             "Location - " + d +
+             " line 10, <ColumnDescription>: the DataType \"NUMBER\" is not a data type code; fix: use one of the "
+             "codes " +
+             codes + "\n"},
+        {"an ElementName with a blank", "ElementName=\"Key\"", "ElementName=\"Order Key\"",
+         invalid("ElementName", "Order Key", "[\\i-[:]][\\c-[:]]*",
+                 "<ColumnDescription FieldNumber=\"2\" ElementName=\"Order Key\" DataType=\"AN\" "
+                 "DelimitText=\"false\"/>") +
+             "Location - " + d +
+             " line 10, <ColumnDescription>: the ElementName \"Order Key\" cannot name an XML element; fix: write "
+             "Order_Key, say: " +
+             nameRule + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string edited = text;
+        const std::size_t at = edited.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        edited.replace(at, c.from.size(), c.to);
+        writeFile(dir_ / "in.csv", "p,A,x\n");
+        writeFile(d, edited);
+        RunResult r = testing_support::runProgram(PROGRAM_NAME, {dir_ / "in.csv", out(), d});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(outFiles().empty());
+    }
+}
+
+// Customers: a name, a date, a decimal balance, an implied-decimal amount and a note
+// that is mostly empty.
+const DescriptionOptions kCustomers{
+    .columns =
+        "<ColumnDescription FieldNumber=\"1\" ElementName=\"Id\" DataType=\"AN\"/>"
+        "<ColumnDescription FieldNumber=\"2\" ElementName=\"Name\" DataType=\"AN\"/>"
+        "<ColumnDescription FieldNumber=\"3\" ElementName=\"Since\" DataType=\"DYYYYMMDD\"/>"
+        "<ColumnDescription FieldNumber=\"4\" ElementName=\"Balance\" DataType=\"R\"/>"
+        "<ColumnDescription FieldNumber=\"5\" ElementName=\"Amount\" DataType=\"N2\"/>"
+        "<ColumnDescription FieldNumber=\"6\" ElementName=\"Note\" DataType=\"AN\"/>"};
+
+// One bad record in the middle of 300 good ones: the run stops there with a message that
+// names the value, and a Location line with the record, its column and, when the record
+// was split into another number of fields than the description has columns, that count.
+TEST_F(Caddow, ABadValueInRecord151IsNamedWithItsColumn) {
+    std::vector<std::string> rows;
+    for (int i = 1; i <= 300; ++i) rows.push_back("C" + std::to_string(i) + ",Name,20230101,1.50,2500,");
+    std::size_t offset151 = 0;
+    for (int i = 0; i < 150; ++i) offset151 += rows[static_cast<std::size_t>(i)].size() + 1;
+    const std::string at151 =
+        "Location - " + (dir_ / "in.csv") + ", record 151 at byte offset " + std::to_string(offset151) + ", column ";
+    struct Case {
+        std::string row151;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"C151,Name,20230101,\"1,234.56\",2500,",
+         "Error - 1,234.56 is not a number of type R for Balance\n" + at151 + "4 (Balance)\n"},
+        {"C151,Name,20230101,12.3.4,2500,",
+         "Error - 12.3.4 is not a number of type R for Balance\n" + at151 + "4 (Balance)\n"},
+        {"C151,Name,20230101,1.50,abc,",
+         "Error - abc is not a number of type N2 for Amount\n" + at151 + "5 (Amount)\n"},
+        {"C151,Name,20230101,1.50,1e5,",
+         "Error - 1e5 is not a number of type N2 for Amount\n" + at151 + "5 (Amount)\n"},
+        {"C151,Name,20230101,1 000,2500,",
+         "Error - 1 000 is not a number of type R for Balance\n" + at151 + "4 (Balance)\n"},
+        {"C151,Name,2023-02-27,1.50,2500,",
+         "Error - Date field in incorrect format: 2023-02-27\n" + at151 + "3 (Since)\n"},
+        // An unquoted comma in the name shifts the columns after it.
+        {"C151,Smith, John,20230227,1.50,2500,",
+         "Error - Date field in incorrect format: John\n" + at151 +
+             "3 (Since); record 151 has 7 fields, its description 6 columns; fix: put \" around a value that holds "
+             "a ,\n"},
+        {"C151,Name,2023", "Error - Date field in incorrect format: 2023\n" + at151 +
+                               "3 (Since); record 151 has 3 fields, its description 6 columns\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row151);
+        std::vector<std::string> input = rows;
+        input[150] = c.row151;
+        std::string csv;
+        for (const std::string& row : input) csv += row + "\n";
+        fs::remove_all(dir_.path() / "out");
+        fs::create_directory(dir_.path() / "out");
+        const RunResult r = run(csv, kCustomers);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "Creating document...\n" + out() + "/Root.xml\nAbnormal Termination\n");
+        EXPECT_TRUE(outFiles().empty());
+    }
+}
+
+// A column that has no description stops the record at its first byte; when the whole
+// record splits into another number of fields than the description's highest column,
+// the Location line says how many (the rest of the record is counted to tell it).
+TEST_F(Caddow, AColumnWithoutDescriptionTellsTheRecordsFieldCount) {
+    // Column 5 is empty in the records around the one that fails, which fit both descriptions.
+    const std::string good = "C1,Name,20230101,1.50,,\n";
+    const std::string at2 = "Location - " + (dir_ / "in.csv") + ", record 2 at byte offset " +
+                            std::to_string(good.size()) + "; record 2 has ";
+    const std::string quote = "; fix: put \" around a value that holds a ,\n";
+    DescriptionOptions withoutColumn5 = kCustomers;
+    const std::string column5 = "<ColumnDescription FieldNumber=\"5\" ElementName=\"Amount\" DataType=\"N2\"/>";
+    withoutColumn5.columns.erase(withoutColumn5.columns.find(column5), column5.size());
+    struct Case {
+        const char* what;
+        std::string record2;
+        DescriptionOptions description;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"an unquoted comma in the last value", "C2,Name,20230101,1.50,2500,Smith, John\n", kCustomers,
+         "7 Field not in Record Grammar for RowDescription\n" + at2 + "7 fields, its description 6 columns" + quote},
+        {"several more fields", "C2,Name,20230101,1.50,2500,a,b,c,,\n", kCustomers,
+         "7 Field not in Record Grammar for RowDescription\n" + at2 + "10 fields, its description 6 columns" + quote},
+        {"a quoted value with the delimiter in the extra field", "C2,Name,20230101,1.50,2500,a,\"b,c\",d\n", kCustomers,
+         "7 Field not in Record Grammar for RowDescription\n" + at2 + "8 fields, its description 6 columns" + quote},
+        {"as many fields as columns, one of them not described", "C2,Name,20230101,1.50,2500,\n", withoutColumn5,
+         "5 Field not in Record Grammar for RowDescription\nLocation - " + (dir_ / "in.csv") +
+             ", record 2 at byte offset " + std::to_string(good.size()) + "\n"},
+        {"fewer fields than the highest column, one of them not described", "C2,Name,20230101,1.50,2500\n",
+         withoutColumn5,
+         "5 Field not in Record Grammar for RowDescription\n" + at2 + "5 fields, its description 6 columns\n"},
+        // A record that does not split is not counted.
+        {"text after a closing quote in the extra field", "C2,Name,20230101,1.50,2500,a,\"b\"c\n", kCustomers,
+         "7 Field not in Record Grammar for RowDescription\nLocation - " + (dir_ / "in.csv") +
+             ", record 2 at byte offset " + std::to_string(good.size()) + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_.path() / "out");
+        fs::create_directory(dir_.path() / "out");
+        const RunResult r = run(good + c.record2 + good, c.description);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(outFiles().empty());
+    }
+}
+
+// The forms of numbers that are accepted: those that gave a number before give the same
+// one; a point written in an implied-decimal column states the value (25.00 gave 25..00,
+// 7. gave 00.7. and 0. gave 0.0.), and 0. as R keeps its zero (it gave a bare point).
+TEST_F(Caddow, NumberFormsThatAreAccepted) {
+    const RunResult r =
+        run("a,,,  12 ,1234\n"
+            "b,,,-0.50,-12\n"
+            "c,,,1.5E3,25.00\n"
+            "d,,,+7,7.\n"
+            "e,,,- 5,-   5\n"
+            "f,,,0.,0.\n"
+            "g,,,-,+\n",
+            kCustomers);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto row = [](const std::string& id, const std::string& balance, const std::string& amount) {
+        std::string text = "<Row><Id>" + id + "</Id>";
+        if (!balance.empty()) text += "<Balance>" + balance + "</Balance>";
+        if (!amount.empty()) text += "<Amount>" + amount + "</Amount>";
+        return text + "</Row>";
+    };
+    EXPECT_EQ(outFile("Root.xml"), std::string(kHeader) + "\n<Root>" + row("a", "12", "12.34") +
+                                       row("b", "-.50", "-.12") + row("c", "1.5E3", "25.00") + row("d", "+7", "7.00") +
+                                       row("e", "-5", "-0.05") + row("f", "0.", "0.00") + row("g", "", "") +
+                                       "</Root>\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Arguments in another order than Caddow's, or of another kind than their place asks
+// for: the failure is the one it was, and the Location line says which argument is
+// which and, where the arguments fit in another order, gives the command in that order.
+TEST_F(Caddow, ArgumentsOutOfPlaceAreNamedInTheLocationLine) {
+    const std::string csv = dir_ / "customers.csv";
+    const std::string xml = dir_ / "Customers.xml";
+    writeFile(csv, "p,A,x\n");
+    writeFile(xml, csv_test::descriptionText({.schemaLocation = "Root.xsd"}));
+    fs::create_directory(dir_.path() / "descriptions");
+    struct Case {
+        std::string what;
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"the CSV file and the description swapped",
+         {xml, out(), csv},
+         testing_support::loadFailureReport(csv, "Start tag expected, '<' not found", "p,A,x", 1, 1) +
+             "Location - argument 1 (InputFile.CSV), " + xml +
+             ", is an XML document; argument 3 (FileDescriptionDocument.xml), " + csv + ", is not XML; fix: Caddow " +
+             csv + " " + out() + " " + xml + "\n"},
+        {"the output directory first, options kept",
+         {out(), csv, xml, "-v"},
+         "Failure in opening input file " + out() + "\nLocation - argument 1 (InputFile.CSV), " + out() +
+             ", is a directory; argument 2 (OutputDirectory), " + csv + ", is a file; fix: Caddow " + csv + " " +
+             out() + " " + xml + " -v\n"},
+        {"a directory for the description",
+         {csv, out(), dir_ / "descriptions"},
+         testing_support::loadFailureReport(
+             dir_ / "descriptions", "Cannot load " + (dir_ / "descriptions") + ": it is a directory", "", 0, 0) +
+             "Location - argument 3 (FileDescriptionDocument.xml), " + (dir_ / "descriptions") + ", is a directory\n"},
+        {"a file for the output directory",
+         {csv, csv, xml},
+         "Failure in saving output XML Document: " + csv + "/Root.xml\nError - Cannot save to " + csv +
+             "/Root.xml: Not a directory\nLocation - argument 2 (OutputDirectory), " + csv + ", is a file\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult r = testing_support::runProgram(PROGRAM_NAME, c.args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out.substr(r.out.size() - 21), "Abnormal Termination\n");
+        EXPECT_EQ(readFile(csv), "p,A,x\n") << "no argument is written over";
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::locationLines;
 using testing_support::readFile;
+using testing_support::replaceMarks;
 using testing_support::runProgram;
 using testing_support::RunResult;
 using testing_support::sourceRoot;
@@ -278,7 +279,10 @@ TEST(Lirran, PartnerValuesThatCannotNameADirectory) {
         fs::create_directory(run.dir() / "out/AAA");
         const RunResult result = run();
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.err, "Failure in creating directory " + run.out("AAA/") + "\n");
+        EXPECT_EQ(result.err, "Failure in creating directory " + run.out("AAA/") + "\nLocation - " + run.out("AAA/") +
+                                  " is left from an earlier run: each run needs an output directory of its own; "
+                                  "fix: run again with a new, empty output directory, or remove that directory "
+                                  "first\n");
     }
 }
 
@@ -332,7 +336,7 @@ TEST(Lirran, ARecordFailureIsFollowedByItsLocation) {
     const RunResult result = run();
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "Error - Date field in incorrect format: 2024011\nLocation - " + (run.dir() / "input.dat") +
-                              ", record 6 at byte offset 76\n");
+                              ", record 6 at byte offset 76, field Date (offset 7, length 8)\n");
 
     const std::string fixed = descriptionText({{"<Terminated RecordTerminator=\"U\"/>", "<Fixed Length=\"16\"/>"}});
     LirranRun fixedRun("ORDAC0120240115 XYZ", fixed);
@@ -343,6 +347,35 @@ TEST(Lirran, ARecordFailureIsFollowedByItsLocation) {
               "XYZ record tag is unknown, not in the specified sequence, or not the specified header record tag of "
               "ORD\nLocation - " +
                   (second.dir() / "input.dat") + ", record 2 at byte offset 16\n");
+}
+
+// A value that fails to convert is named in the Location line by its field's ElementName
+// and its place in the record, as a CSV value is by its column.
+TEST(Lirran, AFieldThatFailsIsNamedByItsPlaceInTheRecord) {
+    struct Case {
+        const char* what;
+        std::string records;  // after kOrder1, whose 76 bytes make records 1 to 5
+        std::string err;      // standard error, {in} the input's path
+    };
+    const std::vector<Case> cases = {
+        {"a date of seven digits", "ORDBX022024021\n",
+         "Error - Date field in incorrect format: 2024021\n"
+         "Location - {in}, record 6 at byte offset 76, field Date (offset 7, length 8)\n"},
+        {"an implied-decimal number with a letter", "ORDBX0220240201\nITMNUT   00012x0\n",
+         "Error - 00012x0 is not a number of type N2 for Amount\n"
+         "Location - {in}, record 7 at byte offset 92, field Amount (offset 9, length 7)\n"},
+        {"a number with an inner blank", "ORDBX0220240201\nTOT0000 1255\n",
+         "Error - 0000 1255 is not a number of type N2 for Sum\n"
+         "Location - {in}, record 7 at byte offset 92, field Sum (offset 3, length 9)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LirranRun run(kOrder1 + c.records);
+        const RunResult result = run();
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, replaceMarks(c.err, {{"{in}", run.dir() / "input.dat"}}));
+        EXPECT_EQ(run.entries(), std::vector<std::string>{"Order001.xml"});
+    }
 }
 
 }  // namespace
@@ -474,6 +507,89 @@ TEST(Lirran, WidthsInBytesAndInCharactersUnderEachLocale) {
         const RoundTrip trip = throughLirranAndToskel(staff, descriptionText(c.edits, "Staff.xml"), c.locale);
         EXPECT_EQ(trip.xml, c.xml);
         EXPECT_EQ(trip.back, c.back);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// With -v, a document that fails its schema is reported with the element concerned and
+// the flat record it was made from (for a group, the record it begins with).
+TEST(Lirran, AValidationFailureNamesTheElementAndTheRecord) {
+    const std::string schema = readFile(fixture("Orders.xsd"));
+    const std::string notes = "name=\"Note\" minOccurs=\"0\" maxOccurs=\"unbounded\"";
+    const auto schemaWith = [&](const std::string& noteOccurs) {
+        std::string text = schema;
+        text.replace(text.find(notes), notes.size(), "name=\"Note\" " + noteOccurs);
+        return text;
+    };
+    const std::string twoItems = "ORDAC0120240115\nITMWIDGET0001250\nNTEa\nITMBOLT  0000005\n";
+    struct Case {
+        const char* what;
+        std::string schema;
+        std::string input;
+        std::string document;
+        std::string reason;
+        std::string location;  // the record named by the text it begins with
+        std::string record;
+    };
+    const std::vector<Case> cases = {
+        {"a field of the second document", schema, kOrder1 + "ORDBX0220249999\n", "Order002.xml",
+         "Element 'Date': '2024-99-99' is not a valid value of the atomic type 'xs:date'.",
+         "element /Order/Head/Date, from {input}, record 6", "ORDBX02"},
+        {"a record of a group", schemaWith("minOccurs=\"0\" maxOccurs=\"1\""), twoItems + "NTEb\nNTEc\n",
+         "Order001.xml", "Element 'Note': This element is not expected.",
+         "element /Order/Item[2]/Note[2], from {input}, record 6", "NTEc"},
+        {"a group", schemaWith("minOccurs=\"1\" maxOccurs=\"1\""), twoItems + "TOT000001255\n", "Order001.xml",
+         "Element 'Item': Missing child element(s). Expected is ( Note ).",
+         "element /Order/Item[2], which begins with {input}, record 4", "ITMBOLT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LirranRun run(c.input,
+                      descriptionText({{kTagInfo, kTagInfo + "<SchemaLocationURL value=\"../Orders.xsd\"/>"}}));
+        writeFile(run.dir() / "Orders.xsd", c.schema);
+        const RunResult result = run({"-v"});
+        EXPECT_EQ(result.exitCode, 1);
+        std::string location = c.location;
+        location.replace(location.find("{input}"), 7, run.dir() / "input.dat");
+        EXPECT_EQ(result.err, "Validation Error of " + run.out(c.document) + "\n\nReason : \n" + c.reason +
+                                  "\nPosition in file = 0\nLine             = 2\nPosition in line = 0\n\nLocation - " +
+                                  location + " at byte offset " + std::to_string(c.input.find(c.record)) + "\n");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A setting of the flat format that the description lacks: the COM report as it was, and
+// the Location line naming where it goes and what to add.
+TEST(Lirran, AMissingSettingNamesWhereItGoesAndWhatToAdd) {
+    struct Case {
+        const char* what;
+        std::string from;
+        std::string missing;
+        std::string fix;
+    };
+    const std::vector<Case> cases = {
+        {"no RecordFormat", "<RecordFormat><Terminated RecordTerminator=\"U\"/></RecordFormat>", "RecordFormat",
+         "add <RecordFormat><Terminated RecordTerminator=\"U\"/></RecordFormat> inside it for records that end with a "
+         "line feed, or <RecordFormat><Fixed Length=\"...\"/></RecordFormat> for records of one length"},
+        {"no TagInfo", kTagInfo, "TagInfo",
+         "add <TagInfo Offset=\"0\" Length=\"3\"/> inside it, with the position of the tag in each record"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LirranRun run(kOrder1, descriptionText({{c.from, ""}}));
+        const RunResult result = run();
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err,
+                  "COM Error\nCode = 80004003\nMessage = Invalid pointer\nSource = XML DOM\nDescription = " +
+                      c.missing + " is missing\nLocation - " + (run.dir() / "Orders.xml") +
+                      " line 6, <FlatFileDescription>: no " + c.missing + " element; fix: " + c.fix + "\n");
+        EXPECT_EQ(result.out, "Abnormal Termination\n");
     }
 }
 

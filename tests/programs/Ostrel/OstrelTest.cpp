@@ -657,3 +657,59 @@ TEST(OstrelConversion, AnElementIsAllItsTextAndHoldsElementsOnlyAsAComposite) {
 }
 
 }  // namespace
+
+namespace {
+
+// A setting the run needs and the description lacks: the COM report stays as it was, and
+// the Location line names the element it belongs in, with its line (where its start tag
+// ends, as the XML layer counts), and what to add; after the place in the input, when the
+// failure concerns a document.
+TEST(OstrelConversion, AMissingSettingNamesWhereItGoesAndWhatToAdd) {
+    struct Case {
+        const char* what;
+        std::string from, to;
+        std::string missing;  // the setting named by the report
+        std::string location;
+    };
+    const std::string d = "{d}";
+    const std::vector<Case> cases = {
+        {"no Delimiters",
+         "  <Delimiters>\n    <SegmentTerminator value=\"~\"/>\n    <ElementSeparator value=\"*\"/>\n    "
+         "<ComponentSeparator value=\"&gt;\"/>\n  </Delimiters>\n",
+         "", "SegmentTerminator",
+         d + " line 6, <X12FileDescription>: no SegmentTerminator element; fix: add <Delimiters><SegmentTerminator "
+             "value=\"~\"/></Delimiters> inside it"},
+        {"a SegmentTerminator outside Delimiters", "<Delimiters>\n    <SegmentTerminator value=\"~\"/>",
+         "<SegmentTerminator value=\"~\"/>\n  <Delimiters>", "SegmentTerminator",
+         d + " line 9, <Delimiters>: no SegmentTerminator element; the <SegmentTerminator> on line 8 stands outside "
+             "it; fix: move it inside it"},
+        {"no SegmentTerminator in Delimiters", "    <SegmentTerminator value=\"~\"/>\n", "", "SegmentTerminator",
+         d + " line 8, <Delimiters>: no SegmentTerminator element; fix: add <SegmentTerminator value=\"~\"/> inside "
+             "it"},
+        {"no ElementSeparator", "    <ElementSeparator value=\"*\"/>\n", "", "ElementSeparator",
+         d + " line 6, <X12FileDescription>: no ElementSeparator element; fix: add <ElementSeparator value=\"*\"/> "
+             "inside it, or inside its Delimiters"},
+        {"no ReceiverID", "    <ReceiverID value=\"BUYER\"/>\n", "", "ReceiverID",
+         d + " line 13, <ISAInformation>: no ReceiverID element; fix: add <ReceiverID value=\"...\"/> inside it"},
+        {"no STInformation", "  <STInformation>\n    <TransactionSetIDCode value=\"850\"/>\n  </STInformation>\n", "",
+         "STInformation",
+         "{in}, line 1; " + d +
+             " line 6, <X12FileDescription>: no STInformation element; fix: add <STInformation> inside it, with "
+             "TransactionSetIDCode"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OstrelRun run({order("PO-1")}, descriptionText(c.from, c.to));
+        RunResult r = run();
+        EXPECT_EQ(r.exitCode, 1);
+        std::string location = c.location;
+        location.replace(location.find(d), d.size(), run.dir() / "ACME-PO-850-004010.xml");
+        // A setting read for a document's transaction set: the document's place comes first.
+        if (const std::size_t at = location.find("{in}"); at != std::string::npos)
+            location.replace(at, 4, run.dir() / "in/doc1.xml");
+        EXPECT_EQ(r.err, "COM Error\nCode = 80004003\nMessage = Invalid pointer\nSource = XML DOM\nDescription = " +
+                             c.missing + " is missing\nLocation - " + location + "\n");
+    }
+}
+
+}  // namespace

@@ -536,3 +536,29 @@ TEST(Toskel, WithValidationNothingOfADocumentFoundNotValidStays) {
 }
 
 }  // namespace
+
+namespace {
+
+// An attribute the run needs that the description lacks: the COM report as it was, and a
+// Location line naming the input element, then the description's element, its line, and
+// what to add.
+TEST(Toskel, AMissingAttributeNamesItsElementAndTheFix) {
+    // A product name longer than its six characters, and nothing said about cutting it.
+    ToskelRun run(
+        {order("<Head><Partner>AC01</Partner></Head><Item><Line><Product>WIDGETS</Product></Line></Item>")},
+        descriptionText(
+            {{"DataType=\"AN\" FillCharacter=\" \" Truncatable=\"true\"/>\n        <FieldDescription FieldNumber=\"2\"",
+              "DataType=\"AN\" FillCharacter=\" \"/>\n        <FieldDescription FieldNumber=\"2\""}}));
+    const RunResult result = run();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err,
+              "COM Error\nCode = 80020005\nMessage = Type mismatch.\nSource = XML DOM\nDescription = Attribute "
+              "Truncatable is missing on element <FieldDescription> (" +
+                  (run.dir() / "Orders.xml") + " line 16)\nLocation - " + (run.dir() / "in/doc1.xml") + ", line 2, element Product; " +
+                  (run.dir() / "Orders.xml") +
+                  " line 16, <FieldDescription ElementName=\"Product\">: no Truncatable attribute; fix: add "
+                  "Truncatable=\"true\" to it to cut a value too long for the field, or Truncatable=\"false\" to "
+                  "refuse it with a message\n");
+}
+
+}  // namespace

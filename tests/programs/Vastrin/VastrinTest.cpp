@@ -434,7 +434,10 @@ TEST(VastrinConversion, OutputDirectoriesThatExistStopTheRun) {
     RunResult again = run();
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_EQ(again.out, kAbnormal);
-    EXPECT_EQ(again.err, "Failure in creating directory " + run.out("FA_Out/") + "\nError - File exists\n");
+    EXPECT_EQ(again.err, "Failure in creating directory " + run.out("FA_Out/") + "\nError - File exists\nLocation - " +
+                             run.out("FA_Out/") +
+                             " is left from an earlier run: each run needs an output directory of its own; fix: "
+                             "run again with a new, empty output directory, or remove that directory first\n");
 }
 
 TEST(VastrinConversion, DescriptionDirectoryIsAPrefixAndDescriptionsAreReloadedOnChange) {
@@ -464,6 +467,52 @@ TEST(VastrinConversion, DescriptionDirectoryIsAPrefixAndDescriptionsAreReloadedO
 }  // namespace
 
 namespace {
+
+// An element value that is no number of its type, or no date, stops the run with the
+// segment and the element in the Location line; an amount written with its point (25.00
+// in an X12-N2 element, as many senders do) is the value it states.
+TEST(VastrinConversion, ElementValuesAreCheckedAndNamedWithTheirElement) {
+    struct Case {
+        std::string what;
+        std::string from, to;  // one segment of the order replaced
+        std::string err;       // the message
+        int segment;
+        std::string element;  // as the Location line names it
+    };
+    const std::vector<Case> cases = {
+        {"a decimal comma", "PO1*2*3*CA*21.4", "PO1*2*3*CA*21,4",
+         "Error - 21,4 is not a number of type X12-R for PO104\n", 11, "element 4 (PO104)"},
+        {"a letter in a quantity", "PO1*1*12*EA*4.75", "PO1*1*12O*EA*4.75",
+         "Error - 12O is not a number of type X12-R for PO102\n", 9, "element 2 (PO102)"},
+        {"an exponent in an implied-decimal count", "CTT*2", "CTT*2E1",
+         "Error - 2E1 is not a number of type X12-N2 for CTT01\n", 12, "element 1 (CTT01)"},
+        {"a date with separators", "BEG*00*SA*PO-1**20240314", "BEG*00*SA*PO-1**2024-03-14",
+         "Error - Date field in incorrect format: 2024-03-14\n", 4, "element 5 (BEG05)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> order = kOrder;
+        std::replace(order.begin(), order.end(), c.from, c.to);
+        const std::string text = interchange({group({Set{"0001", order}})});
+        VastrinRun run(text);
+        run.addDescription("ACME-PO-850-004010.xml", "ElementName=\"CTT01\" DataType=\"X12-N0\"",
+                           "ElementName=\"CTT01\" DataType=\"X12-N2\"");
+        const RunResult r = run();
+        EXPECT_TRUE(endsAbnormally(r)) << r.out;
+        EXPECT_EQ(r.err, c.err + "Location - " + run.input() + ", segment " + std::to_string(c.segment) +
+                             " at byte offset " + std::to_string(text.find(c.to + "~")) + ", " + c.element + "\n");
+        EXPECT_FALSE(run.has("ACMEPO/TS8500001.xml"));
+    }
+
+    std::vector<std::string> order = kOrder;
+    std::replace(order.begin(), order.end(), std::string("CTT*2"), std::string("CTT*25.00"));
+    VastrinRun run(interchange({group({Set{"0001", order}})}));
+    run.addDescription("ACME-PO-850-004010.xml", "ElementName=\"CTT01\" DataType=\"X12-N0\"",
+                       "ElementName=\"CTT01\" DataType=\"X12-N2\"");
+    const RunResult r = run();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(run.body("ACMEPO/TS8500001.xml").find("<CTT><CTT01>25.00</CTT01></CTT>"), std::string::npos);
+}
 
 // A control segment that is missing keeps its message; the location line after it says
 // what stands where it was expected: a stray segment, the rest of a segment terminator
@@ -504,6 +553,65 @@ TEST(VastrinConversion, WhereAControlSegmentIsMissingTheLocationSaysWhatStandsTh
 }  // namespace
 
 namespace {
+
+// With -v, a transaction set whose document fails its schema is reported with the
+// element concerned and the segment it was made from (for the root, the segment it
+// begins with); segments are counted from the interchange header on.
+TEST(VastrinConversion, AValidationFailureNamesTheElementAndTheSegment) {
+    struct Case {
+        const char* what;
+        std::vector<Set> sets;
+        std::string segment;  // the segment named, as it begins in the input
+        int number;           // its number in the interchange
+        std::string reason;
+        std::string element;
+    };
+    const auto order = [](std::vector<std::string> segments) { return Set{"0001", std::move(segments)}; };
+    const std::vector<Case> cases = {
+        {"a value of a segment",
+         {order({"BEG*99*SA*PO-1**20240314", "PO1**1*EA"})},
+         "BEG*99",
+         4,
+         "Element 'BEG01': [facet 'enumeration'] The value '99' is not an element of the set {'00', '01'}.",
+         "element /TS850/BEG/BEG01, from "},
+        {"a segment in a loop",
+         {order({"BEG*00*SA*PO-1**20240314", "N1*ST*A", "N1*BT*B", "N3*1", "N3*2", "N3*3", "PO1**1*EA"})},
+         "N3*3",
+         9,
+         "Element 'N3': This element is not expected.",
+         "element /TS850/N1Loop[2]/N3[3], from "},
+        {"a composite",
+         {order({"BEG*00*SA*PO-1**20240314", "REF*DP*118**19", "PO1**1*EA"})},
+         "REF*DP",
+         5,
+         "Element 'REF04': Missing child element(s). Expected is ( REF04-02 ).",
+         "element /TS850/REF/REF04, from "},
+        {"the root",
+         {order({"BEG*00*SA*PO-1**20240314"})},
+         "BEG*00",
+         4,
+         "Element 'TS850': Missing child element(s). Expected is one of ( REF, N1Loop, PO1Loop ).",
+         "element /TS850, which begins with "},
+        {"the second transaction set",
+         {Set{"0001", kOrder}, Set{"0002", {"BEG*01*SA*PO-2**20240315", "PO1**1"}}},
+         "PO1**1~",
+         16,
+         "Element 'PO1': Missing child element(s). Expected is ( PO103 ).",
+         "element /TS850/PO1Loop/PO1, from "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string input = interchange({group(c.sets)});
+        VastrinRun run(input);
+        RunResult r = run({"-v"});
+        EXPECT_EQ(r.exitCode, 1);
+        const std::string document = run.out("ACMEPO/TS850" + c.sets.back().control + ".xml");
+        EXPECT_EQ(r.err, "Validation Error of " + document + "\n\nReason : \n" + c.reason +
+                             "\nPosition in file = 0\nLine             = 2\nPosition in line = 0\n\nLocation - " +
+                             c.element + run.input() + ", segment " + std::to_string(c.number) + " at byte offset " +
+                             std::to_string(input.find(c.segment)) + "\n");
+    }
+}
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     const std::size_t at = text.find(from);
@@ -667,6 +775,125 @@ TEST(VastrinTolerance, OneWarningOfAKindPerTransactionSetThenTheCount) {
 }  // namespace
 
 namespace {
+
+// A failure that the description of the transaction set causes says so on the Location
+// line, after the segment: the description file, the element and its line there, and
+// after "fix: " what to change.
+TEST(VastrinConversion, AFailureCausedByTheDescriptionNamesItsElementAndTheFix) {
+    const std::string beg03 =
+        "<ElementDescription FieldNumber=\"3\" ElementName=\"BEG03\" DataType=\"X12-AN\" MinLength=\"1\" "
+        "MaxLength=\"22\"/>";
+    const std::string beg05 =
+        "<ElementDescription FieldNumber=\"5\" ElementName=\"BEG05\" DataType=\"X12-DT\" MinLength=\"8\" "
+        "MaxLength=\"8\"/>";
+    const std::string ref0401 =
+        "<ComponentDescription FieldNumber=\"4\" SubFieldNumber=\"1\" ElementName=\"REF04-01\" DataType=\"X12-ID\" "
+        "MinLength=\"2\" MaxLength=\"3\"/>";
+    const std::string ref0402 =
+        "<ComponentDescription FieldNumber=\"4\" SubFieldNumber=\"2\" ElementName=\"REF04-02\" DataType=\"X12-AN\" "
+        "MinLength=\"1\" MaxLength=\"30\"/>";
+    const std::string indent = "\n        ";
+    struct Case {
+        const char* what;
+        std::string from, to;
+        std::string lines;     // the failure's lines before its location
+        std::string segment;   // the segment it concerns, as it begins in the input
+        int number;            // and its number
+        std::string location;  // what the location says after the segment
+    };
+    const std::string d = "{d}";
+    const std::vector<Case> cases = {
+        {"elements out of order", beg03 + "\n      " + beg05, beg05 + "\n      " + beg03,
+         "3 0  Field not in Record Grammar for BEG\nBEG*00*SA*PO-1**20240314\n", "BEG*", 4,
+         d + " line 12, <ElementDescription ElementName=\"BEG03\" FieldNumber=\"3\">: it comes after FieldNumber=\"5\" "
+             "(line 11), and descriptions are matched in document order; fix: put the descriptions inside "
+             "<SegmentDescription ElementName=\"BEG\"> (line 8) in the order of their FieldNumber"},
+        {"components out of order", ref0401 + indent + ref0402, ref0402 + indent + ref0401,
+         "4 1  Field not in Record Grammar for REF\nREF*DP*118**19>EAST\n", "REF*", 5,
+         d + " line 19, <ComponentDescription ElementName=\"REF04-01\" SubFieldNumber=\"1\">: it comes after "
+             "SubFieldNumber=\"2\" (line 18), and descriptions are matched in document order; fix: put the "
+             "descriptions inside <CompositeStructureDescription ElementName=\"REF04\"> (line 17) in the order of "
+             "their SubFieldNumber"},
+        {"a DataType with a blank", "ElementName=\"CTT01\" DataType=\"X12-N0\"",
+         "ElementName=\"CTT01\" DataType=\"X12-N 0\"", "", "ST*", 3,
+         d + " line 47, <ElementDescription>: the DataType \"X12-N 0\" is not a data type code; fix: write X12-N0 (a "
+             "code is compared exactly: no blanks, and in the case shown); the codes are AN (text), N or N0 to N63 (a "
+             "number with that many implied decimal places), R (a decimal number), DYYYYMMDD and DMMsDDsYYYY "
+             "(dates), and for X12 X12-AN, X12-ID, X12-N, X12-N0 to X12-N63, X12-R, X12-DT (a date) and X12-TM (a "
+             "time)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string input = interchange({group({Set{"0001", kOrder}})});
+        VastrinRun run(input);
+        run.addDescription("ACME-PO-850-004010.xml", c.from, c.to);
+        RunResult r = run();
+        EXPECT_EQ(r.exitCode, 1);
+        std::string location = c.location;
+        location.replace(location.find(d), d.size(), run.dir() / "desc/ACME-PO-850-004010.xml");
+        const std::string place = "Location - " + run.input() + ", segment " + std::to_string(c.number) +
+                                  " at byte offset " + std::to_string(input.find(c.segment)) + "; " + location + "\n";
+        if (c.lines.empty()) {
+            // The schema's report of the description comes first, as it was.
+            EXPECT_EQ(r.err.rfind("Validation Error of " + (run.dir() / "desc/ACME-PO-850-004010.xml") + "\n", 0), 0u)
+                << r.err;
+            EXPECT_EQ(locationLines(r.err), std::vector<std::string>{place.substr(0, place.size() - 1)});
+            EXPECT_EQ(r.err.substr(r.err.size() - place.size() - 1), "\n" + place);
+        } else {
+            EXPECT_EQ(r.err, c.lines + place);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The description directory: named without its separator it is still that directory;
+// a file there is named as such. A group directory left from an earlier run says that
+// each run needs an output directory of its own.
+TEST(VastrinConversion, DirectoriesOfTheRunAreNamedWhenTheyCannotBeUsed) {
+    const std::string text = interchange({group({Set{"0001", kOrder}})});
+    {
+        VastrinRun run(text);
+        const RunResult r = runProgram(PROGRAM_NAME, {run.input(), run.dir() / "out", run.dir() / "desc"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(run.body("ACMEPO/TS8500001.xml"), kOrderDocument);
+    }
+    struct Case {
+        std::string what;
+        bool groupDirectoryExists;
+        std::string descriptions;  // the third argument, below the run's directory
+        std::string err;           // {dir}: the run's directory, {st}: the offset of the ST segment
+    };
+    const std::vector<Case> cases = {
+        {"a description file for the directory", false, "desc/ACME-PO-850-004010.xml",
+         testing_support::loadFailureReport("{dir}/desc/ACME-PO-850-004010.xmlACME-PO-850-004010.xml",
+                                            "Cannot open {dir}/desc/ACME-PO-850-004010.xmlACME-PO-850-004010.xml: No "
+                                            "such file or directory",
+                                            "", 0, 0) +
+             "Location - {dir}/in.x12, segment 3 at byte offset {st} (nor is there "
+             "{dir}/desc/ACME-PO-850-004010.xmlPO-850-004010.xml, the description for any sender); argument 3 "
+             "(FileDescriptionDocumentPath), {dir}/desc/ACME-PO-850-004010.xml, is a file\n"},
+        {"a group directory of an earlier run", true, "desc/",
+         "Failure in creating directory {dir}/out/ACMEPO/\nError - File exists\nLocation - {dir}/out/ACMEPO/ is left "
+         "from an earlier run: each run needs an output directory of its own; fix: run again with a new, empty output "
+         "directory, or remove that directory first\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VastrinRun run(text);
+        if (c.groupDirectoryExists) fs::create_directory(run.out("ACMEPO"));
+        const RunResult r = runProgram(PROGRAM_NAME, {run.input(), run.dir() / "out", run.dir() / c.descriptions});
+        EXPECT_TRUE(endsAbnormally(r)) << r.out;
+        std::string expected = c.err;
+        for (std::size_t at; (at = expected.find("{dir}")) != std::string::npos;)
+            expected.replace(at, 5, run.dir().path().string());
+        if (const std::size_t at = expected.find("{st}"); at != std::string::npos)
+            expected.replace(at, 4, std::to_string(text.find("ST*850")));
+        EXPECT_EQ(r.err, expected);
+    }
+}
 
 std::string ak2(const std::string& st01, const std::string& st02) {
     return "<AK2><AK201>" + st01 + "</AK201><AK202>" + st02 + "</AK202></AK2>";

@@ -129,6 +129,26 @@ TEST(FrameTable, FailureLinesKeepTheirStreamsAndOneLocation) {
     EXPECT_EQ(failure.lines()[1].stream, Failure::Stream::Out);
 }
 
+// The description's part in a failure shares the one Location line with the place in the
+// input, whichever is added first; the line stays where it was first written.
+TEST(FrameTable, TheDescriptionsCauseJoinsTheLocationLine) {
+    Failure causeFirst("Error - a");
+    causeFirst.blameDescription("d.xml line 3, <X>: why; fix: how").err("Error - more");
+    causeFirst.locate("in.csv, record 2").blameDescription("another cause").locate("outer place");
+    EXPECT_EQ(causeFirst.errorText(),
+              "Error - a\nLocation - in.csv, record 2; d.xml line 3, <X>: why; fix: how\nError - more\n");
+    EXPECT_TRUE(causeFirst.located());
+
+    Failure placeFirst("Error - b");
+    placeFirst.locate("in.x12, segment 4").blameDescription("d.xml line 9, <Y>: why; fix: how");
+    EXPECT_EQ(placeFirst.errorText(), "Error - b\nLocation - in.x12, segment 4; d.xml line 9, <Y>: why; fix: how\n");
+
+    Failure causeAlone("Error - c");
+    causeAlone.blameDescription("").blameDescription("d.xml line 1, <Z>: why; fix: how");
+    EXPECT_EQ(causeAlone.errorText(), "Error - c\nLocation - d.xml line 1, <Z>: why; fix: how\n");
+    EXPECT_FALSE(causeAlone.located());
+}
+
 // A table with a room option: beyond six arguments only when it is among them and every
 // argument after the positional ones is an option; and a status for a run with a count.
 TEST(FrameTable, RoomOptionsMakeRoomForMoreOptionsAndACountCanSetTheStatus) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "describe/SchemaPattern.h"
+#include "xml/SchemaPattern.h"
 
 #include <libxml/xmlregexp.h>
 
