@@ -3,8 +3,8 @@
 
 #include <stdexcept>
 
-#include "text/CodePage.h"
 #include "failure/Failure.h"
+#include "text/CodePage.h"
 #include "xml/XmlText.h"
 
 CellRoundTrip::CellRoundTrip(std::string_view dataType, const std::string& attributes, bool fitsField)

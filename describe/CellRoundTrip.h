@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "xml/XmlDocument.h"
 #include "descriptions/CellFactory.h"
 #include "descriptions/DescriptionTree.h"
+#include "xml/XmlDocument.h"
 
 class CellRoundTrip {
 public:

@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
-#include "text/CodePage.h"
 #include "describe/ElementNames.h"
 #include "describe/OwnSchema.h"
 #include "describe/ValueTyping.h"
+#include "text/CodePage.h"
 #include "xml/XmlText.h"
 
 namespace {
@@ -125,7 +125,8 @@ CsvDescriber::CsvDescriber(const CsvSample& sample, const std::string& sampleNam
             "unchanged. DelimitText is true for the columns that the sample quotes, or that hold a delimiter or a "
             "line end.");
     text_ += "  <RecordTerminator value=\"" + std::string(terminatorCode(sample.terminator())) + "\"/>\n";
-    text_ += "  <ColumnDelimiter value=\"" + xmltext::attributeValue(delimiterCode(sample.columnDelimiter())) + "\"/>\n";
+    text_ +=
+        "  <ColumnDelimiter value=\"" + xmltext::attributeValue(delimiterCode(sample.columnDelimiter())) + "\"/>\n";
     text_ += "  <TextDelimiter value=\"" + delimiterCode(sample.textDelimiter()) + "\"/>\n";
     text_ += "  <DocumentBreakColumn value=\"0\"/>\n";
     text_ += "  <PartnerBreakColumn value=\"0\"/>\n";

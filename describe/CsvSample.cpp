@@ -5,10 +5,10 @@
 #include <array>
 #include <optional>
 
-#include "io/ByteSource.h"
-#include "failure/Failure.h"
-#include "text/PrintableText.h"
 #include "csv/CSVRecordReader.h"
+#include "failure/Failure.h"
+#include "io/ByteSource.h"
+#include "text/PrintableText.h"
 
 namespace {
 

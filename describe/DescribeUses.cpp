@@ -3,12 +3,6 @@
 
 #include <filesystem>
 
-#include "failure/Console.h"
-#include "failure/Failure.h"
-#include "io/Paths.h"
-#include "text/PrintableText.h"
-#include "xml/SchemaLookup.h"
-#include "xml/XmlDocument.h"
 #include "describe/CsvDescriber.h"
 #include "describe/CsvSample.h"
 #include "describe/DescriptionSchema.h"
@@ -16,6 +10,12 @@
 #include "describe/X12Describer.h"
 #include "describe/X12Sample.h"
 #include "descriptions/FileDescription.h"
+#include "failure/Console.h"
+#include "failure/Failure.h"
+#include "io/Paths.h"
+#include "text/PrintableText.h"
+#include "xml/SchemaLookup.h"
+#include "xml/XmlDocument.h"
 
 namespace describe_uses {
 

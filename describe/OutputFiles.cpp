@@ -4,8 +4,8 @@
 #include "failure/ComError.h"
 #include "failure/Console.h"
 #include "failure/Failure.h"
-#include "text/PrintableText.h"
 #include "io/SaveFile.h"
+#include "text/PrintableText.h"
 
 void OutputFiles::addInput(const std::string& path) {
     inputs_.push_back(identityOf(path));

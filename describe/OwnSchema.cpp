@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "describe/OwnSchema.h"
 
-#include "xml/SchemaLookup.h"
 #include "describe/XmlComment.h"
+#include "xml/SchemaLookup.h"
 #include "xml/XmlText.h"
 
 std::string ownFileDescriptionSchema() {

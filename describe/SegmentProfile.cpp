@@ -44,8 +44,8 @@ void SegmentProfile::add(std::string_view elements, char elementSeparator, char 
 
 std::string SegmentProfile::description(std::size_t indent) const {
     const std::string margin(indent, ' ');
-    std::string text = margin + "<SegmentDescription ElementName=\"" + xmltext::attributeValue(tag_) + "\" TagValue=\"" +
-                       xmltext::attributeValue(tag_) + "\">\n";
+    std::string text = margin + "<SegmentDescription ElementName=\"" + xmltext::attributeValue(tag_) +
+                       "\" TagValue=\"" + xmltext::attributeValue(tag_) + "\">\n";
     // A segment that never held a value still needs one description, as Vastrin reads
     // its first.
     if (positions_.empty())

@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <map>
 
-#include "text/CodePage.h"
-#include "failure/Failure.h"
-#include "text/PrintableText.h"
 #include "describe/ElementNames.h"
 #include "describe/OwnSchema.h"
 #include "describe/SegmentGrammar.h"
 #include "describe/SegmentProfile.h"
+#include "failure/Failure.h"
+#include "text/CodePage.h"
+#include "text/PrintableText.h"
 #include "xml/XmlText.h"
 
 namespace {

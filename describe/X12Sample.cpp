@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "failure/Failure.h"
-#include "text/PrintableText.h"
 #include "legacy_to_xml/PartnerValue.h"
+#include "text/PrintableText.h"
 #include "x12/X12EnvelopeReader.h"
 
 namespace {

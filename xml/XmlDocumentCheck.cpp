@@ -245,8 +245,8 @@ xmlSchemaPtr XmlDocumentCheck::schemaOf(const std::string& path, const std::stri
     prolog.keepRoot = true;
     if (!run(path, prolog)) return nullptr;
     ParseError refused;
-    xmlSchemaPtr schema = xmlsupport::schemaNamedBy(prolog.root.get(), path, {directoryOf(path), schemaFallbackDir},
-                                                    schemaPath, refused);
+    xmlSchemaPtr schema =
+        xmlsupport::schemaNamedBy(prolog.root.get(), path, {directoryOf(path), schemaFallbackDir}, schemaPath, refused);
     if (schema == nullptr) validationError_ = refused;
     return schema;
 }

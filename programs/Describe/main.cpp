@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/Frame.h"
 #include "describe/DescribeUses.h"
+#include "frame/Frame.h"
 
 namespace {
 

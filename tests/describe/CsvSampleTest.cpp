@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "failure/Failure.h"
 #include "describe/CsvSample.h"
+#include "failure/Failure.h"
 #include "support/TestSupport.h"
 
 namespace {

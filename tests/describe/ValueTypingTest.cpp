@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "text/CodePage.h"
 #include "describe/ValueForm.h"
 #include "describe/ValueTyping.h"
+#include "text/CodePage.h"
 
 namespace {
 

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "text/CodePage.h"
-#include "failure/Failure.h"
-#include "xml/XmlDocument.h"
-#include "xml/SchemaCompilation.h"
-#include "xml/XmlLibrary.h"
 #include "describe/CsvDescriber.h"
 #include "describe/CsvSample.h"
 #include "describe/DescriptionSchema.h"
 #include "describe/SegmentGrammar.h"
 #include "descriptions/DescriptionTree.h"
+#include "failure/Failure.h"
+#include "text/CodePage.h"
+#include "xml/SchemaCompilation.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlLibrary.h"
 
 namespace {
 
