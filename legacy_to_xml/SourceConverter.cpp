@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "legacy_to_xml/SourceConverter.h"
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <algorithm>
 #include <charconv>
 
@@ -14,6 +11,7 @@
 #include "io/Paths.h"
 #include "legacy_to_xml/PartnerValue.h"
 #include "text/PrintableText.h"
+#include "legacy_to_xml/RunDirectory.h"
 
 SourceConverter::SourceConverter(bool validate, const std::string& outputDirectory)
     : validate_(validate), reporter_(&ConsoleReporter::standard()) {
@@ -141,7 +139,7 @@ void SourceConverter::enterPartnerDirectory(std::string_view partnerValue) {
         fail("Error - More than " + std::to_string(kMaxPartners) +
              " partner values in one run: " + std::string(partnerValue));
     partnerDirectories_.emplace_back(partnerValue);
-    if (::mkdir(directory.c_str(), 0777) != 0) fail("Failure in creating directory " + directory);
+    createRunDirectory(directory, CreationReport::MessageOnly);
 }
 
 void SourceConverter::saveDocument(OutputDocument& document, const std::string& outputPath, Validation validation) {
@@ -213,8 +211,9 @@ std::string SourceConverter::fieldPlace(std::string_view) const { return {}; }
 
 void SourceConverter::validateDocument(OutputDocument& document, const std::string& outputPath) {
     // A relative schema location is taken from where the document will be saved, as it
-    // will be read when the saved document is validated later.
-    const ParseError result = document.validate(directoryOf(outputPath));
+    // will be read when the saved document is validated later; where it names no file
+    // there, the schema beside the description is used.
+    const ParseError result = document.validate({directoryOf(outputPath), directoryOf(fileDescription_.path())});
     if (result.failed()) {
         Failure failure("Validation Error of " + outputPath);
         addParseErrorReport(failure, result);

@@ -54,6 +54,7 @@ struct Conversion {
 };
 
 struct State {
+    std::string localeName = "C";
     Conversion locale;
     Conversion chosen;
     bool chosenInForce = false;
@@ -228,6 +229,8 @@ bool CodePage::initialize() {
     s.chosenInForce = false;
     s.chosen = Conversion();
     std::setlocale(LC_ALL, "");
+    const char* localeName = std::setlocale(LC_CTYPE, nullptr);
+    s.localeName = localeName == nullptr ? "C" : localeName;
     const char* codeset = nl_langinfo(CODESET);
     Conversion locale;
     const std::string key = codeset == nullptr ? std::string() : normalName(codeset);
@@ -245,9 +248,11 @@ bool CodePage::initialize() {
 
 const std::string& CodePage::name() { return state().active().name; }
 
+const std::string& CodePage::localeName() { return state().localeName; }
+
 CodePage::Setting CodePage::setting() {
     const State& s = state();
-    return Setting{s.locale.name, s.chosen.name, s.chosenInForce};
+    return Setting{s.locale.name, s.chosen.name, s.chosenInForce, s.localeName};
 }
 
 bool CodePage::adopt(const Setting& setting) {
@@ -261,6 +266,7 @@ bool CodePage::adopt(const Setting& setting) {
     s.locale = std::move(locale);
     s.chosen = std::move(chosen);
     s.chosenInForce = setting.chosenInForce;
+    s.localeName = setting.localeName;
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "io/ByteSink.h"
+#include "io/EncodingChoice.h"
 #include "text/CodePage.h"
 #include "xml/LibXml.h"
 #include "xml/OpenPathWriter.h"
@@ -161,10 +162,13 @@ void OutputDocument::appendLocalText(NodeId element, std::string_view local) {
     Impl& d = *impl_;
     const std::size_t index = d.element(element, "appendChild");
     d.scratch.clear();
-    if (!CodePage::appendUtf8(local, d.scratch))
-        throw ComError(status::kNoUnicodeTranslation, kXmlLayerSource,
+    if (!CodePage::appendUtf8(local, d.scratch)) {
+        ComError error(status::kNoUnicodeTranslation, kXmlLayerSource,
                        "The value '" + printableText(local) + "' of element <" + std::string(d.path.nameAt(index)) +
                            "> is not valid text in the code page " + CodePage::name());
+        error.note(EncodingChoice::valueNote(EncodingChoice::Direction::Reading));
+        throw error;
+    }
     if (xmltext::firstForbiddenCharacter(d.scratch) != std::string_view::npos)
         throw ComError(status::kInvalidArgument, kXmlLayerSource,
                        "The value '" + printableText(d.scratch) + "' of element <" +
@@ -215,10 +219,11 @@ ParseError OutputDocument::validate() {
     return validate(impl_->savedDirectory.empty() ? std::string(".") : impl_->savedDirectory);
 }
 
-ParseError OutputDocument::validate(const std::string& baseDirectory) {
+ParseError OutputDocument::validate(const xmlsupport::SchemaLookup& lookup) {
     xmlsupport::initializeLibrary();
     ParseError result;
-    const std::string base = baseDirectory.empty() ? std::string(".") : baseDirectory;
+    xmlsupport::SchemaLookup base = lookup;
+    if (base.baseDir.empty()) base.baseDir = ".";
     if (Impl& d = *impl_; d.file) {
         d.finish();
         if (!d.file->ok()) return result;

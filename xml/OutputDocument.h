@@ -20,6 +20,7 @@
 #include "failure/ComError.h"
 #include "failure/ParseError.h"
 #include "io/SaveFile.h"
+#include "xml/SchemaLookup.h"
 
 class OutputDocument {
 public:
@@ -82,10 +83,10 @@ public:
     // the temporary file is read back as a stream. When that file could not be written,
     // the result is no error, and the save reports why.
     [[nodiscard]] ParseError validate();
-    // The same with a relative location resolved against `baseDirectory`: the
-    // directory the document is about to be saved in, so that the location means
-    // what it will mean in the saved file.
-    [[nodiscard]] ParseError validate(const std::string& baseDirectory);
+    // The same with a relative location resolved against `lookup`: the directory the
+    // document is about to be saved in, so that the location means what it will mean
+    // in the saved file (and a directory to look in next).
+    [[nodiscard]] ParseError validate(const xmlsupport::SchemaLookup& lookup);
 
     // Completes a streamed document: the end of its open elements goes to its file, and
     // nothing more can be added; trySave then only gives the file its name. Nothing for a

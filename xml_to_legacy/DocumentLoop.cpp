@@ -71,7 +71,8 @@ public:
             try {
                 // The held-back output can always be cut back: a faulty document leaves
                 // nothing in it.
-                DocumentPasses passes(w.output, arguments_.outputPath, arguments_.validate, done.lines);
+                DocumentPasses passes(w.output, arguments_.outputPath, arguments_.validate,
+                                      directoryOf(arguments_.descriptionPath), done.lines);
                 passes.check(path);
                 passes.convert(*w.converter);
             } catch (const Failure&) {
@@ -115,8 +116,10 @@ void DocumentLoop::run(long& documentsProcessed) {
     openOutput();
 
     // Each document is checked and converted by DocumentPasses, which leaves nothing of a
-    // document that fails them in an output that can be cut back.
-    DocumentPasses passes(output_, arguments_.outputPath, arguments_.validate, reporter_);
+    // document that fails them in an output that can be cut back. A relative schema
+    // location that names no file beside the document is looked up beside the description.
+    DocumentPasses passes(output_, arguments_.outputPath, arguments_.validate,
+                          directoryOf(arguments_.descriptionPath), reporter_);
     if (arguments_.jobs <= 1 || names_.size() < 2 || !convertOnWorkers(passes, documentsProcessed))
         convertInTurn(passes, documentsProcessed);
     finishOutput();
