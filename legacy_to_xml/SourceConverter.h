@@ -135,6 +135,11 @@ protected:
     void saveCurrentDocument();
     // Releases the current document without saving it.
     void discardCurrentDocument() noexcept { currentDocument_.reset(); }
+    // Makes `document` (a worker's, taken over) the current document, or takes it back.
+    void adoptCurrentDocument(std::unique_ptr<OutputDocument> document) noexcept {
+        currentDocument_ = std::move(document);
+    }
+    std::unique_ptr<OutputDocument> releaseCurrentDocument() noexcept { return std::move(currentDocument_); }
     // From now on the converter works for the run's own thread, on a worker thread,
     // and leaves what must happen in order to it: saveDocument checks, validates (with
     // "-v") and completes a document without giving it its name, holding it instead
