@@ -192,6 +192,13 @@ bool ByteSink::create(const std::string& path, Placement placement) {
     return true;
 }
 
+bool ByteSink::placesOnClose(const std::string& path) {
+    if (ownDescriptorNamedBy(path) >= 0) return false;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return errno == ENOENT;
+    return S_ISREG(info.st_mode) && !isStandardStream(info);
+}
+
 void ByteSink::adopt(const std::string& path, FileDescriptor file, bool regular) {
     name_ = path;
     file_ = std::move(file);  // not open for a file placed on close: its temporary file is written

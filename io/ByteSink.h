@@ -63,6 +63,9 @@ public:
     // (/dev/stdout) are written as they are: not emptied, not locked, not cut back and
     // never placed on close.
     [[nodiscard]] bool create(const std::string& path, Placement placement = Placement::InPlace);
+    // Whether create(path, Placement::OnClose) would write beside the file (a regular
+    // file that is none of the process's standard streams, or none yet).
+    static bool placesOnClose(const std::string& path);
     bool inUse() const noexcept { return inUse_; }
     // The path given to create (empty for other sinks).
     const std::string& name() const noexcept { return name_; }

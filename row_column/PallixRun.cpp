@@ -2,6 +2,7 @@
 #include "row_column/PallixRun.h"
 
 #include <cstring>
+#include <exception>
 
 #include "failure/Diagnostics.h"
 #include "failure/Failure.h"
@@ -46,26 +47,54 @@ void PallixRun::convert() {
     EncodingChoice encoding;
     static_cast<void>(encoding.apply());
     // After the choice: a byte-order mark is for UTF-8 only.
-    const bool byteOrderMark = byteOrderMarkAsked(settings_.byteOrderMark);
+    byteOrderMark_ = byteOrderMarkAsked(settings_.byteOrderMark);
     // The output is never the input: opening it empties it.
     if (identityOf(settings_.outputPath).sameAs(identityOf(settings_.inputPath)))
         fail("Error - The output file " + settings_.outputPath + " is the input document; it is not written over");
+    // Nothing of a document that is not well formed (or, with "-v", not valid) may reach
+    // the output, and an output that was there stays as it was then. A regular file is
+    // written beside itself, in one pass that checks the document as it converts it: a
+    // faulty document drops what was written. A pipe or a device takes what is written at
+    // once: a first pass checks the document before the output is opened.
+    if (ByteSink::placesOnClose(settings_.outputPath))
+        convertInOnePass();
+    else
+        convertAfterCheck();
+}
+
+void PallixRun::checkDocument(XmlDocumentCheck& check) const {
+    if (!check.check(settings_.inputPath, settings_.validate))
+        failReading("Parsing Error", check.parseError(), settings_.inputPath, pallix_code::kNotParsed);
+    // Whatever the schema rejects, while reading or as a whole, is a validation error.
+    if (settings_.validate && check.validationError().failed())
+        failReading("Validation Error", check.validationError(), settings_.inputPath, pallix_code::kNotValid);
+}
+
+void PallixRun::failChanged() const { fail(changedDocumentMessage(settings_.inputPath)); }
+
+void PallixRun::openOutput(ByteSink& output, ByteSink::Placement placement) const {
+    if (!output.create(settings_.outputPath, placement)) {
+        if (output.inUse())
+            fail("Error - The output file " + settings_.outputPath + " is being written by another run");
+        failWithCode(pallix_code::kOutputNotOpened);
+    }
+    // The rows must stay whole where the output is the run's own standard output.
+    if (namesStandardOutput(settings_.outputPath)) reporter_.moveOutputLinesToStandardError();
+    if (byteOrderMark_) output.append("\xEF\xBB\xBF");
+}
+
+void PallixRun::convertAfterCheck() {
     // The document is read twice, as a stream both times: a first pass checks it, since
-    // the output may be opened (and so emptied) only for a document that is well formed
-    // and, with "-v", valid; the second converts it. The second must find the file the
-    // first read, when it opens it and once it has read it.
+    // the output may be opened only for a document that is well formed and, with "-v",
+    // valid; the second converts it. The second must find the file the first read, when
+    // it opens it and once it has read it.
     FileVersion checked;
     {
         XmlDocumentCheck check;
-        if (!check.check(settings_.inputPath, settings_.validate))
-            failReading("Parsing Error", check.parseError(), settings_.inputPath, pallix_code::kNotParsed);
-        // Whatever the schema rejects, while reading or as a whole, is a validation error.
-        if (settings_.validate && check.validationError().failed())
-            failReading("Validation Error", check.validationError(), settings_.inputPath, pallix_code::kNotValid);
+        checkDocument(check);
         checked = check.version();
     }
     XmlStreamReader document;
-    const auto failChanged = [&] { fail(changedDocumentMessage(settings_.inputPath)); };
     if (!document.open(settings_.inputPath)) {
         if (document.changed()) failChanged();
         failReading("Parsing Error", document.failure(), settings_.inputPath, pallix_code::kNotParsed);
@@ -73,14 +102,73 @@ void PallixRun::convert() {
     if (!checked.sameAs(document.version())) failChanged();
 
     ByteSink output;
-    if (!output.create(settings_.outputPath)) {
-        if (output.inUse())
-            fail("Error - The output file " + settings_.outputPath + " is being written by another run");
-        failWithCode(pallix_code::kOutputNotOpened);
+    openOutput(output, ByteSink::Placement::InPlace);
+    writeRows(document, output);
+    if (!checked.sameAs(document.version())) failChanged();
+    if (!output.close()) failWriting(settings_.outputPath, output);
+}
+
+void PallixRun::convertInOnePass() {
+    XmlDocumentCheck check;
+    // With "-v", the start of the document first, for the schema its root names.
+    _xmlSchema* schema = nullptr;
+    if (settings_.validate) {
+        schema = check.namedSchema(settings_.inputPath);
+        if (schema == nullptr) {
+            // No schema to validate against: the failure the check reports (not well
+            // formed before not valid). One that passes now named a schema after all.
+            checkDocument(check);
+            failChanged();
+        }
     }
-    // The rows must stay whole where the output is the run's own standard output.
-    if (namesStandardOutput(settings_.outputPath)) reporter_.moveOutputLinesToStandardError();
-    if (byteOrderMark) output.append("\xEF\xBB\xBF");
+    XmlStreamReader document;
+    if (!document.open(settings_.inputPath, schema)) {
+        if (document.changed()) failChanged();
+        checkDocument(check);
+        failReading("Parsing Error", document.failure(), settings_.inputPath, pallix_code::kNotParsed);
+    }
+    const auto sameAsChecked = [&] { return schema == nullptr || check.version().sameAs(document.version()); };
+    if (!sameAsChecked()) failChanged();
+
+    ByteSink output;
+    try {
+        openOutput(output, ByteSink::Placement::OnClose);
+    } catch (const Failure&) {
+        // A document that is not well formed (or valid) says so first, as it does where it
+        // is checked before the output is opened.
+        document.close();
+        checkDocument(check);
+        throw;
+    }
+    std::exception_ptr conversionFailure;
+    try {
+        writeRows(document, output);
+    } catch (const Failure&) {
+        conversionFailure = std::current_exception();
+    }
+    // A failure of the conversion counts only once the whole document is known well
+    // formed (and valid), as if it had been checked first: the rest is read to learn it.
+    // A signal ends the run at once, with the rows written.
+    const bool wellFormed = conversionFailure == nullptr
+                                ? document.readToEnd()
+                                : !document.failed() && (interruption() != 0 || document.readToEnd());
+    const bool interrupted = document.failed() && interruption() != 0;
+    const bool same = sameAsChecked();
+    if (!interrupted && (!wellFormed || document.rejected() || !same)) {
+        // Nothing of it reaches the output: the file is left as it was.
+        output.discard();
+        document.close();
+        if (!same) failChanged();
+        checkDocument(check);
+        if (!wellFormed) failReading("Parsing Error", document.failure(), settings_.inputPath, pallix_code::kNotParsed);
+        failChanged();
+    }
+    if (conversionFailure != nullptr) std::rethrow_exception(conversionFailure);
+    if (interrupted) checkInterruption();
+    if (!output.close()) failWriting(settings_.outputPath, output);
+}
+
+void PallixRun::writeRows(XmlStreamReader& document, ByteSink& output) {
     CSVRowWriter writer(output);
     const auto writeRow = [&](const XmlNode& row) {
         try {
@@ -112,6 +200,4 @@ void PallixRun::convert() {
         }
         if (!more) break;
     }
-    if (!checked.sameAs(document.version())) failChanged();
-    if (!output.close()) failWriting(settings_.outputPath, output);
 }

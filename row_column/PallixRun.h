@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// One Pallix conversion: checks the Row/Column document (validating it when asked), then
-// opens the CSV output file and writes one line per Row element in document order, the
-// document read as a stream. The output file is opened only after the document passed
-// the check, so an input that is not well formed or not valid leaves an existing output
-// file untouched; lines written before a later failure stay in the file.
+// One Pallix conversion: one line of the CSV output file per Row element of the
+// Row/Column document, in document order, the document read as a stream (and validated
+// when asked). An input that is not well formed or not valid leaves an existing output
+// file untouched: a regular output is written beside itself and takes the rows only once
+// the document is known good, and any other output is opened only after a pass that
+// checks the document. Lines written before a later failure stay in the file.
 #include <string>
 
 #include "failure/ConsoleReporter.h"
+#include "io/ByteSink.h"
+
+class XmlDocumentCheck;
+class XmlStreamReader;
 
 struct PallixSettings {
     std::string inputPath;
@@ -39,7 +44,19 @@ public:
     void convert();
 
 private:
+    // A regular output: the document checked as it is converted, the rows written beside
+    // the output, which takes them only once the document is known good.
+    void convertInOnePass();
+    // Any other output: a pass that checks the document, then one that converts it.
+    void convertAfterCheck();
+    // Fails with the report of a document that is not well formed or not valid.
+    void checkDocument(XmlDocumentCheck& check) const;
+    [[noreturn]] void failChanged() const;
+    void openOutput(ByteSink& output, ByteSink::Placement placement) const;
+    void writeRows(XmlStreamReader& document, ByteSink& output);
+
     const PallixSettings& settings_;
     long& rowCount_;
     Reporter& reporter_;
+    bool byteOrderMark_ = false;
 };

@@ -2,6 +2,7 @@
 // Pallix end to end: Row/Column XML document to CSV file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -243,6 +244,30 @@ TEST(PallixConversion, OutputFileFailures) {
     EXPECT_EQ(full.exitCode, 1);
     EXPECT_EQ(full.out, "");
     EXPECT_EQ(full.err, "Error in writing output file /dev/full: No space left on device" + kAbnormal);
+}
+
+// A regular output is written in the one pass that checks the document; a document that
+// is not well formed still says so before an output that cannot be opened does, as when
+// it was checked before the output was opened.
+TEST(PallixConversion, AFaultyDocumentComesBeforeAnOutputThatCannotBeOpened) {
+    TempDir dir;
+    for (const std::string& output : {dir / "missing/out.csv", dir / "busy.csv"}) {
+        SCOPED_TRACE(output);
+        writeFile(dir / "busy.csv", "kept");
+        const int held = ::open((dir / "busy.csv").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        const RunResult faulty = pallix({kFixtures + "/malformed.xml", output});
+        const RunResult good = pallix({kFixtures + "/rows.xml", output});
+        ::close(held);
+        EXPECT_EQ(faulty.exitCode, 1);
+        EXPECT_EQ(faulty.err.rfind("Parsing Error\n\nReason : \n", 0), 0u) << faulty.err;
+        EXPECT_EQ(good.exitCode, 1);
+        EXPECT_EQ(good.err, output == dir / "busy.csv"
+                                ? "Error - The output file " + output + " is being written by another run" + kAbnormal
+                                : "Failure in opening output file " + output + kAbnormal);
+        EXPECT_EQ(readFile(dir / "busy.csv"), "kept");
+    }
 }
 
 TEST(PallixRoundTrip, QuorrelThenPallixGivesEveryFieldBack) {
