@@ -106,9 +106,15 @@ void CSVRecordWriter::appendValue(std::int32_t column, std::int32_t& lastColumn,
         // Inside text delimiters everything reads back as written, record terminators
         // included; only the text delimiter itself is doubled.
         line_.push_back(textDelimiter_);
-        for (char c : value) {
-            if (c == textDelimiter_) line_.push_back(c);
-            line_.push_back(c);
+        for (std::size_t at = 0; at < value.size();) {
+            const std::size_t quote = value.find(textDelimiter_, at);
+            if (quote == std::string_view::npos) {
+                line_.append(value.substr(at));
+                break;
+            }
+            line_.append(value.substr(at, quote + 1 - at));
+            line_.push_back(textDelimiter_);
+            at = quote + 1;
         }
         line_.push_back(textDelimiter_);
         return;
