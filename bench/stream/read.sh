@@ -94,7 +94,7 @@ for size in $SIZES; do
       noout=", $(ratio "$T_new" "$T_noout") of --noout ($T_noout s)"
     fi
     table_row "$(program $kind), $((bytes / 1048576)) MB XML" "$T_new" "$bytes" "$R_new" \
-      "$(ratio "$T_new" "$T_floor") of the floor ($T_floor s)$noout; round trip $trip; $memory"
+      "$(ratio_target "$T_new" "$T_floor" 1.2) of the floor ($T_floor s)$noout; round trip $trip; $memory"
     if [ -n "$BASE" ]; then
       back "$BASE/bin" $kind "$xml" "$WORK/back-base"
       PREPARE="rm -f '$WORK/back-base'" measure base "${BACK[@]}"

@@ -3,18 +3,19 @@
 """Writes a large valid X12 4010 interchange of purchase orders (850) for the example
 description examples/x12/QUELLBROOK-PO-850-004010.xml.
 
-usage: generate.py OUTPUT.x12 [ORDERS]
+usage: generate.py OUTPUT.x12 [ORDERS] [LINES]
 
-ORDERS (default 32000) purchase orders of about 44 segments each, in one functional
-group, with correct envelope counts and control numbers and a line feed after every
-segment terminator. Deterministic for a given number of orders.
+ORDERS (default 32000) purchase orders of about 44 segments each (with LINES, of LINES
+item lines of four segments each), in one functional group, with correct envelope counts
+and control numbers and a line feed after every segment terminator. Deterministic for
+given arguments.
 """
 import random
 import sys
 
 
-def purchase_order(rnd, number):
-    lines = 3 + number % 6
+def purchase_order(rnd, number, lines=None):
+    lines = lines if lines is not None else 3 + number % 6
     segments = [
         "BEG*00*SA*QB-%06d**2024%02d%02d" % (number, 1 + number % 12, 1 + number % 28),
         "CUR*BY*USD",
@@ -54,6 +55,7 @@ def purchase_order(rnd, number):
 def main():
     path = sys.argv[1]
     orders = int(sys.argv[2]) if len(sys.argv) > 2 else 32000
+    lines = int(sys.argv[3]) if len(sys.argv) > 3 else None
     rnd = random.Random(4721)
     with open(path, "w", newline="") as out:
         out.write("ISA*00*          *00*          *ZZ*QUELLBROOK     *ZZ*TORVALE        "
@@ -62,7 +64,7 @@ def main():
         for number in range(1, orders + 1):
             # Five digits, so that the documents Vastrin names by them sort in this order.
             control = "%05d" % number
-            segments = purchase_order(rnd, number)
+            segments = purchase_order(rnd, number, lines)
             out.write("ST*850*%s~\n" % control)
             for segment in segments:
                 out.write(segment + "~\n")
