@@ -140,10 +140,10 @@ TEST(ListInputDocuments, ByteOrderWithoutDotNames) {
     TempDir dir;
     for (const char* name : {"b.xml", "B.xml", ".keep", "a.xml", "\xC3\xA9.xml", "a.xml~", "..x"})
         writeFile(dir / name, "<x/>");
-    std::vector<std::string> names;
-    ASSERT_TRUE(listDirectory(dir.path().string(), names));
-    EXPECT_EQ(names, (std::vector<std::string>{"B.xml", "a.xml", "a.xml~", "b.xml", "\xC3\xA9.xml"}));
-    EXPECT_FALSE(listDirectory(dir / "missing", names));
+    const IoResult<std::vector<std::string>> names = listDirectory(dir.path().string());
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names.value(), (std::vector<std::string>{"B.xml", "a.xml", "a.xml~", "b.xml", "\xC3\xA9.xml"}));
+    EXPECT_FALSE(listDirectory(dir / "missing"));
 }
 
 }  // namespace
