@@ -123,7 +123,11 @@ void SaveFile::write(std::string_view bytes) {
     if (IoResult<> written = writeAll(descriptor(), bytes); !written) fail(status::kWriteFault, written.error().number);
 }
 
-bool SaveFile::rewind() { return ok() && ::lseek(descriptor(), 0, SEEK_SET) == 0; }
+IoResult<> SaveFile::rewind() {
+    if (!ok()) return failure_;
+    if (::lseek(descriptor(), 0, SEEK_SET) != 0) return ioError(errno);
+    return {};
+}
 
 IoResult<> SaveFile::commit() {
     if (committed_) failWith(status::kFail, 0, "Cannot save to " + path_ + ": it is saved already");

@@ -54,7 +54,8 @@ public:
     void write(std::string_view bytes);
     // The open file, readable from its start after rewind() (what was written so far).
     int descriptor() const noexcept { return kind_ == Kind::ThroughCopy ? copy_.get() : temporary_.descriptor(); }
-    [[nodiscard]] bool rewind();
+    // Fails after a failure of the save, and when the file cannot be read from its start.
+    IoResult<> rewind();
 
     // Gives the file the target's name. When that fails the target is as it was. A file
     // is committed once.
