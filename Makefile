@@ -16,7 +16,7 @@ FUZZ_SECONDS ?= 60
 MAKEFLAGS += --no-print-directory
 BUILD_TOOL_FLAGS = -- --no-print-directory
 
-.PHONY: all setup setup-tests programs build examples test sanitize fuzz bench install package guide clean
+.PHONY: all setup setup-tests programs build examples test sanitize fuzz bench install package guide format format-check clean
 
 all: programs
 
@@ -69,6 +69,14 @@ package: programs
 # compares what they print with the output shown there.
 guide: programs
 	@bash scripts/check-guide.sh all --bin $(BUILD)/bin
+
+# The layout of the C++ files (clang-format 14): format-check fails where it differs,
+# format rewrites the files.
+format-check:
+	@bash scripts/format.sh --check
+
+format:
+	@bash scripts/format.sh
 
 # Every build folder the targets above make: the build, the sanitizer build and the fuzz build.
 clean:

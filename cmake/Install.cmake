@@ -6,7 +6,10 @@ set(TAVCONV_SCHEMA_DIR ${CMAKE_INSTALL_DATADIR}/tavconv/schemas)
 
 install(TARGETS ${PROGRAM_TARGETS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES schemas/FileDescription.xsd schemas/CSVFile.xsd DESTINATION ${TAVCONV_SCHEMA_DIR})
-install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The installed README is the one written for users (what is where); the checkout's README
+# is for the developers of the tree.
+install(FILES docs/installed-README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.md)
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES docs/guide.md docs/file-description.md docs/x12.md docs/row-column.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 # The examples' descriptions name the schema of File Description Documents by its place in

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "csv/CSVRecordReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -55,6 +56,7 @@ CSVRecordReader::Step CSVRecordReader::step(State state, bool isColumnDelimiter,
 
 std::int32_t CSVRecordReader::readRecord() {
     endsInsideQuotes_ = false;
+    fieldCount_ = -1;
     std::int32_t length = readRecordVariableLength();
     if (length < 0) return length;
     // A terminator inside quoted text belongs to the value: the record goes on with the
@@ -120,6 +122,24 @@ void CSVRecordReader::parseRecord(const DescriptionElement& rowDescription) {
     // Quoted text still open here ran into the end of the input.
     if (state_ == State::QuotedStart || state_ == State::QuotedText) state_ = State::ParseError;
     if (state_ == State::ParseError) failParsing();
+    fieldCount_ = length == 0 ? 0 : columnNumber_;
+}
+
+std::string CSVRecordReader::recordRemark() const {
+    if (fieldCount_ < 0) return {};
+    std::int32_t highest = 0;
+    for (const DescriptionElement* column : columns_) highest = std::max(highest, fieldNumberOf(*column));
+    if (fieldCount_ == highest) return {};
+    std::string remark = "record " + std::to_string(recordNumber()) + " has " + std::to_string(fieldCount_) +
+                         (fieldCount_ == 1 ? " field" : " fields") + ", its description " + std::to_string(highest) +
+                         (highest == 1 ? " column" : " columns");
+    if (fieldCount_ > highest) {
+        remark += "; fix: put ";
+        remark += textDelimiter_;
+        remark += " around a value that holds a ";
+        remark += columnDelimiter_;
+    }
+    return remark;
 }
 
 void CSVRecordReader::checkQuotesClosed() const {

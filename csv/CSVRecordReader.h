@@ -3,6 +3,7 @@
 // Splits one CSV record into typed cells by the ColumnDescription elements of the row
 // description: a six-state scanner over the record bytes.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "descriptions/DescriptionTree.h"
@@ -52,6 +53,13 @@ public:
     long headerRecords() const noexcept { return headerRecords_; }
     State state() const noexcept { return state_; }
 
+protected:
+    std::string_view fieldWord() const noexcept override { return "column"; }
+    // A record split into another number of fields than its description's highest
+    // column: "record <n> has <k> fields, its description <m> columns" (a value holding
+    // the column delimiter without quotes shifts the columns after it).
+    std::string recordRemark() const override;
+
 private:
     // The state after the record bytes [from, to), scanned from `state`.
     [[nodiscard]] State scan(State state, std::int32_t from, std::int32_t to) const noexcept;
@@ -63,6 +71,8 @@ private:
     char textDelimiter_ = '"';
     long headerRecords_ = 0;
     bool endsInsideQuotes_ = false;
+    // Fields of the current record once it is split completely, else -1.
+    std::int32_t fieldCount_ = -1;
     std::span<const DescriptionElement* const> columns_;
     std::int32_t descriptionIndex_ = -1;
     std::int32_t columnNumber_ = 1;

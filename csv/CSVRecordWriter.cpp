@@ -61,7 +61,7 @@ void CSVRecordWriter::writeRecord(const DescriptionElement&) {
                  " does not follow column " + std::to_string(lastWritten) +
                  " written before it (a repeated field element, or column descriptions not in ascending FieldNumber "
                  "order)");
-        cell.convertFromXML();
+        convertCell(cell, false);
         appendValue(column, lastColumn, std::string_view(cell.content(), static_cast<std::size_t>(cell.length())),
                     cell.fieldDescription(), i == lastCell());
         lastWritten = column;

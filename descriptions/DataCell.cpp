@@ -259,8 +259,12 @@ void DataCell::normalizeNumber() {
     }
     const std::int32_t digitsStart = scan;
     while (scan < length_ && content_[scan] == '0') ++scan;
-    // One character always remains after the sign: 000 gives 0, -000 gives -0.
-    if (scan == length_ && scan > digitsStart) --scan;
+    // One character always remains after the sign: 000 gives 0, -000 gives -0. A point
+    // keeps a zero in front when no digit follows it: 0. gives 0., not a bare point.
+    const bool onlyZeros = scan == length_;
+    const bool barePoint = !onlyZeros && content_[scan] == '.' &&
+                           (scan + 1 == length_ || content_[scan + 1] < '0' || content_[scan + 1] > '9');
+    if (scan > digitsStart && (onlyZeros || barePoint)) --scan;
     if (scan >= length_) {
         // A sign with nothing after it: no number at all.
         clearField();

@@ -75,6 +75,8 @@ public:
     void padRight(std::int32_t newLength, char fill);
     void padLeft(std::int32_t newLength, char fill);
     void trimBlanks();
+    // Sign in front, blanks and leading zeros removed (0.50 gives .50); one zero stays
+    // before a point that no digit follows (0. gives 0.).
     void normalizeNumber();
     // Copies the ElementName (code page, with a terminating zero) into a buffer of
     // kElementNameSize bytes; fails when it does not fit or has no code-page form.

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "descriptions/DecimalCell.h"
 
+#include "descriptions/NumberCheck.h"
+
 void DecimalCell::convertFromXML() {
     trimBlanks();
+    NumberCheck(*this, NumberForm::Decimal, NumberSide::Xml).enforce();
     if (length() > 0 && bytes()[0] == '+') removeAt(0);
 }
 
@@ -26,4 +29,7 @@ void DecimalCell::fitToField() {
     if (length() > widths.maximum) failLength(widths.maximum);
 }
 
-void DecimalCell::convertToXML() { normalizeNumber(); }
+void DecimalCell::convertToXML() {
+    NumberCheck(*this, NumberForm::Decimal, NumberSide::Legacy).enforce();
+    normalizeNumber();
+}

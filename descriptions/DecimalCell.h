@@ -7,12 +7,14 @@ class DecimalCell : public DataCell {
 public:
     using DataCell::DataCell;
 
-    // Blanks and a leading plus sign removed.
+    // Blanks and a leading plus sign removed; text that is no number (NumberCheck) is
+    // refused with a message.
     void convertFromXML() override;
     // Right-justified, sign first under zero fill; the fraction may be cut unless
     // Truncatable is "false".
     void fitToField() override;
-    // normalizeNumber: sign in front, blanks and leading zeros removed.
+    // normalizeNumber: sign in front, blanks and leading zeros removed; a field that is
+    // no number (NumberCheck) is refused with a message.
     void convertToXML() override;
 
 protected:

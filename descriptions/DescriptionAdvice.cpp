@@ -123,7 +123,10 @@ std::string missingSetting(const DescriptionElement& container, std::string_view
     else
         text += "add <" + std::string(name) + " value=\"...\"/> inside it";
     // The like element of another format is easily taken for it.
-    for (const auto& [missing, other] : kLookAlikes) {
+    for (const auto& lookAlike : kLookAlikes) {
+        // Named, not bound: a structured binding cannot be captured by every compiler.
+        const std::string_view missing = lookAlike.first;
+        const std::string_view other = lookAlike.second;
         if (missing != name) continue;
         if (const DescriptionElement* alike =
                 firstInDocument(container, [&](const DescriptionElement& e) { return e.name() == other; }))

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "descriptions/NumberCheck.h"
 #include "failure/Failure.h"
 
 std::int32_t NumericCell::impliedDecimals() const {
@@ -27,6 +28,7 @@ void NumericCell::convertFromXML() {
     if (length() == 0) return;
     checkNumberLength();
     const std::int32_t places = impliedDecimals();
+    NumberCheck(*this, NumberForm::Implied, NumberSide::Xml).enforce();
     if (bytes()[0] == '+') removeAt(0);
 
     std::int32_t zeros = places;
@@ -52,11 +54,29 @@ void NumericCell::fitToField() {
 }
 
 void NumericCell::convertToXML() {
+    // Judged before normalizeNumber, which would hide a second sign; reported after the
+    // checks that failed such a value before.
+    const NumberCheck check(*this, NumberForm::Implied, NumberSide::Legacy);
     normalizeNumber();
-    if (length() == 0) return;
+    if (length() == 0) {
+        check.enforce();
+        return;
+    }
     checkNumberLength();
     const std::int32_t places = impliedDecimals();
+    check.enforce();
     if (places == 0) return;
+
+    // A point in the field states the value itself (25.00 from a sender that writes it):
+    // nothing is implied, and the fraction gets at least the implied places' digits.
+    if (check.hasPoint()) {
+        const std::int32_t point = find('.');
+        const std::int32_t missing = places - (length() - point - 1);
+        if (missing <= 0) return;
+        if (length() + missing > kCapacity) failCapacity();
+        padRight(length() + missing, '0');
+        return;
+    }
 
     const std::int32_t signs = (bytes()[0] == '-' || bytes()[0] == '+') ? 1 : 0;
     const std::int32_t zeros = length() < places + 1 ? places : 0;

@@ -11,12 +11,15 @@ public:
 
     // XML decimal text -> implied decimals: the point removed, the fraction cut or
     // zero-filled to the implied places (no rounding). Numbers longer than
-    // kMaxNumberLength are refused with a message.
+    // kMaxNumberLength, and text that is no number (NumberCheck), are refused with a
+    // message.
     void convertFromXML() override;
     // Right-justified in the field width, sign first under zero fill; never truncated.
     void fitToField() override;
     // Implied decimals -> XML decimal text: normalised, then the point inserted; a
-    // normalised number longer than kMaxNumberLength is refused with a message.
+    // field that has a point states its value (the fraction zero-filled to the implied
+    // places). A normalised number longer than kMaxNumberLength, and a field that is no
+    // number (NumberCheck), are refused with a message.
     void convertToXML() override;
 
     static constexpr std::int32_t kMaxImpliedDecimals = 63;

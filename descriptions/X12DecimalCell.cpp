@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "descriptions/NumberCheck.h"
 #include "failure/Failure.h"
 
 void X12DecimalCell::convertFromXML() {
@@ -15,6 +16,7 @@ void X12DecimalCell::convertFromXML() {
         line.append(" ").append(name).append(" X12-R ").append(value);
         fail(std::move(line));
     }
+    NumberCheck(*this, NumberForm::Decimal, NumberSide::Xml).enforce();
     if (length() > 0 && bytes()[0] == '+') removeAt(0);
     const std::int32_t exponent = find('e');
     if (exponent >= 0) bytes()[exponent] = 'E';

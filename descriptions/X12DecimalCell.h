@@ -9,7 +9,8 @@ class X12DecimalCell : public DecimalCell {
 public:
     using DecimalCell::DecimalCell;
 
-    // Refuses -0, INF, -INF and NaN; removes a plus sign; upper-cases the exponent letter.
+    // Refuses -0, INF, -INF and NaN, then text that is no number; removes a plus sign;
+    // upper-cases the exponent letter.
     void convertFromXML() override;
     // Zero-padded to MinLength; above MaxLength the fraction may be cut (never an
     // exponent form, never with Truncatable "false").

@@ -14,6 +14,18 @@ Failure& Failure::out(std::string line) {
     return *this;
 }
 
+// The place, then the details, then what in the description caused the failure, each
+// after "; ".
+std::string Failure::locationText() const {
+    std::string line = "Location - ";
+    for (const std::string* part : {&where_, &details_, &cause_}) {
+        if (part->empty()) continue;
+        if (line.size() > 11) line += "; ";
+        line += *part;
+    }
+    return line;
+}
+
 Failure& Failure::locate(std::string_view where) {
     if (located_) return *this;
     located_ = true;
@@ -29,18 +41,22 @@ Failure& Failure::blameDescription(std::string_view cause) {
     return *this;
 }
 
+Failure& Failure::note(std::string_view detail) {
+    if (detail.empty()) return *this;
+    if (!details_.empty()) details_ += "; ";
+    details_.append(detail);
+    if (locationLine_ < lines_.size()) lines_[locationLine_].text = locationText();
+    return *this;
+}
+
 void Failure::writeLocation() {
-    std::string line = "Location - ";
-    line += where_;
-    if (!where_.empty() && !cause_.empty()) line += "; ";
-    line += cause_;
     // The line stays where it was first written: whatever was added after it follows it.
     if (locationLine_ < lines_.size()) {
-        lines_[locationLine_].text = std::move(line);
+        lines_[locationLine_].text = locationText();
         return;
     }
     locationLine_ = lines_.size();
-    err(std::move(line));
+    err(locationText());
 }
 
 std::string Failure::errorText() const {
@@ -53,7 +69,7 @@ std::string Failure::errorText() const {
     return text;
 }
 
-void Failure::print() const {
+void Failure::printLines() const {
     // A line holds texts of the input (values, records, paths): their control bytes are
     // shown, never sent, so that the lines printed are the lines of the failure.
     for (const Line& line : lines_) {
@@ -62,6 +78,15 @@ void Failure::print() const {
         else
             writeOutLine(printableLine(line.text));
     }
+}
+
+void Failure::printUnplacedDetails() const {
+    if (locationLine_ >= lines_.size() && !details_.empty()) writeErrLine(printableLine(locationText()));
+}
+
+void Failure::print() const {
+    printLines();
+    printUnplacedDetails();
 }
 
 void fail(std::string errorLine) { throw Failure(std::move(errorLine)); }

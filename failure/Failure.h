@@ -9,6 +9,7 @@
 //
 // A failure is thrown by value and caught by reference. It is never a signal for the
 // normal flow: every failure ends the conversion.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,11 @@ public:
     // Location line, after the place in the input when there is one, so a failure keeps
     // one such line; only the first cause is kept.
     Failure& blameDescription(std::string_view cause);
+    // Adds `detail` (what is wrong there, how to fix it) to the Location line, after the
+    // place and the details before it, "; " between them. Details of a failure that gets
+    // no place make a Location line of their own, which the frame prints after every
+    // other line (printUnplacedDetails).
+    Failure& note(std::string_view detail);
 
     int failureCode() const noexcept { return code_; }
     // Sets the code when none is set yet.
@@ -70,16 +76,21 @@ public:
     // The standard error lines, each followed by a line end (what a test compares).
     std::string errorText() const;
     // Writes every line to its stream, in order, control bytes other than the tab shown
-    // as \xNN.
+    // as \xNN, then the Location line of details that got no place (if any).
     void print() const;
+    // The same in two parts, for a frame that prints a message of its own between them.
+    void printLines() const;
+    void printUnplacedDetails() const;
 
 private:
     void writeLocation();
+    std::string locationText() const;
 
     std::vector<Line> lines_;
     int code_;
     bool located_ = false;
     std::string where_;
+    std::string details_;
     std::string cause_;
     // The Location line's index in lines_ once there is one.
     std::size_t locationLine_ = static_cast<std::size_t>(-1);

@@ -73,8 +73,7 @@ void FlatRecordWriter::placeFields() {
         const auto size = static_cast<std::size_t>(field.length);
         DataCell* cell = cursor <= lastCell() ? this->cell(cursor) : nullptr;
         if (cell != nullptr && cell->getFieldNumber() == field.fieldNumber) {
-            cell->convertFromXML();
-            cell->fitToField();
+            convertCell(*cell, true);
             // Exactly Length bytes: zero bytes after a shorter content, a longer one cut (in a
             // multi-byte code page before the character that would not fit whole).
             const auto content = static_cast<std::size_t>(cell->getField(area));

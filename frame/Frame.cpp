@@ -39,6 +39,13 @@ constexpr FailureMeaning kXmlToLegacyFailures[] = {
 };
 constexpr std::size_t kXmlToLegacyWithoutOutputStart = std::size(kXmlToLegacyFailures) - 1;
 
+constexpr ArgumentKind kXmlToLegacyArguments[] = {ArgumentKind::InputDirectory, ArgumentKind::OutputFile,
+                                                  ArgumentKind::Description};
+constexpr ArgumentKind kLegacyToXmlArguments[] = {ArgumentKind::InputFile, ArgumentKind::OutputDirectory,
+                                                  ArgumentKind::Description};
+constexpr ArgumentKind kX12ToXmlArguments[] = {ArgumentKind::InputFile, ArgumentKind::OutputDirectory,
+                                               ArgumentKind::DescriptionDirectory};
+
 constexpr FailureMeaning kLegacyToXmlFailures[] = {
     {failure_code::kInputNotValid, nullptr, -1, false},
     {failure_code::kConstruction, nullptr, -1, false},
@@ -135,9 +142,8 @@ const FailureMeaning* meaningOf(const ProgramTable& table, int code) {
     return nullptr;
 }
 
-void printFailure(const ProgramTable& table, const ProgramArguments& arguments, const Failure& failure) {
-    failure.print();
-    const int code = failure.failureCode();
+// The table's message for the failure's code, if any.
+void printMeaning(const ProgramTable& table, const ProgramArguments& arguments, int code) {
     if (code == failure_code::kNone) return;
     const FailureMeaning* meaning = meaningOf(table, code);
     if (meaning == nullptr) {
@@ -156,13 +162,25 @@ void printFailure(const ProgramTable& table, const ProgramArguments& arguments, 
     writeErrLine(printableLine(line));
 }
 
+// The failure's lines, the table's message, and a Location line of details that got no
+// place in the input (which say what the message is about).
+void printFailure(const ProgramTable& table, const ProgramArguments& arguments, const std::vector<std::string>& args,
+                  const Failure& caught) {
+    Failure failure = caught;
+    failure.note(argumentNote(table.name, table.usage, table.argumentKinds, args));
+    failure.printLines();
+    printMeaning(table, arguments, failure.failureCode());
+    failure.printUnplacedDetails();
+}
+
 // Runs the conversion; false after printing the failure that ended it.
-bool runProtected(const ProgramTable& table, const ProgramArguments& arguments, long& count) {
+bool runProtected(const ProgramTable& table, const ProgramArguments& arguments, const std::vector<std::string>& args,
+                  long& count) {
     try {
         table.run(arguments, count);
         return true;
     } catch (const Failure& failure) {
-        printFailure(table, arguments, failure);
+        printFailure(table, arguments, args, failure);
     } catch (const std::bad_alloc&) {
         writeErrLine("Error - not enough memory to go on");
     } catch (const std::exception& e) {
@@ -199,7 +217,19 @@ std::string helpText(const ProgramTable& table) {
     return help;
 }
 
+std::string versionLine(const ProgramTable& table) {
+    std::string line(table.name);
+    line += " (tavconv) ";
+    line += TAVCONV_VERSION;
+    return line;
+}
+
 int runProgram(const ProgramTable& table, int argc, char** argv) {
+    // Like help, and before anything the run needs is checked.
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        writeOutLine(versionLine(table));
+        return 0;
+    }
     if (table.requiredVariable != nullptr && std::getenv(table.requiredVariable) == nullptr) {
         writeErrLine(table.missingVariableMessage);
         return 1;
@@ -229,7 +259,7 @@ int runProgram(const ProgramTable& table, int argc, char** argv) {
     }
     installInterruptionHandlers();
     long count = 0;
-    const bool succeeded = runProtected(table, arguments, count);
+    const bool succeeded = runProtected(table, arguments, args, count);
     switch (table.closing) {
         case Closing::DocumentCount:
             writeOutLine(std::to_string(count) + " Documents Processed");
@@ -253,12 +283,19 @@ ProgramTable xmlToLegacyProgram(std::string_view name, std::string_view usage, s
                                 ConversionRun run, bool startsOutput) {
     const std::span<const FailureMeaning> failures(
         kXmlToLegacyFailures, startsOutput ? std::size(kXmlToLegacyFailures) : kXmlToLegacyWithoutOutputStart);
-    return ProgramTable{name,    usage, description, HelpLayout::DescriptionDriven, 3,  6,  "v", "", "", "", 0,
-                        nullptr, "",    failures,    Closing::DocumentCount,        "", run};
+    ProgramTable table{name,    usage, description, HelpLayout::DescriptionDriven, 3,  6,  "v", "", "", "", 0,
+                       nullptr, "",    failures,    Closing::DocumentCount,        "", run};
+    table.argumentKinds = kXmlToLegacyArguments;
+    return table;
 }
 
 ProgramTable legacyToXmlProgram(std::string_view name, std::string_view usage, std::string_view description,
-                                ConversionRun run) {
-    return ProgramTable{name,    usage, description,          HelpLayout::DescriptionDriven, 3,  6,  "v", "", "", "", 1,
-                        nullptr, "",    kLegacyToXmlFailures, Closing::Completion,           "", run};
+                                ConversionRun run, bool descriptionDirectory) {
+    ProgramTable table{name,    usage, description,          HelpLayout::DescriptionDriven, 3,  6,  "v", "", "", "", 1,
+                       nullptr, "",    kLegacyToXmlFailures, Closing::Completion,           "", run};
+    if (descriptionDirectory)
+        table.argumentKinds = kX12ToXmlArguments;
+    else
+        table.argumentKinds = kLegacyToXmlArguments;
+    return table;
 }

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/ArgumentCheck.h"
+
 // What the command line gave: the positional arguments and the options seen.
 class ProgramArguments {
 public:
@@ -85,10 +87,15 @@ struct ProgramTable {
     // When not 0, the exit status of a run that ends normally with a count above zero
     // (for a program whose closing lines show no count).
     int countedStatus = 0;
+    // What each positional argument names, for the note of a failure about arguments
+    // out of place (argumentNote); none: no note.
+    std::span<const ArgumentKind> argumentKinds = {};
 };
 
 // The help text as the table gives it (without the line ends printing adds).
 std::string helpText(const ProgramTable& table);
+// What "--version" prints: "<name> (tavconv) <version of the package>".
+std::string versionLine(const ProgramTable& table);
 
 // The whole program: returns the exit status.
 int runProgram(const ProgramTable& table, int argc, char** argv);
@@ -101,5 +108,6 @@ using ConversionRun = void (*)(const ProgramArguments& arguments, long& count);
 // and description (legacy to XML), and the option "-v".
 ProgramTable xmlToLegacyProgram(std::string_view name, std::string_view usage, std::string_view description,
                                 ConversionRun run, bool startsOutput = false);
+// `descriptionDirectory`: the third argument is the directory of the descriptions (Vastrin).
 ProgramTable legacyToXmlProgram(std::string_view name, std::string_view usage, std::string_view description,
-                                ConversionRun run);
+                                ConversionRun run, bool descriptionDirectory = false);

@@ -48,6 +48,11 @@ FileIdentity identityOf(const std::string& path) {
     return identity;
 }
 
+bool isDirectory(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 IoResult<std::vector<std::string>> listDirectory(const std::string& directory) {
     std::vector<std::string> names;
     std::error_code error;

@@ -29,6 +29,8 @@ struct FileIdentity {
     }
 };
 FileIdentity identityOf(const std::string& path);
+// True when `path` names a directory (a symbolic link to one included).
+bool isDirectory(const std::string& path);
 // The same for the directory entry itself: a symbolic link is not followed.
 FileIdentity entryIdentityOf(const std::string& path);
 

@@ -46,7 +46,19 @@ void RecordReader::convertCellsToXML() {
             fail("Error - Value of " + std::string(value.fieldDescription().text(Attribute::ElementName)) +
                  " holds a zero byte, which XML cannot carry: " +
                  printableText(std::string_view(value.content(), static_cast<std::size_t>(value.length())), 200));
-        value.convertToXML();
+        try {
+            value.convertToXML();
+        } catch (Failure&) {
+            if (!fieldWord().empty()) {
+                failedField_.assign(fieldWord()).append(" ").append(std::to_string(value.getFieldNumber()));
+                if (value.getSubFieldNumber() != 0)
+                    failedField_.append(", component ").append(std::to_string(value.getSubFieldNumber()));
+                failedField_.append(" (")
+                    .append(printableText(value.fieldDescription().text(Attribute::ElementName)))
+                    .append(")");
+            }
+            throw;
+        }
     }
 }
 
@@ -75,11 +87,20 @@ void RecordReader::closeInput() noexcept {
 
 void RecordReader::startRecord() {
     checkInterruption();
+    failedField_.clear();
     ++recordNumber_;
     recordOffset_ = input_.offset();
 }
 
-std::string RecordReader::location() const { return locationOf({recordNumber_, recordOffset_}); }
+std::string RecordReader::location() const {
+    // The record in work: the field whose conversion failed, and what the record itself
+    // tells of the cause, follow its place.
+    std::string where = locationOf({recordNumber_, recordOffset_});
+    if (!failedField_.empty()) where += ", " + failedField_;
+    const std::string remark = recordRemark();
+    if (!remark.empty()) where += "; " + remark;
+    return where;
+}
 
 std::string RecordReader::locationOf(const RecordOrigins::Origin& origin) const {
     std::string where = printableText(inputName_, inputName_.size());

@@ -77,7 +77,8 @@ public:
     [[nodiscard]] Failure readFailure(std::int32_t status) const;
 
     // Where the current record is, for the "Location - " line of a failure that concerns
-    // it: "<input>, record <n> at byte offset <o>".
+    // it: "<input>, record <n> at byte offset <o>", then the field whose conversion failed
+    // (where the format names fields) and the format's remark on the record.
     std::string location() const;
     // Adds that location to `failure` (when it concerns the current record).
     void locate(Failure& failure) const;
@@ -108,6 +109,11 @@ protected:
     void restartNumbering(std::uint64_t next = 1) noexcept { recordNumber_ = next - 1; }
     // The word the location uses for a record ("segment" for X12).
     virtual std::string_view recordWord() const noexcept { return "record"; }
+    // The word the location names a field with ("column", "element"); none where fields
+    // are not named.
+    virtual std::string_view fieldWord() const noexcept { return {}; }
+    // What the location adds about the current record (empty for nothing).
+    virtual std::string recordRemark() const { return {}; }
 
 private:
     ByteSource input_;
@@ -116,6 +122,8 @@ private:
     std::uint64_t recordNumber_ = 0;
     std::uint64_t recordOffset_ = 0;
     RecordOrigins origins_;
+    // The field whose conversion failed in the current record, as the location names it.
+    std::string failedField_;
     bool byteOrderMark_ = false;
     // Bytes of the record buffer that may be non-zero since the last read.
     std::int32_t usedExtent_ = kRecordSize;

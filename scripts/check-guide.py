@@ -8,6 +8,9 @@ standard error together) must be exactly the ```text block that follows it.
 batch: each ```sh block of "One host" runs on a day directory whose incoming/ holds
 copies of the CSV example and one broken file; every good file's documents must equal
 those of a run of Caddow on its own, and the broken file must be the one that failed.
+Then the broken file is mended and the block of "Running one failed file again" runs on
+that day directory: the file's documents must then equal those of a run on its own, and
+the other files' outputs must be left as they were.
 """
 import argparse
 import difflib
@@ -118,6 +121,42 @@ def check_quick_start(guide, paths, show):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def tree(directory):
+    """Every file below `directory` with its bytes."""
+    files = {}
+    for base, _, names in os.walk(directory):
+        for name in names:
+            path = os.path.join(base, name)
+            with open(path, "rb") as f:
+                files[os.path.relpath(path, directory)] = f.read()
+    return files
+
+
+def check_rerun(guide, paths, day, example, good):
+    """The problems of the re-run recipe on a day directory where broken.csv failed."""
+    blocks = [body for language, body in fenced_blocks(section(guide, "### Running one failed file again"))
+              if language == "sh"]
+    if len(blocks) != 1:
+        return ["\"Running one failed file again\" holds %d commands blocks, not one" % len(blocks)]
+    others = {name: tree(os.path.join(day, "out", name)) for name in good}
+    # The broken file is mended; its failed run left its output directory behind.
+    shutil.copy(example, os.path.join(day, "incoming", "broken.csv"))
+    script = re.sub(r"^DAY=.*$", "DAY=" + day, paths.apply(blocks[0]), flags=re.M)
+    run = subprocess.run(["bash", "-c", script], cwd=day, env=paths.environment(), capture_output=True, text=True,
+                         check=False)
+    problems = []
+    if "exit status 0" not in run.stdout:
+        problems.append("the re-run did not succeed:\n" + run.stdout + run.stderr)
+    if tree(os.path.join(day, "out", "broken")) != tree(os.path.join(day, "alone", good[0])):
+        problems.append("out/broken differs from a run of its own after the re-run")
+    with open(os.path.join(day, "logs", "broken.log")) as f:
+        if not f.read().endswith("Normal completion\n"):
+            problems.append("logs/broken.log does not end with Normal completion after the re-run")
+    if {name: tree(os.path.join(day, "out", name)) for name in good} != others:
+        problems.append("the re-run changed the outputs of other files")
+    return problems
+
+
 def check_batch(guide, paths):
     blocks = [body for language, body in fenced_blocks(section(guide, "### One host")) if language == "sh"]
     if not blocks:
@@ -132,8 +171,11 @@ def check_batch(guide, paths):
             os.mkdir(os.path.join(day, "incoming"))
             for name in good:
                 shutil.copy(example, os.path.join(day, "incoming", name + ".csv"))
-            with open(os.path.join(day, "incoming", "broken.csv"), "w") as f:
-                f.write('C1,SO-1,20240101,1,X,"text"after the quote\n')
+            # The broken file fails at its last line, after documents and partner
+            # directories of the lines before it: what a re-run must not run into.
+            shutil.copy(example, os.path.join(day, "incoming", "broken.csv"))
+            with open(os.path.join(day, "incoming", "broken.csv"), "a") as f:
+                f.write('C9,SO-9,20240101,1,X,"text"after the quote\n')
             script = re.sub(r"^DAY=.*$", "DAY=" + day, paths.apply(commands), flags=re.M)
             run = subprocess.run(["bash", "-c", script], cwd=day, env=paths.environment(),
                                  capture_output=True, text=True, check=False)
@@ -158,6 +200,7 @@ def check_batch(guide, paths):
                     problems.append("logs/broken.log does not tell the failure")
             if not re.search(r"exit status [1-9]", run.stdout):
                 problems.append("the recipe did not report the failed file:\n" + run.stdout + run.stderr)
+            problems += check_rerun(guide, paths, day, example, good)
             if problems:
                 failed += 1
                 print("check-guide: batch recipe %d:\n  %s" % (number, "\n  ".join(problems)))

@@ -56,6 +56,11 @@ contents() {
     rm -rf "$work"
     fail "an installed example description names the schema of the source tree"
   fi
+  # Every link of the installed documents resolves in the installed tree.
+  if ! bash "$root/scripts/check-doc-links.sh" "$work/usr/share/doc/tavconv"; then
+    rm -rf "$work"
+    fail "a link of an installed document does not resolve"
+  fi
   rm -rf "$work"
   echo "package contents: $(expected_files | wc -l) files as expected; Depends: $depends"
 }

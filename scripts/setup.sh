@@ -12,6 +12,7 @@
 #                benchmark, never globally)
 #   --package    also dpkg-dev (the package's library dependencies, make package)
 #   --ci         also what the CI's checks of the installed package call: man-db, GNU parallel
+#   --format     clang-format 14, which checks the layout of the C++ files (make format-check)
 set -euo pipefail
 
 if [ "${SKIP_SETUP:-0}" = 1 ]; then
@@ -29,6 +30,7 @@ for option in "$@"; do
       ;;
     --package) packages+=(dpkg-dev) ;;
     --ci) packages+=(dpkg-dev man-db parallel python3) ;;
+    --format) packages+=(clang-format-14) ;;
     *)
       echo "setup.sh: unknown option $option" >&2
       exit 2

@@ -44,7 +44,16 @@ std::string_view X12EnvelopeWriter::setting(const char* information, const char*
 void X12EnvelopeWriter::startInterchange() {
     groupCount_ = 0;
     const std::string_view receiverId = setting("ISAInformation", "ReceiverID");
+    std::string values[isa_format::kElements];
+    // Every setting is checked before a control number is taken.
+    takeHeaderSettings(values);
+    const std::int64_t interchangeNumber = controlFile_.selectTradingPartner(receiverId);
+    stampRun();
+    writeInterchangeHeader(values, interchangeNumber);
+    writeGroupHeader();
+}
 
+void X12EnvelopeWriter::takeHeaderSettings(std::string (&values)[isa_format::kElements]) const {
     // The settings of the header, each with its place: the element, whose width in the
     // fixed header a value must not exceed, or every later element would move.
     struct Field {
@@ -60,7 +69,6 @@ void X12EnvelopeWriter::startInterchange() {
         {"ReceiverIDQualifier", 6, false, false},   {"ReceiverID", 7, true, false},
         {"VersionNumber", 11, false, false},        {"TestIndicator", 14, false, false},
     };
-    std::string values[isa_format::kElements];
     for (const Field& field : kFields) {
         const std::string_view value = setting("ISAInformation", field.name);
         checkValue(value, field.name);
@@ -75,16 +83,19 @@ void X12EnvelopeWriter::startInterchange() {
                                 : field.padQualifier && value.size() == 1 ? std::string(value) + " "
                                                                           : std::string(value);
     }
+}
 
-    const std::int64_t interchangeNumber = controlFile_.selectTradingPartner(receiverId);
-
+void X12EnvelopeWriter::stampRun() {
     // One date and time for every envelope of the run.
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     std::strftime(date_, sizeof date_, "%Y%m%d", &local);
     std::strftime(time_, sizeof time_, "%H%M", &local);
+}
 
+void X12EnvelopeWriter::writeInterchangeHeader(std::string (&values)[isa_format::kElements],
+                                               std::int64_t interchangeNumber) {
     interchangeNumber_ = zeroPadded(interchangeNumber, isa_format::kWidths[12]);
     values[8] = date_ + 2;
     values[9] = time_;
@@ -112,7 +123,9 @@ void X12EnvelopeWriter::startInterchange() {
                                            "TestIndicator",
                                            nullptr};
     writeControlSegment("ISA", views, kNames, isa_format::kElements);
+}
 
+void X12EnvelopeWriter::writeGroupHeader() {
     ++groupCount_;
     transactionSetCount_ = 0;
     const std::string_view functionalId = setting("GSInformation", "FunctionalIDCode");

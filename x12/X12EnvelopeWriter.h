@@ -9,6 +9,7 @@
 #include <string>
 
 #include "x12/EdiControlFile.h"
+#include "x12/IsaFormat.h"
 #include "x12/X12RecordWriter.h"
 
 class X12EnvelopeWriter : public X12RecordWriter {
@@ -27,6 +28,13 @@ public:
     void finishInterchange();
 
 private:
+    // The fixed values of the ISA from the settings, checked and padded to their widths.
+    void takeHeaderSettings(std::string (&values)[isa_format::kElements]) const;
+    // The date and time of the run.
+    void stampRun();
+    void writeInterchangeHeader(std::string (&values)[isa_format::kElements], std::int64_t interchangeNumber);
+    // The one GS, with the group's control number.
+    void writeGroupHeader();
     // The value of the first `name` below the first `information` element.
     std::string_view setting(const char* information, const char* name) const;
     const DescriptionElement* optionalSetting(const char* information, const char* name) const;

@@ -18,11 +18,17 @@ namespace {
 
 constexpr std::string_view kAcknowledgmentDirectory = "FA_Out";
 
-void createDirectory(const std::string& path) {
+// Creates a directory of the run's own; one that exists already stops the run. With
+// `hintWhenExists`, that failure says how to run again.
+void createDirectory(const std::string& path, bool hintWhenExists) {
     if (::mkdir(path.c_str(), 0777) == 0) return;
     const int error = errno;
     Failure failure("Failure in creating directory " + path);
     failure.err(std::string("Error - ") + std::strerror(error));
+    if (error == EEXIST && hintWhenExists)
+        failure.note(printableText(path, 200) +
+                     " is left from an earlier run: each run needs an output directory of its own; fix: run "
+                     "again with a new, empty output directory, or remove that directory first");
     throw failure;
 }
 
@@ -33,10 +39,15 @@ X12OutputLayout::X12OutputLayout(std::string outputDirectory, std::string descri
     if (descriptionDirectory_.size() > kMaxDescriptionDirectory)
         fail("Error - Description directory longer than " + std::to_string(kMaxDescriptionDirectory) +
              " characters: " + printableText(descriptionDirectory_));
+    // A directory named without its separator is that directory, not a prefix of names
+    // beside it.
+    if (!descriptionDirectory_.empty() && descriptionDirectory_.back() != kPathSeparator &&
+        isDirectory(descriptionDirectory_))
+        descriptionDirectory_ += kPathSeparator;
     acknowledgmentDirectory_ = outputDirectory_;
     acknowledgmentDirectory_ += kAcknowledgmentDirectory;
     acknowledgmentDirectory_ += kPathSeparator;
-    createDirectory(acknowledgmentDirectory_);
+    createDirectory(acknowledgmentDirectory_, false);
 }
 
 void X12OutputLayout::enterGroup(std::string_view gs02, std::string_view gs01) {
@@ -54,7 +65,7 @@ void X12OutputLayout::enterGroup(std::string_view gs02, std::string_view gs01) {
              " characters: " + printableText(groupDirectory_, 200));
 }
 
-void X12OutputLayout::createGroupDirectory() const { createDirectory(groupDirectory_); }
+void X12OutputLayout::createGroupDirectory() const { createDirectory(groupDirectory_, true); }
 
 void X12OutputLayout::checkLength(const std::string& path, std::string_view what) {
     if (path.size() > limits::kPath)

@@ -9,8 +9,9 @@
 // FA_Out/GS02-GS01.2.xml), the next into .3, and so on.
 //
 // The File Description Document of a transaction set is the file named by the
-// description directory (a plain prefix), GS02, GS01, ST01 and GS08; for a sender
-// without one of its own, the one named without GS02.
+// description directory, GS02, GS01, ST01 and GS08; for a sender without one of its own,
+// the one named without GS02. The description directory is a plain prefix, except that
+// one naming an existing directory without a separator at its end gets the separator.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,7 +29,8 @@ public:
     // Makes the directory of the next group of `gs02` and `gs01` the current one; fails
     // for a path longer than the limit.
     void enterGroup(std::string_view gs02, std::string_view gs01);
-    // Creates the current group's directory; one that exists before the run stops it.
+    // Creates the current group's directory; one that exists before the run stops it,
+    // with a Location line that says each run needs an output directory of its own.
     void createGroupDirectory() const;
     const std::string& groupDirectory() const noexcept { return groupDirectory_; }
 

@@ -76,6 +76,7 @@ public:
 
 protected:
     std::string_view recordWord() const noexcept override { return "segment"; }
+    std::string_view fieldWord() const noexcept override { return "element"; }
     // Passes over the carriage returns and line feeds that follow a terminator (and with
     // tolerance blanks and tabs).
     void skipLineEnds();

@@ -96,8 +96,7 @@ void X12RecordWriter::writeRecord(const DescriptionElement& segmentDescription) 
                 appendSeparators(sub - component, componentSeparator_);
                 component = sub;
             }
-            value.convertFromXML();
-            value.fitToField();
+            convertCell(value, true);
             const std::string_view content(value.content(), static_cast<std::size_t>(value.length()));
             checkValue(content, value.fieldDescription().text(Attribute::ElementName));
             segment_.append(content);

@@ -61,6 +61,7 @@ void RecordWriter::getElementText(XmlNode element, char* buffer, std::int32_t si
 
 void RecordWriter::loadRecord(XmlNode recordElement, const DescriptionElement& recordDescription) {
     currentElement_ = recordElement;
+    failedField_.clear();
     // The message is built only when it is needed: this runs for every record.
     const DescriptionElement* description = recordDescription.firstElementChild();
     if (description == nullptr) required(description, "Field description of " + recordDescription.describe());
@@ -106,6 +107,16 @@ void RecordWriter::loadRecord(XmlNode recordElement, const DescriptionElement& r
         cell.putField(text, static_cast<std::int32_t>(length));
     }
     currentElement_ = recordElement;
+}
+
+void RecordWriter::convertCell(DataCell& cell, bool fit) {
+    try {
+        cell.convertFromXML();
+        if (fit) cell.fitToField();
+    } catch (Failure&) {
+        failedField_ = "element " + std::string(cell.fieldDescription().text(Attribute::ElementName));
+        throw;
+    }
 }
 
 void RecordWriter::writeOut(std::string_view record) {

@@ -7,6 +7,7 @@
 //
 // The output is the document loop's; the writer only appends to it.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "io/ByteSink.h"
@@ -46,12 +47,18 @@ public:
     // The element being loaded or written, for the "Location - " line of a failure.
     XmlNode currentElement() const noexcept { return currentElement_; }
     void noteElement(XmlNode element) noexcept { currentElement_ = element; }
+    // The field element whose value failed to convert in the current record
+    // ("element <name>"), or empty.
+    const std::string& failedField() const noexcept { return failedField_; }
 
 protected:
     // Whether a field element is a composite of component elements; none are in formats
     // without composites.
     virtual bool isCompositeElement(XmlNode /*field*/) const { return false; }
     ByteSink& output() noexcept { return output_; }
+    // convertFromXML on `cell`, then fitToField when `fit`; a failure of either is noted
+    // as the failure of the cell's field element (failedField).
+    void convertCell(DataCell& cell, bool fit);
     // Appends one whole record to the output; fails with "Error - Failure in writing
     // output file <path>: <reason>" when the output has failed, and after the record
     // when a signal asked the run to end.
@@ -71,4 +78,5 @@ private:
 
     ByteSink& output_;
     XmlNode currentElement_;
+    std::string failedField_;
 };

@@ -36,7 +36,9 @@ void TargetConverter::convertDocument(XmlElementCursor& document) {
     } catch (Failure& failure) {
         if (!failure.located()) {
             const XmlNode element = recordWriter().currentElement();
-            failure.locate(element ? element.location() : locationIn(document.documentPath(), 0));
+            std::string where = element ? element.location() : locationIn(document.documentPath(), 0);
+            if (element && !recordWriter().failedField().empty()) where += ", " + recordWriter().failedField();
+            failure.locate(where);
         }
         throw;
     }

@@ -34,6 +34,8 @@ void run(const ProgramArguments& arguments, long& rows) {
     PallixRun(settings, rows).convert();
 }
 
+constexpr ArgumentKind kArguments[] = {ArgumentKind::InputDocument, ArgumentKind::OutputFile};
+
 constexpr ProgramTable kPallix{"Pallix",
                                kUsage,
                                kHelp,
@@ -50,7 +52,10 @@ constexpr ProgramTable kPallix{"Pallix",
                                kFailures,
                                Closing::RowCount,
                                "Number of CSV rows written: ",
-                               run};
+                               run,
+                               {},
+                               0,
+                               kArguments};
 
 }  // namespace
 

@@ -40,6 +40,8 @@ void run(const ProgramArguments& arguments, long& rows) {
     QuorrelRun(settings, rows).convert();
 }
 
+constexpr ArgumentKind kArguments[] = {ArgumentKind::InputFile, ArgumentKind::OutputFile};
+
 constexpr ProgramTable kQuorrel{"Quorrel",
                                 kUsage,
                                 kHelp,
@@ -56,7 +58,10 @@ constexpr ProgramTable kQuorrel{"Quorrel",
                                 kFailures,
                                 Closing::RowCount,
                                 "Number of CSV rows read: ",
-                                run};
+                                run,
+                                {},
+                                0,
+                                kArguments};
 
 }  // namespace
 

@@ -29,7 +29,7 @@ void run(const ProgramArguments& arguments, long& rejected) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ProgramTable table = legacyToXmlProgram("Vastrin", kUsage, kDescription, run);
+    ProgramTable table = legacyToXmlProgram("Vastrin", kUsage, kDescription, run, true);
     // -tolerant, -keep and -999 (only the second character counts), which may come
     // besides three others.
     table.optionLetters = "vtk9";

@@ -289,4 +289,12 @@ std::vector<std::string> locationLines(const std::string& err) {
     return found;
 }
 
+std::string loadFailureReport(const std::string& path, const std::string& reason, const std::string& source, int line,
+                              int position) {
+    std::string report = "Parsing Error of " + path + "\n\nReason : \n" + reason + "\n";
+    if (!source.empty()) report += "Source Text : \n" + source + "\n";
+    return report + "File URL : \n" + path + "\nPosition in file = 0\nLine             = " + std::to_string(line) +
+           "\nPosition in line = " + std::to_string(position) + "\n\n";
+}
+
 }  // namespace testing_support

@@ -104,6 +104,11 @@ std::string encodingSetting(const std::string& name);
 // and those lines alone (each without its line end).
 std::string withoutLocation(const std::string& err);
 std::vector<std::string> locationLines(const std::string& err);
+
+// The report of a file that does not load, as "Parsing Error of " and the loaders write
+// it (a file position of 0); `source` empty: no source text line.
+std::string loadFailureReport(const std::string& path, const std::string& reason, const std::string& source, int line,
+                              int position);
 std::string sourceRoot();
 
 }  // namespace testing_support

@@ -652,4 +652,142 @@ TEST_F(Caddow, AFailureCausedByTheDescriptionNamesItsElementAndTheFix) {
     }
 }
 
+// Customers: a name, a date, a decimal balance, an implied-decimal amount and a note
+// that is mostly empty.
+const DescriptionOptions kCustomers{
+    .columns =
+        "<ColumnDescription FieldNumber=\"1\" ElementName=\"Id\" DataType=\"AN\"/>"
+        "<ColumnDescription FieldNumber=\"2\" ElementName=\"Name\" DataType=\"AN\"/>"
+        "<ColumnDescription FieldNumber=\"3\" ElementName=\"Since\" DataType=\"DYYYYMMDD\"/>"
+        "<ColumnDescription FieldNumber=\"4\" ElementName=\"Balance\" DataType=\"R\"/>"
+        "<ColumnDescription FieldNumber=\"5\" ElementName=\"Amount\" DataType=\"N2\"/>"
+        "<ColumnDescription FieldNumber=\"6\" ElementName=\"Note\" DataType=\"AN\"/>"};
+
+// One bad record in the middle of 300 good ones: the run stops there with a message that
+// names the value, and a Location line with the record, its column and, when the record
+// was split into another number of fields than the description has columns, that count.
+TEST_F(Caddow, ABadValueInRecord151IsNamedWithItsColumn) {
+    std::vector<std::string> rows;
+    for (int i = 1; i <= 300; ++i) rows.push_back("C" + std::to_string(i) + ",Name,20230101,1.50,2500,");
+    std::size_t offset151 = 0;
+    for (int i = 0; i < 150; ++i) offset151 += rows[static_cast<std::size_t>(i)].size() + 1;
+    const std::string at151 =
+        "Location - " + (dir_ / "in.csv") + ", record 151 at byte offset " + std::to_string(offset151) + ", column ";
+    struct Case {
+        std::string row151;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"C151,Name,20230101,\"1,234.56\",2500,",
+         "Error - 1,234.56 is not a number of type R for Balance\n" + at151 + "4 (Balance)\n"},
+        {"C151,Name,20230101,12.3.4,2500,",
+         "Error - 12.3.4 is not a number of type R for Balance\n" + at151 + "4 (Balance)\n"},
+        {"C151,Name,20230101,1.50,abc,",
+         "Error - abc is not a number of type N2 for Amount\n" + at151 + "5 (Amount)\n"},
+        {"C151,Name,20230101,1.50,1e5,",
+         "Error - 1e5 is not a number of type N2 for Amount\n" + at151 + "5 (Amount)\n"},
+        {"C151,Name,20230101,1 000,2500,",
+         "Error - 1 000 is not a number of type R for Balance\n" + at151 + "4 (Balance)\n"},
+        {"C151,Name,2023-02-27,1.50,2500,",
+         "Error - Date field in incorrect format: 2023-02-27\n" + at151 + "3 (Since)\n"},
+        // An unquoted comma in the name shifts the columns after it.
+        {"C151,Smith, John,20230227,1.50,2500,",
+         "Error - Date field in incorrect format: John\n" + at151 +
+             "3 (Since); record 151 has 7 fields, its description 6 columns; fix: put \" around a value that holds "
+             "a ,\n"},
+        {"C151,Name,2023", "Error - Date field in incorrect format: 2023\n" + at151 +
+                               "3 (Since); record 151 has 3 fields, its description 6 columns\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row151);
+        std::vector<std::string> input = rows;
+        input[150] = c.row151;
+        std::string csv;
+        for (const std::string& row : input) csv += row + "\n";
+        fs::remove_all(dir_.path() / "out");
+        fs::create_directory(dir_.path() / "out");
+        const RunResult r = run(csv, kCustomers);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "Creating document...\n" + out() + "/Root.xml\nAbnormal Termination\n");
+        EXPECT_TRUE(outFiles().empty());
+    }
+}
+
+// The forms of numbers that are accepted: those that gave a number before give the same
+// one; a point written in an implied-decimal column states the value (25.00 gave 25..00,
+// 7. gave 00.7. and 0. gave 0.0.), and 0. as R keeps its zero (it gave a bare point).
+TEST_F(Caddow, NumberFormsThatAreAccepted) {
+    const RunResult r =
+        run("a,,,  12 ,1234\n"
+            "b,,,-0.50,-12\n"
+            "c,,,1.5E3,25.00\n"
+            "d,,,+7,7.\n"
+            "e,,,- 5,-   5\n"
+            "f,,,0.,0.\n"
+            "g,,,-,+\n",
+            kCustomers);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto row = [](const std::string& id, const std::string& balance, const std::string& amount) {
+        std::string text = "<Row><Id>" + id + "</Id>";
+        if (!balance.empty()) text += "<Balance>" + balance + "</Balance>";
+        if (!amount.empty()) text += "<Amount>" + amount + "</Amount>";
+        return text + "</Row>";
+    };
+    EXPECT_EQ(outFile("Root.xml"), std::string(kHeader) + "\n<Root>" + row("a", "12", "12.34") +
+                                       row("b", "-.50", "-.12") + row("c", "1.5E3", "25.00") + row("d", "+7", "7.00") +
+                                       row("e", "-5", "-0.05") + row("f", "0.", "0.00") + row("g", "", "") +
+                                       "</Root>\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Arguments in another order than Caddow's, or of another kind than their place asks
+// for: the failure is the one it was, and the Location line says which argument is
+// which and, where the arguments fit in another order, gives the command in that order.
+TEST_F(Caddow, ArgumentsOutOfPlaceAreNamedInTheLocationLine) {
+    const std::string csv = dir_ / "customers.csv";
+    const std::string xml = dir_ / "Customers.xml";
+    writeFile(csv, "p,A,x\n");
+    writeFile(xml, csv_test::descriptionText({.schemaLocation = "Root.xsd"}));
+    fs::create_directory(dir_.path() / "descriptions");
+    struct Case {
+        std::string what;
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"the CSV file and the description swapped",
+         {xml, out(), csv},
+         testing_support::loadFailureReport(csv, "Start tag expected, '<' not found", "p,A,x", 1, 1) +
+             "Location - argument 1 (InputFile.CSV), " + xml +
+             ", is an XML document; argument 3 (FileDescriptionDocument.xml), " + csv + ", is not XML; fix: Caddow " +
+             csv + " " + out() + " " + xml + "\n"},
+        {"the output directory first, options kept",
+         {out(), csv, xml, "-v"},
+         "Failure in opening input file " + out() + "\nLocation - argument 1 (InputFile.CSV), " + out() +
+             ", is a directory; argument 2 (OutputDirectory), " + csv + ", is a file; fix: Caddow " + csv + " " +
+             out() + " " + xml + " -v\n"},
+        {"a directory for the description",
+         {csv, out(), dir_ / "descriptions"},
+         testing_support::loadFailureReport(
+             dir_ / "descriptions", "Cannot load " + (dir_ / "descriptions") + ": it is a directory", "", 0, 0) +
+             "Location - argument 3 (FileDescriptionDocument.xml), " + (dir_ / "descriptions") + ", is a directory\n"},
+        {"a file for the output directory",
+         {csv, csv, xml},
+         "Failure in saving output XML Document: " + csv + "/Root.xml\nError - Cannot save to " + csv +
+             "/Root.xml: Not a directory\nLocation - argument 2 (OutputDirectory), " + csv + ", is a file\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult r = testing_support::runProgram(PROGRAM_NAME, c.args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out.substr(r.out.size() - 21), "Abnormal Termination\n");
+        EXPECT_EQ(readFile(csv), "p,A,x\n") << "no argument is written over";
+    }
+}
+
 }  // namespace

@@ -747,3 +747,84 @@ TEST_F(Sember, ADocumentChangedAfterItsCheckFailsIntoAPipe) {
 }
 
 }  // namespace
+
+namespace {
+
+// On the way from XML a value that is no number of its column's type fails its
+// document, and the Location line names the record element's line and the field
+// element; a date of another form, too.
+TEST_F(Sember, AFieldThatIsNoNumberOrDateIsNamedWithItsElement) {
+    const DescriptionOptions typed{
+        .columns =
+            "<ColumnDescription FieldNumber=\"1\" ElementName=\"Amount\" DataType=\"N2\" DelimitText=\"false\"/>"
+            "<ColumnDescription FieldNumber=\"2\" ElementName=\"Price\" DataType=\"R\" DelimitText=\"false\"/>"
+            "<ColumnDescription FieldNumber=\"3\" ElementName=\"Since\" DataType=\"DYYYYMMDD\" "
+            "DelimitText=\"false\"/>"};
+    struct Case {
+        std::string row;
+        std::string err;
+        std::string element;  // as the Location line names it
+    };
+    const std::vector<Case> cases = {
+        {"<Amount>1e5</Amount>", "Error - 1e5 is not a number of type N2 for Amount\n", "Amount"},
+        {"<Amount>- 5</Amount>", "Error - - 5 is not a number of type N2 for Amount\n", "Amount"},
+        {"<Price>1,5</Price>", "Error - 1,5 is not a number of type R for Price\n", "Price"},
+        {"<Amount>2</Amount><Since>2024-1-15</Since>", "Error - Date field in incorrect format: 2024-1-15\n", "Since"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        put("a.xml", "<?xml version=\"1.0\"?>\n<Root>\n<Row><Amount>1.5</Amount><Price>2</Price></Row>\n<Row>" + c.row +
+                         "</Row>\n</Root>\n");
+        const RunResult r = run(typed);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, c.err + "Location - " + in() + "/a.xml, line 4, element " + c.element + "\n");
+        EXPECT_EQ(r.out, "Processing document...\n" + in() + "/a.xml\n0 Documents Processed\nAbnormal Termination\n");
+    }
+    put("a.xml", document("<Row><Amount>-1.5</Amount><Price>+2.50</Price><Since>2024-01-15</Since></Row>"));
+    const RunResult r = run(typed);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(output(), "-150,2.50,20240115\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The arguments of an XML-to-legacy program in another order: the Location line says
+// which is which and gives the command in Sember's order, after the frame's own message
+// where there is one; nothing given in the wrong place is written over.
+TEST_F(Sember, ArgumentsOutOfPlaceAreNamedInTheLocationLine) {
+    put("a.xml", document(row("p", "1", "a")));
+    writeFile(dir_ / "d.xml", csv_test::descriptionText({}));
+    const std::string csv = dir_ / "out.csv";
+    const std::string description = dir_ / "d.xml";
+    writeFile(csv, "old\n");
+    struct Case {
+        std::string what;
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"the output file and the description swapped",
+         {in(), description, csv},
+         testing_support::loadFailureReport(csv, "Start tag expected, '<' not found", "old", 1, 1) +
+             "Location - argument 3 (FileDescriptionDocument.xml), " + csv + ", is not XML; fix: Sember " + in() + " " +
+             csv + " " + description + "\n"},
+        {"the input directory and the output file swapped",
+         {csv, in(), description},
+         "Failure in opening input directory " + csv + "/\nLocation - argument 1 (InputDirectory), " + csv +
+             ", is a file; argument 2 (OutputFile.CSV), " + in() + ", is a directory; fix: Sember " + in() + " " + csv +
+             " " + description + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult r = testing_support::runProgram(PROGRAM_NAME, c.args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "0 Documents Processed\nAbnormal Termination\n");
+        EXPECT_EQ(readFile(dir_.path() / "out.csv"), "old\n");
+        EXPECT_EQ(readFile(dir_.path() / "d.xml"), csv_test::descriptionText({}));
+    }
+}
+
+}  // namespace

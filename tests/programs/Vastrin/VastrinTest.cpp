@@ -465,6 +465,52 @@ TEST(VastrinConversion, DescriptionDirectoryIsAPrefixAndDescriptionsAreReloadedO
 
 namespace {
 
+// An element value that is no number of its type, or no date, stops the run with the
+// segment and the element in the Location line; an amount written with its point (25.00
+// in an X12-N2 element, as many senders do) is the value it states.
+TEST(VastrinConversion, ElementValuesAreCheckedAndNamedWithTheirElement) {
+    struct Case {
+        std::string what;
+        std::string from, to;  // one segment of the order replaced
+        std::string err;       // the message
+        int segment;
+        std::string element;  // as the Location line names it
+    };
+    const std::vector<Case> cases = {
+        {"a decimal comma", "PO1*2*3*CA*21.4", "PO1*2*3*CA*21,4",
+         "Error - 21,4 is not a number of type X12-R for PO104\n", 11, "element 4 (PO104)"},
+        {"a letter in a quantity", "PO1*1*12*EA*4.75", "PO1*1*12O*EA*4.75",
+         "Error - 12O is not a number of type X12-R for PO102\n", 9, "element 2 (PO102)"},
+        {"an exponent in an implied-decimal count", "CTT*2", "CTT*2E1",
+         "Error - 2E1 is not a number of type X12-N2 for CTT01\n", 12, "element 1 (CTT01)"},
+        {"a date with separators", "BEG*00*SA*PO-1**20240314", "BEG*00*SA*PO-1**2024-03-14",
+         "Error - Date field in incorrect format: 2024-03-14\n", 4, "element 5 (BEG05)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> order = kOrder;
+        std::replace(order.begin(), order.end(), c.from, c.to);
+        const std::string text = interchange({group({Set{"0001", order}})});
+        VastrinRun run(text);
+        run.addDescription("ACME-PO-850-004010.xml", "ElementName=\"CTT01\" DataType=\"X12-N0\"",
+                           "ElementName=\"CTT01\" DataType=\"X12-N2\"");
+        const RunResult r = run();
+        EXPECT_TRUE(endsAbnormally(r)) << r.out;
+        EXPECT_EQ(r.err, c.err + "Location - " + run.input() + ", segment " + std::to_string(c.segment) +
+                             " at byte offset " + std::to_string(text.find(c.to + "~")) + ", " + c.element + "\n");
+        EXPECT_FALSE(run.has("ACMEPO/TS8500001.xml"));
+    }
+
+    std::vector<std::string> order = kOrder;
+    std::replace(order.begin(), order.end(), std::string("CTT*2"), std::string("CTT*25.00"));
+    VastrinRun run(interchange({group({Set{"0001", order}})}));
+    run.addDescription("ACME-PO-850-004010.xml", "ElementName=\"CTT01\" DataType=\"X12-N0\"",
+                       "ElementName=\"CTT01\" DataType=\"X12-N2\"");
+    const RunResult r = run();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(run.body("ACMEPO/TS8500001.xml").find("<CTT><CTT01>25.00</CTT01></CTT>"), std::string::npos);
+}
+
 // A control segment that is missing keeps its message; the location line after it says
 // what stands where it was expected: a stray segment, the rest of a segment terminator
 // of more than one byte (shown byte by byte), an empty segment, or the end of the input.
@@ -799,6 +845,52 @@ TEST(VastrinConversion, AFailureCausedByTheDescriptionNamesItsElementAndTheFix) 
 }  // namespace
 
 namespace {
+
+// The description directory: named without its separator it is still that directory;
+// a file there is named as such. A group directory left from an earlier run says that
+// each run needs an output directory of its own.
+TEST(VastrinConversion, DirectoriesOfTheRunAreNamedWhenTheyCannotBeUsed) {
+    const std::string text = interchange({group({Set{"0001", kOrder}})});
+    {
+        VastrinRun run(text);
+        const RunResult r = runProgram(PROGRAM_NAME, {run.input(), run.dir() / "out", run.dir() / "desc"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(run.body("ACMEPO/TS8500001.xml"), kOrderDocument);
+    }
+    struct Case {
+        std::string what;
+        bool groupDirectoryExists;
+        std::string descriptions;  // the third argument, below the run's directory
+        std::string err;           // {dir}: the run's directory, {st}: the offset of the ST segment
+    };
+    const std::vector<Case> cases = {
+        {"a description file for the directory", false, "desc/ACME-PO-850-004010.xml",
+         testing_support::loadFailureReport("{dir}/desc/ACME-PO-850-004010.xmlACME-PO-850-004010.xml",
+                                            "Cannot open {dir}/desc/ACME-PO-850-004010.xmlACME-PO-850-004010.xml: No "
+                                            "such file or directory",
+                                            "", 0, 0) +
+             "Location - {dir}/in.x12, segment 3 at byte offset {st} (nor is there "
+             "{dir}/desc/ACME-PO-850-004010.xmlPO-850-004010.xml, the description for any sender); argument 3 "
+             "(FileDescriptionDocumentPath), {dir}/desc/ACME-PO-850-004010.xml, is a file\n"},
+        {"a group directory of an earlier run", true, "desc/",
+         "Failure in creating directory {dir}/out/ACMEPO/\nError - File exists\nLocation - {dir}/out/ACMEPO/ is left "
+         "from an earlier run: each run needs an output directory of its own; fix: run again with a new, empty output "
+         "directory, or remove that directory first\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VastrinRun run(text);
+        if (c.groupDirectoryExists) fs::create_directory(run.out("ACMEPO"));
+        const RunResult r = runProgram(PROGRAM_NAME, {run.input(), run.dir() / "out", run.dir() / c.descriptions});
+        EXPECT_TRUE(endsAbnormally(r)) << r.out;
+        std::string expected = c.err;
+        for (std::size_t at; (at = expected.find("{dir}")) != std::string::npos;)
+            expected.replace(at, 5, run.dir().path().string());
+        if (const std::size_t at = expected.find("{st}"); at != std::string::npos)
+            expected.replace(at, 4, std::to_string(text.find("ST*850")));
+        EXPECT_EQ(r.err, expected);
+    }
+}
 
 std::string ak2(const std::string& st01, const std::string& st02) {
     return "<AK2><AK201>" + st01 + "</AK201><AK202>" + st02 + "</AK202></AK2>";
