@@ -7,6 +7,18 @@ namespace description_xml {
 
 std::string descriptionSchema() { return testing_support::sourceRoot() + "/schemas/FileDescription.xsd"; }
 
+std::string csvDescription(const CsvOptions& o) {
+    std::string text = encoding(o.encoding) + setting("RecordTerminator", o.terminator) + setting("ColumnDelimiter", o.columnDelimiter) +
+                       setting("TextDelimiter", o.textDelimiter) +
+                       setting("DocumentBreakColumn", std::to_string(o.documentBreak)) +
+                       setting("PartnerBreakColumn", std::to_string(o.partnerBreak));
+    if (!o.headerRecords.empty()) text += setting("HeaderRecords", o.headerRecords);
+    if (!o.byteOrderMark.empty()) text += setting("ByteOrderMark", o.byteOrderMark);
+    if (!o.schemaLocation.empty()) text += setting("SchemaLocationURL", o.schemaLocation);
+    text += "<Grammar ElementName=\"Root\"><RowDescription ElementName=\"Row\">" + o.columns + "</RowDescription></Grammar>";
+    return document("CSVFileDescription", text, descriptionSchema());
+}
+
 std::string descriptionFile(const std::string& path, const std::vector<Edit>& edits) {
     std::string text = testing_support::readFile(path);
     // The fixtures name the schema by its path from their own folder.

@@ -73,9 +73,13 @@ inline std::string flatDescription(std::string_view format, std::string_view gra
            "\n";
 }
 
-// The settings of a CSV description; a test names only those it changes
-// ({.documentBreak = 2}).
+// The tests name only the options they change ({.documentBreak = 2}); the others keep
+// their defaults on purpose.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+// The settings of a CSV description.
 struct CsvOptions {
+    std::string encoding;  // empty: no Encoding element (which comes first)
     int documentBreak = 0;
     int partnerBreak = 0;
     std::string schemaLocation;  // empty: no SchemaLocationURL element
@@ -90,19 +94,9 @@ struct CsvOptions {
                           column(3, "Text", "DataType=\"AN\" DelimitText=\"true\"");
 };
 
-// A CSV description of one row of the options' columns under Root, naming
-// `descriptionSchema` (the File Description schema) as its schema.
-inline std::string csvDescription(const CsvOptions& o, std::string_view descriptionSchema) {
-    std::string text = setting("RecordTerminator", o.terminator) + setting("ColumnDelimiter", o.columnDelimiter) +
-                       setting("TextDelimiter", o.textDelimiter) +
-                       setting("DocumentBreakColumn", std::to_string(o.documentBreak)) +
-                       setting("PartnerBreakColumn", std::to_string(o.partnerBreak));
-    if (!o.headerRecords.empty()) text += setting("HeaderRecords", o.headerRecords);
-    if (!o.byteOrderMark.empty()) text += setting("ByteOrderMark", o.byteOrderMark);
-    if (!o.schemaLocation.empty()) text += setting("SchemaLocationURL", o.schemaLocation);
-    text += "<Grammar ElementName=\"Root\"><RowDescription ElementName=\"Row\">" + o.columns + "</RowDescription></Grammar>";
-    return document("CSVFileDescription", text, descriptionSchema);
-}
+// A CSV description of one row of the options' columns under Root, naming the source
+// tree's File Description schema.
+std::string csvDescription(const CsvOptions& options);
 
 // The schema of the documents of the default CSV columns; Text may hold at most five
 // characters, so that longer texts make invalid documents.

@@ -10,13 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "support/DescriptionXml.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::descriptionRoot;
-using testing_support::encodingSetting;
 using testing_support::onlyEnvironment;
 using testing_support::readFile;
 using testing_support::replaceMarks;
@@ -32,13 +31,16 @@ const std::string kFixed = "<Fixed Length=\"12\"/>";
 // Records tagged "Ä1" in bytes 0-2 (two characters in UTF-8 and ISO-8859-1 alike, with a
 // blank after them in ISO-8859-1), the name in bytes 3-11.
 std::string description(const std::string& format, const std::string& encoding) {
-    return descriptionRoot("FlatFileDescription") + encodingSetting(encoding) + "<RecordFormat>" + format +
-           "</RecordFormat><TagInfo Offset=\"0\" Length=\"3\"/>"
-           "<Grammar ElementName=\"Artists\" TagValue=\"\xC3\x84"
-           "1\"><RecordDescription ElementName=\"Artist\" TagValue=\"\xC3\x84"
-           "1\">"
-           "<FieldDescription FieldNumber=\"1\" Offset=\"3\" Length=\"9\" ElementName=\"Name\" DataType=\"AN\"/>"
-           "</RecordDescription></Grammar></FlatFileDescription>";
+    return description_xml::document("FlatFileDescription",
+                                     description_xml::encoding(encoding) + "<RecordFormat>" + format +
+                                         "</RecordFormat><TagInfo Offset=\"0\" Length=\"3\"/>"
+                                         "<Grammar ElementName=\"Artists\" TagValue=\"\xC3\x84"
+                                         "1\">" +
+                                         description_xml::record("Artist", "\xC3\x84"
+                                                                           "1",
+                                                                 description_xml::field(1, 3, 9, "Name", "DataType=\"AN\"")) +
+                                         "</Grammar>",
+                                     description_xml::descriptionSchema());
 }
 
 const std::string kMark = "\xEF\xBB\xBF";
