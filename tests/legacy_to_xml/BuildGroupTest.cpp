@@ -16,6 +16,7 @@
 #include "legacy_to_xml/RecordReader.h"
 #include "legacy_to_xml/SourceConverter.h"
 #include "support/CompiledDescription.h"
+#include "support/DescriptionXml.h"
 #include "support/Outcome.h"
 #include "support/TestSupport.h"
 
@@ -115,14 +116,12 @@ private:
 };
 
 std::string record(const std::string& name, const std::string& tag) {
-    return "<RecordDescription ElementName=\"" + name + "\" TagValue=\"" + tag +
-           "\"><FieldDescription FieldNumber=\"1\" Offset=\"0\" Length=\"9\" ElementName=\"V\" DataType=\"AN\"/>"
-           "</RecordDescription>";
+    return description_xml::record(name, tag, description_xml::field(1, 0, 9, "V", "DataType=\"AN\""));
 }
 
 std::string grammar(const std::string& children) {
-    return "<?xml version=\"1.0\"?><FlatFileDescription><Grammar ElementName=\"Root\" TagValue=\"A\">" + children +
-           "</Grammar></FlatFileDescription>";
+    return "<?xml version=\"1.0\"?>" +
+           description_xml::document("FlatFileDescription", description_xml::grammar("Root", "A", children));
 }
 
 // Records written as "tag:value tag:value ...".

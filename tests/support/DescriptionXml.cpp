@@ -15,7 +15,7 @@ std::string csvDescription(const CsvOptions& o) {
     if (!o.headerRecords.empty()) text += setting("HeaderRecords", o.headerRecords);
     if (!o.byteOrderMark.empty()) text += setting("ByteOrderMark", o.byteOrderMark);
     if (!o.schemaLocation.empty()) text += setting("SchemaLocationURL", o.schemaLocation);
-    text += "<Grammar ElementName=\"Root\"><RowDescription ElementName=\"Row\">" + o.columns + "</RowDescription></Grammar>";
+    text += grammar("Root", "", row("Row", o.columns));
     return document("CSVFileDescription", text, descriptionSchema());
 }
 

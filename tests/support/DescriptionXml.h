@@ -62,14 +62,26 @@ inline std::string record(std::string_view name, std::string_view tag, std::stri
            std::string(fields) + "</RecordDescription>";
 }
 
+// A row description holding `columns`.
+inline std::string row(std::string_view name, std::string_view columns) {
+    return "<RowDescription ElementName=\"" + std::string(name) + "\">" + std::string(columns) + "</RowDescription>";
+}
+
+// The grammar: its root element `name`, tagged `tag` unless that is empty, with the
+// descriptions `children`.
+inline std::string grammar(std::string_view name, std::string_view tag, std::string_view children) {
+    std::string text = "<Grammar ElementName=\"" + std::string(name) + "\"";
+    if (!tag.empty()) text += " TagValue=\"" + std::string(tag) + "\"";
+    return text + ">" + std::string(children) + "</Grammar>";
+}
+
 // A flat-file description, compiled from memory without validation by the tests: the
 // record format element, the tag's position and the records of the grammar Root (HDR).
-inline std::string flatDescription(std::string_view format, std::string_view grammar,
+inline std::string flatDescription(std::string_view format, std::string_view records,
                                    std::string_view tagInfo = "<TagInfo Offset=\"0\" Length=\"3\"/>") {
     return std::string(kDeclaration) +
            document("FlatFileDescription", "<RecordFormat>" + std::string(format) + "</RecordFormat>" +
-                                               std::string(tagInfo) + "<Grammar ElementName=\"Root\" TagValue=\"HDR\">" +
-                                               std::string(grammar) + "</Grammar>") +
+                                               std::string(tagInfo) + description_xml::grammar("Root", "HDR", records)) +
            "\n";
 }
 

@@ -14,6 +14,7 @@
 
 #include "io/ByteSink.h"
 #include "io/FileDescriptor.h"
+#include "support/DescriptionXml.h"
 #include "support/Outcome.h"
 #include "support/TestSupport.h"
 #include "xml_to_legacy/DocumentPasses.h"
@@ -59,16 +60,13 @@ private:
 };
 
 std::string recordDescription(const std::string& name) {
-    return "<RecordDescription ElementName=\"" + name + "\" TagValue=\"" + name +
-           "\"><FieldDescription FieldNumber=\"1\" Offset=\"0\" Length=\"2\" ElementName=\"F\" DataType=\"AN\"/>"
-           "</RecordDescription>";
+    return description_xml::record(name, name, description_xml::field(1, 0, 2, "F", "DataType=\"AN\""));
 }
 
 // Root: a header H, then records R. The schema takes R without attributes only.
-const std::string kDescription =
-    "<FileDescription xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"" +
-    testing_support::sourceRoot() + "/schemas/FileDescription.xsd\"><Grammar ElementName=\"Root\">" +
-    recordDescription("H") + recordDescription("R") + "</Grammar></FileDescription>";
+const std::string kDescription = description_xml::document(
+    "FileDescription", description_xml::grammar("Root", "", recordDescription("H") + recordDescription("R")),
+    description_xml::descriptionSchema());
 const std::string kSchema =
     "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"Root\"><xs:complexType>"
     "<xs:sequence><xs:element name=\"H\"/><xs:element name=\"R\" minOccurs=\"0\" maxOccurs=\"unbounded\">"
