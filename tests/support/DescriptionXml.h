@@ -62,6 +62,30 @@ inline std::string record(std::string_view name, std::string_view tag, std::stri
            std::string(fields) + "</RecordDescription>";
 }
 
+// An element of an X12 segment, `attributes` after its position and name.
+inline std::string element(int number, std::string_view name, std::string_view attributes) {
+    return "<ElementDescription FieldNumber=\"" + std::to_string(number) + "\" ElementName=\"" + std::string(name) +
+           "\" " + std::string(attributes) + "/>";
+}
+
+// Component `number` of the composite at `field`, `attributes` after its name.
+inline std::string component(int field, int number, std::string_view name, std::string_view attributes) {
+    return "<ComponentDescription FieldNumber=\"" + std::to_string(field) + "\" SubFieldNumber=\"" +
+           std::to_string(number) + "\" ElementName=\"" + std::string(name) + "\" " + std::string(attributes) + "/>";
+}
+
+// A composite of an X12 segment at `number` holding `components`.
+inline std::string composite(int number, std::string_view name, std::string_view components) {
+    return "<CompositeStructureDescription FieldNumber=\"" + std::to_string(number) + "\" ElementName=\"" +
+           std::string(name) + "\">" + std::string(components) + "</CompositeStructureDescription>";
+}
+
+// A segment description tagged `tag` holding `children`.
+inline std::string segment(std::string_view name, std::string_view tag, std::string_view children) {
+    return "<SegmentDescription ElementName=\"" + std::string(name) + "\" TagValue=\"" + std::string(tag) + "\">" +
+           std::string(children) + "</SegmentDescription>";
+}
+
 // A row description holding `columns`.
 inline std::string row(std::string_view name, std::string_view columns) {
     return "<RowDescription ElementName=\"" + std::string(name) + "\">" + std::string(columns) + "</RowDescription>";
