@@ -108,21 +108,42 @@ void CSVRecordReader::parseRecord(const DescriptionElement& rowDescription) {
 
     const char* data = recordData();
     const std::int32_t length = recordLength();
-    for (std::int32_t i = 0; i < length && state_ != State::ParseError; ++i) {
-        const char byte = data[i];
-        const Step next = step(state_, byte == columnDelimiter_, byte == textDelimiter_);
-        // The cell is created in the state the byte was read in.
-        if (next.action == Action::AddByte) addColumnByte(byte);
-        if (next.action == Action::NextColumn) {
-            ++columnNumber_;
-            columnCell_ = nullptr;
+    std::int32_t i = 0;
+    try {
+        for (; i < length && state_ != State::ParseError; ++i) {
+            const char byte = data[i];
+            const Step next = step(state_, byte == columnDelimiter_, byte == textDelimiter_);
+            // The cell is created in the state the byte was read in.
+            if (next.action == Action::AddByte) addColumnByte(byte);
+            if (next.action == Action::NextColumn) {
+                ++columnNumber_;
+                columnCell_ = nullptr;
+            }
+            state_ = next.next;
         }
-        state_ = next.next;
+    } catch (Failure&) {
+        // A column without a description (or a cell that could not be made) stops the
+        // split at byte i, which a cell was to take; the rest is counted, so that the
+        // location can tell a record of more fields than its description has columns.
+        const State after = step(state_, data[i] == columnDelimiter_, data[i] == textDelimiter_).next;
+        fieldCount_ = fieldsFrom(after, i + 1, columnNumber_);
+        throw;
     }
     // Quoted text still open here ran into the end of the input.
     if (state_ == State::QuotedStart || state_ == State::QuotedText) state_ = State::ParseError;
     if (state_ == State::ParseError) failParsing();
     fieldCount_ = length == 0 ? 0 : columnNumber_;
+}
+
+std::int32_t CSVRecordReader::fieldsFrom(State state, std::int32_t from, std::int32_t fields) const noexcept {
+    const char* data = recordData();
+    for (std::int32_t i = from; i < recordLength() && state != State::ParseError; ++i) {
+        const Step next = step(state, data[i] == columnDelimiter_, data[i] == textDelimiter_);
+        if (next.action == Action::NextColumn) ++fields;
+        state = next.next;
+    }
+    if (state == State::ParseError || state == State::QuotedStart || state == State::QuotedText) return -1;
+    return fields;
 }
 
 std::string CSVRecordReader::recordRemark() const {

@@ -64,6 +64,10 @@ private:
     // The state after the record bytes [from, to), scanned from `state`.
     [[nodiscard]] State scan(State state, std::int32_t from, std::int32_t to) const noexcept;
     [[noreturn]] void failParsing() const;
+    // The fields of the current record when its bytes from `from` on, read from `state`
+    // after `fields` fields, split into fields; -1 when they do not (text after a closing
+    // quote, or quoted text still open at the end).
+    [[nodiscard]] std::int32_t fieldsFrom(State state, std::int32_t from, std::int32_t fields) const noexcept;
     // One byte of column text: the first byte of a column creates its cell.
     void addColumnByte(char byte);
 

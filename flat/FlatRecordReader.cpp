@@ -7,6 +7,7 @@
 
 #include "failure/Console.h"
 #include "failure/Failure.h"
+#include "text/PrintableText.h"
 #include "text/Utf8.h"
 
 namespace {
@@ -127,6 +128,14 @@ std::size_t FlatRecordReader::extractField(std::int32_t offset, std::int32_t len
                                    : static_cast<std::size_t>(recordLength());
     failure.err(std::string(recordData(), shown));
     throw failure;
+}
+
+std::string FlatRecordReader::describeField(const DataCell& cell) const {
+    // The cell was made from this description, whose positions parseRecord has read.
+    const DescriptionElement& field = cell.fieldDescription();
+    return "field " + printableText(field.text(Attribute::ElementName)) + " (offset " +
+           std::to_string(field.numberOf(Attribute::Offset)) + ", length " +
+           std::to_string(field.numberOf(Attribute::Length)) + ")";
 }
 
 void FlatRecordReader::parseRecord(const DescriptionElement& recordDescription) {

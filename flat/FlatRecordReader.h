@@ -41,6 +41,11 @@ public:
 
     const FlatRecordFormat& format() const noexcept { return format_; }
 
+protected:
+    // A flat field is named by its ElementName and its place: "field Date (offset 7,
+    // length 8)".
+    std::string describeField(const DataCell& cell) const override;
+
 private:
     // Where `length` positions from `offset` (both inside the record) lie in its bytes.
     struct ByteSpan {

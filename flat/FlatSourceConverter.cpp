@@ -7,6 +7,8 @@
 #include "failure/Failure.h"
 #include "text/Limits.h"
 #include "text/PrintableText.h"
+#include "text/Utf8.h"
+#include "io/EncodingChoice.h"
 #include "flat/FlatRecordFormat.h"
 #include "legacy_to_xml/PartnerValue.h"
 
@@ -84,7 +86,13 @@ void FlatSourceConverter::checkHeaderTag() {
         std::string line(found);
         line.append(" record tag is unknown, not in the specified sequence, or not the specified header record tag of ")
             .append(headerTag_);
-        fail(std::move(line));
+        Failure failure(std::move(line));
+        // Tags beyond ASCII differ when the input is read in another encoding than its own.
+        if (utf8::asciiRun(found, 0) < found.size() || utf8::asciiRun(headerTag_, 0) < headerTag_.size()) {
+            failure.note("a tag holds characters beyond ASCII");
+            failure.note(EncodingChoice::valueNote(EncodingChoice::Direction::Reading));
+        }
+        throw failure;
     } catch (Failure& failure) {
         reader_.locate(failure);
         throw;

@@ -47,15 +47,17 @@ bool fits(ArgumentKind kind, Found found) {
 }
 
 // A misfit whose failure message does not name it: said even when no other order fits.
+// "Failure in opening input file out" does not say that out is a directory; "Failure in
+// opening input directory in.csv/" names a directory.
 bool saidAnyway(ArgumentKind kind, Found found) {
     switch (kind) {
-        case ArgumentKind::InputFile: return found == Found::XmlDocument;
+        case ArgumentKind::InputFile: return found == Found::XmlDocument || found == Found::Directory;
         case ArgumentKind::InputDocument:
         case ArgumentKind::Description: return found == Found::Directory || found == Found::OtherFile;
         case ArgumentKind::OutputDirectory:
         case ArgumentKind::DescriptionDirectory: return found == Found::OtherFile || found == Found::XmlDocument;
-        case ArgumentKind::InputDirectory:
-        case ArgumentKind::OutputFile: return false;
+        case ArgumentKind::OutputFile: return found == Found::Directory;
+        case ArgumentKind::InputDirectory: return false;
     }
     return false;
 }

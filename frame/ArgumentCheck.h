@@ -27,8 +27,8 @@ enum class ArgumentKind : unsigned char {
 // is named ("argument 1 (InputFile.CSV), out, is a directory") and the command in that
 // order is given ("fix: Caddow in.csv out Orders.xml"). Otherwise only the arguments
 // whose failure message cannot name the mistake are: a description or input document
-// that is a directory or not XML, an input file that is an XML document, an output or
-// description directory that is a file. Arguments that name nothing are never named:
-// the failure says so.
+// that is a directory or not XML, an input file that is an XML document or a directory,
+// an output file that is a directory, an output or description directory that is a
+// file. Arguments that name nothing are never named: the failure says so.
 std::string argumentNote(std::string_view program, std::string_view usage, std::span<const ArgumentKind> kinds,
                          std::span<const std::string> arguments);

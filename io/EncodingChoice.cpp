@@ -11,6 +11,19 @@
 namespace {
 constexpr const char* kVariable = "TAVENCODING";
 
+// What made the code page in force what it is, as the last apply() of the run found:
+// the messages about values it cannot hold say so.
+enum class Source : unsigned char { Locale, Setting, Variable, ByteOrderMark };
+struct InForce {
+    Source source = Source::Locale;
+    std::string descriptionPath;  // of the description in use; empty: the program has none
+};
+
+InForce& inForce() {
+    static InForce choice;
+    return choice;
+}
+
 // Makes `name` (an encoding refusal() accepted) the code page; true when the conversions
 // change with it.
 bool changedBy(std::string_view name) {
@@ -49,16 +62,63 @@ bool EncodingChoice::apply() const {
     }
     std::string_view named;
     std::string namedBy;
+    Source source = Source::Locale;
     if (!description_.empty()) {
         named = description_;
         namedBy = "the Encoding setting of " + descriptionPath_;
+        source = Source::Setting;
     } else if (!environment.empty()) {
         named = environment;
         namedBy = kVariable;
+        source = Source::Variable;
     }
-    if (named.empty()) return byteOrderMark_ ? changedBy("UTF-8") : CodePage::useLocale();
+    if (named.empty()) {
+        const bool changed = byteOrderMark_ ? changedBy("UTF-8") : CodePage::useLocale();
+        inForce() = {byteOrderMark_ ? Source::ByteOrderMark : Source::Locale, descriptionPath_};
+        return changed;
+    }
     if (byteOrderMark_ && !CodePage::isUtf8Name(named))
         fail("Error - The input " + printableText(inputName_, inputName_.size()) +
              " begins with a UTF-8 byte-order mark, but " + namedBy + " names the encoding " + printableText(named));
-    return changedBy(named);
+    const bool changed = changedBy(named);
+    inForce() = {source, descriptionPath_};
+    return changed;
+}
+
+std::string EncodingChoice::valueNote(Direction direction) {
+    const InForce& choice = inForce();
+    const bool reading = direction == Direction::Reading;
+    const std::string locale = printableText(CodePage::localeName());
+    std::string note = reading ? "the input is read as " : "the output is written in ";
+    note += printableText(CodePage::name());
+    note += ", from ";
+    switch (choice.source) {
+        case Source::Locale: note += "the locale " + locale; break;
+        case Source::Setting:
+            note += "the Encoding setting of " + printableText(choice.descriptionPath, choice.descriptionPath.size()) +
+                    " (which comes before TAVENCODING and the locale " + locale + ")";
+            break;
+        case Source::Variable: note += "TAVENCODING (which comes before the locale " + locale + ")"; break;
+        case Source::ByteOrderMark:
+            return note + "the input's UTF-8 byte-order mark (which comes before the locale " + locale +
+                   "); fix: the input is not UTF-8 throughout: convert it to UTF-8 (iconv -t UTF-8), or remove the "
+                   "mark and name the encoding it is in";
+    }
+    const std::string wanted = reading ? "the encoding the input is in (ISO-8859-1, WINDOWS-1252, UTF-8, ...)"
+                                       : "an encoding that holds the character (UTF-8 holds every one)";
+    const bool described = !choice.descriptionPath.empty();
+    const std::string setting = "<Encoding value=\"...\"/> in the description";
+    switch (choice.source) {
+        case Source::Locale:
+            note += "; fix: name " + wanted + " with " + (described ? setting + " or with " : std::string()) +
+                    "TAVENCODING, or choose another locale with LC_ALL";
+            break;
+        case Source::Setting: note += "; fix: change that setting to " + wanted; break;
+        case Source::Variable:
+            note += "; fix: set TAVENCODING to " + wanted;
+            if (described) note += ", or name it with " + setting;
+            break;
+        case Source::ByteOrderMark: break;
+    }
+    return note;
 }

@@ -31,6 +31,14 @@ public:
     // "the Encoding setting of d.xml"), cannot be used; empty when it can.
     static std::string refusalMessage(std::string_view encoding, std::string_view namedBy);
 
+    // What the Location line of a failure adds when a value has no form in the code page
+    // in force (Reading: bytes of the input that are no text in it; Writing: a character
+    // it lacks): the encoding, what chose it (the last apply() of the run: a setting,
+    // TAVENCODING, a byte-order mark or the locale, which is named), and after "fix:"
+    // how to choose another.
+    enum class Direction : unsigned char { Reading, Writing };
+    static std::string valueNote(Direction direction);
+
 private:
     std::string description_;
     std::string descriptionPath_;

@@ -49,17 +49,18 @@ void RecordReader::convertCellsToXML() {
         try {
             value.convertToXML();
         } catch (Failure&) {
-            if (!fieldWord().empty()) {
-                failedField_.assign(fieldWord()).append(" ").append(std::to_string(value.getFieldNumber()));
-                if (value.getSubFieldNumber() != 0)
-                    failedField_.append(", component ").append(std::to_string(value.getSubFieldNumber()));
-                failedField_.append(" (")
-                    .append(printableText(value.fieldDescription().text(Attribute::ElementName)))
-                    .append(")");
-            }
+            failedField_ = describeField(value);
             throw;
         }
     }
+}
+
+std::string RecordReader::describeField(const DataCell& cell) const {
+    if (fieldWord().empty()) return {};
+    std::string field(fieldWord());
+    field.append(" ").append(std::to_string(cell.getFieldNumber()));
+    if (cell.getSubFieldNumber() != 0) field.append(", component ").append(std::to_string(cell.getSubFieldNumber()));
+    return field.append(" (").append(printableText(cell.fieldDescription().text(Attribute::ElementName))).append(")");
 }
 
 void RecordReader::openInput(const std::string& path) {

@@ -112,6 +112,10 @@ protected:
     // The word the location names a field with ("column", "element"); none where fields
     // are not named.
     virtual std::string_view fieldWord() const noexcept { return {}; }
+    // How the location names the field of `cell` when its conversion failed: the field
+    // word, the number (and component) and the ElementName ("column 4 (Balance)"), or
+    // empty without a field word.
+    virtual std::string describeField(const DataCell& cell) const;
     // What the location adds about the current record (empty for nothing).
     virtual std::string recordRemark() const { return {}; }
 

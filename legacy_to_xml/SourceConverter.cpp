@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "legacy_to_xml/SourceConverter.h"
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <algorithm>
 #include <charconv>
 
@@ -14,6 +11,7 @@
 #include "io/Paths.h"
 #include "text/PrintableText.h"
 #include "legacy_to_xml/PartnerValue.h"
+#include "legacy_to_xml/RunDirectory.h"
 
 SourceConverter::SourceConverter(bool validate, const std::string& outputDirectory) : validate_(validate) {
     // The directory is held with a separator appended in a field of 127 characters.
@@ -121,7 +119,7 @@ void SourceConverter::enterPartnerDirectory(std::string_view partnerValue) {
         fail("Error - More than " + std::to_string(kMaxPartners) +
              " partner values in one run: " + std::string(partnerValue));
     partnerDirectories_.emplace_back(partnerValue);
-    if (::mkdir(directory.c_str(), 0777) != 0) fail("Failure in creating directory " + directory);
+    createRunDirectory(directory, CreationReport::MessageOnly);
 }
 
 void SourceConverter::saveDocument(OutputDocument& document, const std::string& outputPath, Validation validation) {

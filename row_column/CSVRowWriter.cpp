@@ -7,6 +7,7 @@
 #include "text/CodePage.h"
 #include "failure/ComError.h"
 #include "failure/Failure.h"
+#include "io/EncodingChoice.h"
 #include "text/Numbers.h"
 #include "text/PrintableText.h"
 
@@ -78,10 +79,13 @@ void CSVRowWriter::collect(const XmlNode& row) {
         // The value is every text and CDATA piece of the column, joined.
         std::size_t offset = values_.size();
         const bool hasText = child.forEachTextPiece([&](std::string_view piece) {
-            if (!CodePage::appendLocal(piece, values_))
-                throw ComError(status::kNoUnicodeTranslation, kSource,
+            if (!CodePage::appendLocal(piece, values_)) {
+                ComError error(status::kNoUnicodeTranslation, kSource,
                                "The value '" + printableText(piece) + "' of " + child.describe() +
                                    " cannot be written in the code page " + CodePage::name());
+                error.note(EncodingChoice::valueNote(EncodingChoice::Direction::Writing));
+                throw error;
+            }
         });
         if (!hasText)
             throw ComError(status::kInvalidPointer, kSource, "The column " + child.describe() + " has no content");

@@ -54,6 +54,7 @@ struct Conversion {
 };
 
 struct State {
+    std::string localeName = "C";
     Conversion locale;
     Conversion chosen;
     bool chosenInForce = false;
@@ -228,6 +229,8 @@ bool CodePage::initialize() {
     s.chosenInForce = false;
     s.chosen = Conversion();
     std::setlocale(LC_ALL, "");
+    const char* localeName = std::setlocale(LC_CTYPE, nullptr);
+    s.localeName = localeName == nullptr ? "C" : localeName;
     const char* codeset = nl_langinfo(CODESET);
     Conversion locale;
     const std::string key = codeset == nullptr ? std::string() : normalName(codeset);
@@ -244,6 +247,8 @@ bool CodePage::initialize() {
 }
 
 const std::string& CodePage::name() { return state().active().name; }
+
+const std::string& CodePage::localeName() { return state().localeName; }
 
 bool CodePage::isUtf8() { return state().active().mode == Mode::Utf8; }
 

@@ -20,6 +20,9 @@ public:
     [[nodiscard]] static bool initialize();
     // The name of the code page in force, for messages.
     static const std::string& name();
+    // The name of the locale initialize() read ("C", "C.UTF-8", "de_DE.ISO-8859-1"), for
+    // messages.
+    static const std::string& localeName();
 
     // Why the encoding `name` cannot be the code page, as the end of a sentence ("iconv
     // knows no such encoding"); empty when it can. The check is made once per name.

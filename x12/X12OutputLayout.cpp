@@ -1,11 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "x12/X12OutputLayout.h"
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
-#include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "failure/Failure.h"
@@ -13,24 +8,11 @@
 #include "io/Paths.h"
 #include "text/PrintableText.h"
 #include "legacy_to_xml/PartnerValue.h"
+#include "legacy_to_xml/RunDirectory.h"
 
 namespace {
 
 constexpr std::string_view kAcknowledgmentDirectory = "FA_Out";
-
-// Creates a directory of the run's own; one that exists already stops the run. With
-// `hintWhenExists`, that failure says how to run again.
-void createDirectory(const std::string& path, bool hintWhenExists) {
-    if (::mkdir(path.c_str(), 0777) == 0) return;
-    const int error = errno;
-    Failure failure("Failure in creating directory " + path);
-    failure.err(std::string("Error - ") + std::strerror(error));
-    if (error == EEXIST && hintWhenExists)
-        failure.note(printableText(path, 200) +
-                     " is left from an earlier run: each run needs an output directory of its own; fix: run "
-                     "again with a new, empty output directory, or remove that directory first");
-    throw failure;
-}
 
 }  // namespace
 
@@ -47,7 +29,7 @@ X12OutputLayout::X12OutputLayout(std::string outputDirectory, std::string descri
     acknowledgmentDirectory_ = outputDirectory_;
     acknowledgmentDirectory_ += kAcknowledgmentDirectory;
     acknowledgmentDirectory_ += kPathSeparator;
-    createDirectory(acknowledgmentDirectory_, false);
+    createRunDirectory(acknowledgmentDirectory_, CreationReport::WithReason);
 }
 
 void X12OutputLayout::enterGroup(std::string_view gs02, std::string_view gs01) {
@@ -65,7 +47,7 @@ void X12OutputLayout::enterGroup(std::string_view gs02, std::string_view gs01) {
              " characters: " + printableText(groupDirectory_, 200));
 }
 
-void X12OutputLayout::createGroupDirectory() const { createDirectory(groupDirectory_, true); }
+void X12OutputLayout::createGroupDirectory() const { createRunDirectory(groupDirectory_, CreationReport::WithReason); }
 
 void X12OutputLayout::checkLength(const std::string& path, std::string_view what) {
     if (path.size() > limits::kPath)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "io/ByteSink.h"
+#include "io/EncodingChoice.h"
 #include "text/CodePage.h"
 #include "xml/LibXml.h"
 #include "xml/OpenPathWriter.h"
@@ -156,10 +157,13 @@ void OutputDocument::appendLocalText(NodeId element, std::string_view local) {
     Impl& d = *impl_;
     const std::size_t index = d.element(element, "appendChild");
     d.scratch.clear();
-    if (!CodePage::appendUtf8(local, d.scratch))
-        throw ComError(status::kNoUnicodeTranslation, kXmlLayerSource,
+    if (!CodePage::appendUtf8(local, d.scratch)) {
+        ComError error(status::kNoUnicodeTranslation, kXmlLayerSource,
                        "The value '" + printableText(local) + "' of element <" + std::string(d.path.nameAt(index)) +
                            "> is not valid text in the code page " + CodePage::name());
+        error.note(EncodingChoice::valueNote(EncodingChoice::Direction::Reading));
+        throw error;
+    }
     if (xmltext::firstForbiddenCharacter(d.scratch) != std::string_view::npos)
         throw ComError(status::kInvalidArgument, kXmlLayerSource,
                        "The value '" + printableText(d.scratch) + "' of element <" +

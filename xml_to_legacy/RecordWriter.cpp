@@ -8,6 +8,7 @@
 #include "failure/Diagnostics.h"
 #include "failure/Failure.h"
 #include "failure/Interruption.h"
+#include "io/EncodingChoice.h"
 #include "text/Numbers.h"
 
 namespace {
@@ -35,8 +36,10 @@ std::size_t RecordWriter::elementText(XmlNode element, char* buffer, std::int32_
             case CodePage::Result::Unconvertible: break;
         }
         buffer[0] = '\0';
-        fail("Error - Text of element " + std::string(element.name()) + " cannot be converted to the code page " +
-             CodePage::name());
+        Failure failure("Error - Text of element " + std::string(element.name()) +
+                        " cannot be converted to the code page " + CodePage::name());
+        failure.note(EncodingChoice::valueNote(EncodingChoice::Direction::Writing));
+        throw failure;
     });
     return length;
 }

@@ -149,6 +149,59 @@ TEST_F(LegacyEncoding, ApplyingTellsWhetherTheConversionsChanged) {
     EXPECT_FALSE(choice.apply()) << "a mark means the UTF-8 the locale has";
 }
 
+// The Location line of a value the encoding cannot hold: the encoding, what chose it at
+// the last apply() (the locale is named), and how to choose another, in the words of the
+// direction; the Encoding setting is offered only where there is a description.
+TEST_F(LegacyEncoding, TheNoteOfAValueSaysWhatChoseTheEncodingAndHowToChooseAnother) {
+    using Direction = EncodingChoice::Direction;
+    const std::string input = "the encoding the input is in (ISO-8859-1, WINDOWS-1252, UTF-8, ...)";
+    const std::string character = "an encoding that holds the character (UTF-8 holds every one)";
+    const std::string setting = "<Encoding value=\"...\"/> in the description";
+    struct Case {
+        const char* what;
+        const char* locale;
+        std::string description;  // the description's path; empty: the program has none
+        std::string setting;
+        const char* variable;  // TAVENCODING; nullptr: unset
+        bool mark;
+        Direction direction;
+        std::string note;
+    };
+    const std::vector<Case> cases = {
+        {"the locale, reading", "C.UTF-8", "d.xml", "", nullptr, false, Direction::Reading,
+         "the input is read as UTF-8, from the locale C.UTF-8; fix: name " + input + " with " + setting +
+             " or with TAVENCODING, or choose another locale with LC_ALL"},
+        {"the locale, writing, no description", "C", "", "", nullptr, false, Direction::Writing,
+         "the output is written in ISO-8859-1, from the locale C; fix: name " + character +
+             " with TAVENCODING, or choose another locale with LC_ALL"},
+        {"the setting", "C", "d.xml", "UTF-8", "ISO-8859-1", false, Direction::Reading,
+         "the input is read as UTF-8, from the Encoding setting of d.xml (which comes before TAVENCODING and the "
+         "locale C); fix: change that setting to " +
+             input},
+        {"TAVENCODING, writing", "C.UTF-8", "d.xml", "", "US-ASCII", false, Direction::Writing,
+         "the output is written in US-ASCII, from TAVENCODING (which comes before the locale C.UTF-8); fix: set "
+         "TAVENCODING to " +
+             character + ", or name it with " + setting},
+        {"TAVENCODING, no description", "C", "", "", "UTF-8", false, Direction::Reading,
+         "the input is read as UTF-8, from TAVENCODING (which comes before the locale C); fix: set TAVENCODING to " +
+             input},
+        {"a byte-order mark", "C", "d.xml", "", nullptr, true, Direction::Reading,
+         "the input is read as UTF-8, from the input's UTF-8 byte-order mark (which comes before the locale C); fix: "
+         "the input is not UTF-8 throughout: convert it to UTF-8 (iconv -t UTF-8), or remove the mark and name the "
+         "encoding it is in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startIn(c.locale);
+        if (c.variable != nullptr) ::setenv("TAVENCODING", c.variable, 1);
+        EncodingChoice choice;
+        if (!c.description.empty()) choice.setDescription(c.setting, c.description);
+        choice.setInput(c.mark, "in.csv");
+        static_cast<void>(choice.apply());
+        EXPECT_EQ(EncodingChoice::valueNote(c.direction), c.note);
+    }
+}
+
 TEST_F(LegacyEncoding, AChosenEncodingConvertsStrictlyBothWays) {
     startIn("C.UTF-8");
     ASSERT_EQ(CodePage::use("WINDOWS-1252"), CodePage::Use::Changed);

@@ -119,7 +119,9 @@ TEST_F(Caddow, QuotedValuesSpanRecordsWithTheTerminatorInTheValue) {
     RunResult located = run("p,A,\"one\ntwo\"\nq,B,x,extra\n", {});
     EXPECT_EQ(located.exitCode, 1);
     EXPECT_EQ(locationLines(located.err),
-              std::vector<std::string>{"Location - " + (dir_ / "in.csv") + ", record 2 at byte offset 14"});
+              std::vector<std::string>{"Location - " + (dir_ / "in.csv") +
+                                       ", record 2 at byte offset 14; record 2 has 4 fields, its description 3 "
+                                       "columns; fix: put \" around a value that holds a ,"});
 }
 
 TEST_F(Caddow, InputEndingInsideQuotesIsAParseError) {
@@ -162,7 +164,9 @@ TEST_F(Caddow, ExistingPartnerDirectoryEndsTheRun) {
     fs::create_directory(dir_.path() / "out" / "P2");
     RunResult r = run("P1,A,x\nP2,B,x\n", {.documentBreak = 2, .partnerBreak = 1});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "Failure in creating directory " + out() + "/P2/\n");
+    EXPECT_EQ(r.err, "Failure in creating directory " + out() + "/P2/\nLocation - " + out() +
+                         "/P2/ is left from an earlier run: each run needs an output directory of its own; fix: run "
+                         "again with a new, empty output directory, or remove that directory first\n");
     EXPECT_EQ(r.out, "Creating document...\n" + out() + "/P1/Root001.xml\nAbnormal Termination\n");
     // The document open at the failure is not saved.
     EXPECT_TRUE(outFiles().empty());
@@ -284,7 +288,8 @@ TEST_F(Caddow, UnopenableInputAndUnusableSettings) {
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.err, "Failure in opening input file " + (dir_ / "missing.csv") + "\n");
     RunResult directory = testing_support::runProgram(PROGRAM_NAME, {out(), out(), dir_ / "d.xml"});
-    EXPECT_EQ(directory.err, "Failure in opening input file " + out() + "\n");
+    EXPECT_EQ(directory.err, "Failure in opening input file " + out() + "\nLocation - argument 1 (InputFile.CSV), " +
+                                 out() + ", is a directory\n");
 
     RunResult noOutput = testing_support::runProgram(PROGRAM_NAME, {dir_ / "d.xml", dir_ / "nowhere", dir_ / "d.xml"});
     writeFile(dir_ / "in.csv", "p,A,x\n");
@@ -710,6 +715,53 @@ TEST_F(Caddow, ABadValueInRecord151IsNamedWithItsColumn) {
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.out, "Creating document...\n" + out() + "/Root.xml\nAbnormal Termination\n");
+        EXPECT_TRUE(outFiles().empty());
+    }
+}
+
+// A column that has no description stops the record at its first byte; when the whole
+// record splits into another number of fields than the description's highest column,
+// the Location line says how many (the rest of the record is counted to tell it).
+TEST_F(Caddow, AColumnWithoutDescriptionTellsTheRecordsFieldCount) {
+    // Column 5 is empty in the records around the one that fails, which fit both descriptions.
+    const std::string good = "C1,Name,20230101,1.50,,\n";
+    const std::string at2 = "Location - " + (dir_ / "in.csv") + ", record 2 at byte offset " +
+                            std::to_string(good.size()) + "; record 2 has ";
+    const std::string quote = "; fix: put \" around a value that holds a ,\n";
+    DescriptionOptions withoutColumn5 = kCustomers;
+    const std::string column5 = "<ColumnDescription FieldNumber=\"5\" ElementName=\"Amount\" DataType=\"N2\"/>";
+    withoutColumn5.columns.erase(withoutColumn5.columns.find(column5), column5.size());
+    struct Case {
+        const char* what;
+        std::string record2;
+        DescriptionOptions description;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"an unquoted comma in the last value", "C2,Name,20230101,1.50,2500,Smith, John\n", kCustomers,
+         "7 Field not in Record Grammar for RowDescription\n" + at2 + "7 fields, its description 6 columns" + quote},
+        {"several more fields", "C2,Name,20230101,1.50,2500,a,b,c,,\n", kCustomers,
+         "7 Field not in Record Grammar for RowDescription\n" + at2 + "10 fields, its description 6 columns" + quote},
+        {"a quoted value with the delimiter in the extra field", "C2,Name,20230101,1.50,2500,a,\"b,c\",d\n", kCustomers,
+         "7 Field not in Record Grammar for RowDescription\n" + at2 + "8 fields, its description 6 columns" + quote},
+        {"as many fields as columns, one of them not described", "C2,Name,20230101,1.50,2500,\n", withoutColumn5,
+         "5 Field not in Record Grammar for RowDescription\nLocation - " + (dir_ / "in.csv") +
+             ", record 2 at byte offset " + std::to_string(good.size()) + "\n"},
+        {"fewer fields than the highest column, one of them not described", "C2,Name,20230101,1.50,2500\n",
+         withoutColumn5,
+         "5 Field not in Record Grammar for RowDescription\n" + at2 + "5 fields, its description 6 columns\n"},
+        // A record that does not split is not counted.
+        {"text after a closing quote in the extra field", "C2,Name,20230101,1.50,2500,a,\"b\"c\n", kCustomers,
+         "7 Field not in Record Grammar for RowDescription\nLocation - " + (dir_ / "in.csv") +
+             ", record 2 at byte offset " + std::to_string(good.size()) + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_.path() / "out");
+        fs::create_directory(dir_.path() / "out");
+        const RunResult r = run(good + c.record2 + good, c.description);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, c.err);
         EXPECT_TRUE(outFiles().empty());
     }
 }

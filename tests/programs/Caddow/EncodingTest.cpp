@@ -75,12 +75,16 @@ struct Case {
 };
 
 TEST(CaddowEncoding, TheSameFileConvertsAlikeWhereverItRuns) {
-    const std::string notUtf8 =
-        "COM Error\nCode = 80070459\n"
-        "Message = No mapping for the Unicode character exists in the target multi-byte code page.\n"
-        "Source = XML DOM\n"
-        "Description = The value 'Bj\xF6rk' of element <Name> is not valid text in the code page UTF-8\n"
-        "Location - {in}, record 2 at byte offset 11\n";
+    // The report of record 2 at byte `offset`, whose Location line goes on with `from`.
+    const auto notUtf8At = [](int offset, const std::string& from) {
+        return "COM Error\nCode = 80070459\n"
+               "Message = No mapping for the Unicode character exists in the target multi-byte code page.\n"
+               "Source = XML DOM\n"
+               "Description = The value 'Bj\xF6rk' of element <Name> is not valid text in the code page UTF-8\n"
+               "Location - {in}, record 2 at byte offset " +
+               std::to_string(offset) + "; the input is read as UTF-8, from " + from + "\n";
+    };
+    const std::string otherEncoding = "the encoding the input is in (ISO-8859-1, WINDOWS-1252, UTF-8, ...)";
     const std::vector<Case> cases = {
         // The byte-order mark means UTF-8 when nothing else names the encoding.
         {"export, no locale", kExport, "", kNoLocale, kBjork, ""},
@@ -103,9 +107,25 @@ TEST(CaddowEncoding, TheSameFileConvertsAlikeWhereverItRuns) {
         {"Windows-1252, setting", kWindows1252, "WINDOWS-1252", kUtf8Shell, kQuotedBjork, ""},
         {"Windows-1252, TAVENCODING CP1252", kWindows1252, "", with(kNoLocale, "TAVENCODING", "CP1252"), kQuotedBjork,
          ""},
-        // A value the encoding cannot hold names the field, the place and the encoding.
-        {"Latin-1, UTF-8 shell", kLatin1, "", kUtf8Shell, "", notUtf8},
-        {"Latin-1, setting UTF-8", kLatin1, "UTF-8", kCLocale, "", notUtf8},
+        // A value the encoding cannot hold names the field, the place and the encoding, what
+        // chose it (the locale is named) and how to choose another.
+        {"Latin-1, UTF-8 shell", kLatin1, "", kUtf8Shell, "",
+         notUtf8At(11, "the locale C.UTF-8; fix: name " + otherEncoding +
+                           " with <Encoding value=\"...\"/> in the description or with TAVENCODING, or choose "
+                           "another locale with LC_ALL")},
+        {"Latin-1, setting UTF-8", kLatin1, "UTF-8", kCLocale, "",
+         notUtf8At(11,
+                   "the Encoding setting of {d} (which comes before TAVENCODING and the locale C); fix: change "
+                   "that setting to " +
+                       otherEncoding)},
+        {"Latin-1, TAVENCODING UTF-8", kLatin1, "", with(kCLocale, "TAVENCODING", "UTF-8"), "",
+         notUtf8At(11, "TAVENCODING (which comes before the locale C); fix: set TAVENCODING to " + otherEncoding +
+                           ", or name it with <Encoding value=\"...\"/> in the description")},
+        {"a mark, then Latin-1", "\xEF\xBB\xBF" + kLatin1, "", kUtf8Shell, "",
+         notUtf8At(14,
+                   "the input's UTF-8 byte-order mark (which comes before the locale C.UTF-8); fix: the input is "
+                   "not UTF-8 throughout: convert it to UTF-8 (iconv -t UTF-8), or remove the mark and name the "
+                   "encoding it is in")},
         // A mark at the start contradicts a setting of another encoding.
         {"export, setting ISO-8859-1", kExport, "ISO-8859-1", kUtf8Shell, "",
          "Error - The input {in} begins with a UTF-8 byte-order mark, but the Encoding setting of {d} names the "

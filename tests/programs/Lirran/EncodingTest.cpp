@@ -80,11 +80,15 @@ TEST(LirranEncoding, TheSameFileConvertsAlikeWhereverItRuns) {
         {"UTF-8, UTF-8 shell", kTerminated, kUtf8, "", kUtf8Shell, ""},
         {"Latin-1, setting, UTF-8 shell", kTerminated, kLatin1, "ISO-8859-1", kUtf8Shell, ""},
         {"Latin-1, no locale", kTerminated, kLatin1, "", kNoLocale, ""},
-        // Without mark or setting, no locale means ISO-8859-1: the UTF-8 tag is another.
+        // Without mark or setting, no locale means ISO-8859-1: the UTF-8 tag is another, and
+        // the Location line says in which encoding the input was read.
         {"UTF-8, no locale", kTerminated, kUtf8, "", kNoLocale,
          "\xC3\x84"
          "1 record tag is unknown, not in the specified sequence, or not the specified header record tag of \xC4"
-         "1\nLocation - {in}, record 1 at byte offset 0\n"},
+         "1\nLocation - {in}, record 1 at byte offset 0; a tag holds characters beyond ASCII; the input is read as "
+         "ISO-8859-1, from the locale C; fix: name the encoding the input is in (ISO-8859-1, WINDOWS-1252, UTF-8, "
+         "...) with <Encoding value=\"...\"/> in the description or with TAVENCODING, or choose another locale with "
+         "LC_ALL\n"},
         {"mark, setting WINDOWS-1252", kTerminated, kMark + kUtf8, "WINDOWS-1252", kNoLocale,
          "Error - The input {in} begins with a UTF-8 byte-order mark, but the Encoding setting of {d} names the "
          "encoding WINDOWS-1252\n"},

@@ -16,6 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::locationLines;
 using testing_support::readFile;
+using testing_support::replaceMarks;
 using testing_support::runProgram;
 using testing_support::RunResult;
 using testing_support::sourceRoot;
@@ -270,7 +271,10 @@ TEST(Lirran, PartnerValuesThatCannotNameADirectory) {
         fs::create_directory(run.dir() / "out/AAA");
         const RunResult result = run();
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.err, "Failure in creating directory " + run.out("AAA/") + "\n");
+        EXPECT_EQ(result.err, "Failure in creating directory " + run.out("AAA/") + "\nLocation - " + run.out("AAA/") +
+                                  " is left from an earlier run: each run needs an output directory of its own; "
+                                  "fix: run again with a new, empty output directory, or remove that directory "
+                                  "first\n");
     }
 }
 
@@ -324,7 +328,7 @@ TEST(Lirran, ARecordFailureIsFollowedByItsLocation) {
     const RunResult result = run();
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "Error - Date field in incorrect format: 2024011\nLocation - " + (run.dir() / "input.dat") +
-                              ", record 6 at byte offset 76\n");
+                              ", record 6 at byte offset 76, field Date (offset 7, length 8)\n");
 
     const std::string fixed = descriptionText({{"<Terminated RecordTerminator=\"U\"/>", "<Fixed Length=\"16\"/>"}});
     LirranRun fixedRun("ORDAC0120240115 XYZ", fixed);
@@ -335,6 +339,35 @@ TEST(Lirran, ARecordFailureIsFollowedByItsLocation) {
               "XYZ record tag is unknown, not in the specified sequence, or not the specified header record tag of "
               "ORD\nLocation - " +
                   (second.dir() / "input.dat") + ", record 2 at byte offset 16\n");
+}
+
+// A value that fails to convert is named in the Location line by its field's ElementName
+// and its place in the record, as a CSV value is by its column.
+TEST(Lirran, AFieldThatFailsIsNamedByItsPlaceInTheRecord) {
+    struct Case {
+        const char* what;
+        std::string records;  // after kOrder1, whose 76 bytes make records 1 to 5
+        std::string err;      // standard error, {in} the input's path
+    };
+    const std::vector<Case> cases = {
+        {"a date of seven digits", "ORDBX022024021\n",
+         "Error - Date field in incorrect format: 2024021\n"
+         "Location - {in}, record 6 at byte offset 76, field Date (offset 7, length 8)\n"},
+        {"an implied-decimal number with a letter", "ORDBX0220240201\nITMNUT   00012x0\n",
+         "Error - 00012x0 is not a number of type N2 for Amount\n"
+         "Location - {in}, record 7 at byte offset 92, field Amount (offset 9, length 7)\n"},
+        {"a number with an inner blank", "ORDBX0220240201\nTOT0000 1255\n",
+         "Error - 0000 1255 is not a number of type N2 for Sum\n"
+         "Location - {in}, record 7 at byte offset 92, field Sum (offset 3, length 9)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LirranRun run(kOrder1 + c.records);
+        const RunResult result = run();
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, replaceMarks(c.err, {{"{in}", run.dir() / "input.dat"}}));
+        EXPECT_EQ(run.entries(), std::vector<std::string>{"Order001.xml"});
+    }
 }
 
 }  // namespace

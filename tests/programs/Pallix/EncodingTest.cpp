@@ -28,10 +28,19 @@ struct Case {
     const char* what;
     Variables environment;
     std::string csv;  // the output file when the run succeeds
-    std::string err;  // standard error of a failed run
+    std::string err;  // standard error of a failed run ({doc} the document's path)
+    // A run that fails on a value has opened its output, and left it without the row.
+    bool failsOnAValue = false;
 };
 
 TEST(PallixEncoding, TavencodingNamesTheEncodingOfTheCsvFile) {
+    const std::string noEuro =
+        "COM Error\nCode = 80070459\n"
+        "Message = No mapping for the Unicode character exists in the target multi-byte code page.\n"
+        "Source = CSVRowWriter::writeRow\n"
+        "Description = The value '\xE2\x82\xAC 5' of element <Column02> ({doc} line 1) cannot be written in the "
+        "code page ISO-8859-1\n"
+        "Location - {doc}, line 1; the output is written in ISO-8859-1, from ";
     const std::vector<Case> cases = {
         {"UTF-8 shell", {{"LANG", "C.UTF-8"}}, "\"Bj\xC3\xB6rk\",\"\xE2\x82\xAC 5\"\r\n", ""},
         {"TAVENCODING UTF-8, no locale", {{"TAVENCODING", "UTF-8"}}, "\"Bj\xC3\xB6rk\",\"\xE2\x82\xAC 5\"\r\n", ""},
@@ -40,6 +49,20 @@ TEST(PallixEncoding, TavencodingNamesTheEncodingOfTheCsvFile) {
          "\"Bj\xF6rk\",\"\x80 5\"\r\n",
          ""},
         {"TAVENCODING ISO-8859-15, no locale", {{"TAVENCODING", "ISO-8859-15"}}, "\"Bj\xF6rk\",\"\xA4 5\"\r\n", ""},
+        // A character the encoding lacks: the Location line names the encoding, what chose
+        // it (the locale is named) and how to choose another.
+        {"no locale and a euro sign",
+         {},
+         "",
+         noEuro + "the locale C; fix: name an encoding that holds the character (UTF-8 holds every one) with "
+                  "TAVENCODING, or choose another locale with LC_ALL\nAbnormal Termination\n",
+         true},
+        {"TAVENCODING ISO-8859-1 and a euro sign",
+         {{"TAVENCODING", "ISO-8859-1"}, {"LANG", "C.UTF-8"}},
+         "",
+         noEuro + "TAVENCODING (which comes before the locale C.UTF-8); fix: set TAVENCODING to an encoding that "
+                  "holds the character (UTF-8 holds every one)\nAbnormal Termination\n",
+         true},
         {"TAVENCODING EBCDIC",
          {{"TAVENCODING", "IBM500"}},
          "",
@@ -59,8 +82,11 @@ TEST(PallixEncoding, TavencodingNamesTheEncodingOfTheCsvFile) {
             continue;
         }
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_FALSE(std::filesystem::exists(dir / "out.csv"));
+        EXPECT_EQ(r.err, testing_support::replaceMarks(c.err, {{"{doc}", dir / "in.xml"}}));
+        if (c.failsOnAValue)
+            EXPECT_EQ(readFile(dir / "out.csv"), "");
+        else
+            EXPECT_FALSE(std::filesystem::exists(dir / "out.csv"));
     }
 }
 

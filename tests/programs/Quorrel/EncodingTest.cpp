@@ -39,6 +39,12 @@ struct Case {
 };
 
 TEST(QuorrelEncoding, TheSameFileConvertsAlikeWhereverItRuns) {
+    const std::string notUtf8 =
+        "COM Error\nCode = 80070459\n"
+        "Message = No mapping for the Unicode character exists in the target multi-byte code page.\n"
+        "Source = XML DOM\n"
+        "Description = The value 'Bj\xF6rk' of element <Column01> is not valid text in the code page UTF-8\n"
+        "Location - {in}, record 2 at byte offset ";
     const std::vector<Case> cases = {
         {"export, no locale", kExport, {}, ""},
         {"export, C locale", kExport, {{"LC_ALL", "C"}}, ""},
@@ -47,6 +53,20 @@ TEST(QuorrelEncoding, TheSameFileConvertsAlikeWhereverItRuns) {
         {"UTF-8, TAVENCODING, no locale", kUtf8, {{"TAVENCODING", "UTF-8"}}, ""},
         {"Latin-1, no locale", kLatin1, {}, ""},
         {"Latin-1, TAVENCODING, UTF-8 shell", kLatin1, {{"TAVENCODING", "ISO-8859-1"}, {"LANG", "C.UTF-8"}}, ""},
+        // A value the encoding cannot hold: the Location line names the encoding, what
+        // chose it (the locale is named) and how to choose another.
+        {"Latin-1, UTF-8 shell",
+         kLatin1,
+         {{"LANG", "C.UTF-8"}},
+         notUtf8 + "11; the input is read as UTF-8, from the locale C.UTF-8; fix: name the encoding the input is in "
+                   "(ISO-8859-1, WINDOWS-1252, UTF-8, ...) with TAVENCODING, or choose another locale with LC_ALL\n"
+                   "Abnormal Termination\n"},
+        {"a mark, then Latin-1",
+         "\xEF\xBB\xBF" + kLatin1,
+         {},
+         notUtf8 + "14; the input is read as UTF-8, from the input's UTF-8 byte-order mark (which comes before the "
+                   "locale C); fix: the input is not UTF-8 throughout: convert it to UTF-8 (iconv -t UTF-8), or "
+                   "remove the mark and name the encoding it is in\nAbnormal Termination\n"},
         {"export, TAVENCODING ISO-8859-1",
          kExport,
          {{"TAVENCODING", "ISO-8859-1"}},

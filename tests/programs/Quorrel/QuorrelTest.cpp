@@ -139,7 +139,9 @@ TEST(QuorrelConversion, MissingInputFileCreatesNothing) {
     // A directory is no input file either.
     RunResult d = quorrel({dir.path().string(), dir / "out.xml"});
     EXPECT_EQ(d.exitCode, 1);
-    EXPECT_EQ(d.err, "Failure in opening input file " + dir.path().string() + "\nAbnormal Termination\n");
+    EXPECT_EQ(d.err, "Failure in opening input file " + dir.path().string() +
+                         "\nLocation - argument 1 (InputFile.CSV), " + dir.path().string() +
+                         ", is a directory\nAbnormal Termination\n");
 }
 
 TEST(QuorrelConversion, EmptyFileGivesARootWithoutRowsAndTheSchemaReference) {

@@ -60,7 +60,7 @@ struct Case {
     std::string encoding;  // the description's Encoding setting; empty for none
     Variables environment;
     std::string csv;  // the output file when the run succeeds
-    std::string err;  // standard error of a failed run; {doc} stands for the document's path
+    std::string err;  // standard error of a failed run; {doc} and {d} stand for the paths
 };
 
 TEST(SemberEncoding, TheSameDocumentIsWrittenAlikeWhereverItRuns) {
@@ -82,13 +82,19 @@ TEST(SemberEncoding, TheSameDocumentIsWrittenAlikeWhereverItRuns) {
          ""},
         {"setting ISO-8859-15", kEuro, "ISO-8859-15", kNoLocale, "Bj\xF6rk,\xA4 5\r\n", ""},
         {"setting ISO-8859-1 and a euro sign", kEuro, "ISO-8859-1", kUtf8Shell, "",
-         "Error - Text of element City cannot be converted to the code page ISO-8859-1\nLocation - {doc}, line 2\n"},
+         "Error - Text of element City cannot be converted to the code page ISO-8859-1\nLocation - {doc}, line 2; the "
+         "output is written in ISO-8859-1, from the Encoding setting of {d} (which comes before TAVENCODING and the "
+         "locale C.UTF-8); fix: change that setting to an encoding that holds the character (UTF-8 holds every "
+         "one)\n"},
         {"TAVENCODING US-ASCII and a letter beyond it",
          kBjork,
          "",
          {{"TAVENCODING", "US-ASCII"}},
          "",
-         "Error - Text of element Name cannot be converted to the code page US-ASCII\nLocation - {doc}, line 2\n"},
+         "Error - Text of element Name cannot be converted to the code page US-ASCII\nLocation - {doc}, line 2; the "
+         "output is written in US-ASCII, from TAVENCODING (which comes before the locale C); fix: set TAVENCODING to "
+         "an encoding that holds the character (UTF-8 holds every one), or name it with <Encoding value=\"...\"/> in "
+         "the description\n"},
         {"TAVENCODING UTF-16",
          kBjork,
          "",
@@ -113,7 +119,7 @@ TEST(SemberEncoding, TheSameDocumentIsWrittenAlikeWhereverItRuns) {
             continue;
         }
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, replaceMarks(c.err, {{"{doc}", dir / "in/a.xml"}}));
+        EXPECT_EQ(r.err, replaceMarks(c.err, {{"{doc}", dir / "in/a.xml"}, {"{d}", dir / "d.xml"}}));
     }
 }
 

@@ -432,7 +432,10 @@ TEST(VastrinConversion, OutputDirectoriesThatExistStopTheRun) {
     RunResult again = run();
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_EQ(again.out, kAbnormal);
-    EXPECT_EQ(again.err, "Failure in creating directory " + run.out("FA_Out/") + "\nError - File exists\n");
+    EXPECT_EQ(again.err, "Failure in creating directory " + run.out("FA_Out/") + "\nError - File exists\nLocation - " +
+                             run.out("FA_Out/") +
+                             " is left from an earlier run: each run needs an output directory of its own; fix: "
+                             "run again with a new, empty output directory, or remove that directory first\n");
 }
 
 TEST(VastrinConversion, DescriptionDirectoryIsAPrefixAndDescriptionsAreReloadedOnChange) {
