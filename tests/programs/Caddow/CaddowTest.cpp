@@ -728,13 +728,13 @@ TEST_F(Caddow, AColumnWithoutDescriptionTellsTheRecordsFieldCount) {
     const std::string at2 = "Location - " + (dir_ / "in.csv") + ", record 2 at byte offset " +
                             std::to_string(good.size()) + "; record 2 has ";
     const std::string quote = "; fix: put \" around a value that holds a ,\n";
-    DescriptionOptions withoutColumn5 = kCustomers;
+    CsvOptions withoutColumn5 = kCustomers;
     const std::string column5 = "<ColumnDescription FieldNumber=\"5\" ElementName=\"Amount\" DataType=\"N2\"/>";
     withoutColumn5.columns.erase(withoutColumn5.columns.find(column5), column5.size());
     struct Case {
         const char* what;
         std::string record2;
-        DescriptionOptions description;
+        CsvOptions description;
         std::string err;
     };
     const std::vector<Case> cases = {
