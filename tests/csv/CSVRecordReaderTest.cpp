@@ -9,17 +9,17 @@
 #include <utility>
 #include <vector>
 
-#include "io/ByteSource.h"
-#include "failure/ComError.h"
-#include "failure/Failure.h"
-#include "xml/XmlDocument.h"
 #include "csv/CSVRecordReader.h"
 #include "csv/CSVSettings.h"
 #include "descriptions/DescriptionTree.h"
+#include "failure/ComError.h"
+#include "failure/Failure.h"
+#include "io/ByteSource.h"
 #include "support/CompiledDescription.h"
 #include "support/DescriptionXml.h"
 #include "support/Outcome.h"
 #include "support/TestSupport.h"
+#include "xml/XmlDocument.h"
 
 namespace {
 
@@ -55,8 +55,7 @@ public:
         // Small blocks: records cross block boundaries.
         reader_->useInput(ByteSource::fromMemory(input, 7), "in.csv");
         EXPECT_GE(reader_->readRecordVariableLength(), -1);
-        const Outcome outcome =
-            outcomeOf([&] { reader_->parseRecord(description_.first("RowDescription")); });
+        const Outcome outcome = outcomeOf([&] { reader_->parseRecord(description_.first("RowDescription")); });
         status = outcome.thrown ? 1 : 0;
         err = outcome.errorText;
         Cells cells;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "descriptions/DescriptionTestSupport.h"
-#include "support/DescriptionXml.h"
 #include "descriptions/FileDescription.h"
+#include "support/DescriptionXml.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -75,7 +75,8 @@ TEST(DescriptionSchema, AcceptsTheExamplesOfTheDocumentation) {
         if (block.find("<Grammar") == std::string::npos) continue;
         ++examples;
         SCOPED_TRACE(block.substr(0, 80));
-        Outcome r = loadText(replacedEverywhere(block, "../schemas/FileDescription.xsd", description_xml::descriptionSchema()));
+        Outcome r =
+            loadText(replacedEverywhere(block, "../schemas/FileDescription.xsd", description_xml::descriptionSchema()));
         EXPECT_EQ(r.status(), 0) << r.errorText;
     }
     EXPECT_EQ(examples, 3);
@@ -91,8 +92,8 @@ struct Variant {
 void expectVariants(const std::vector<Variant>& variants, bool valid) {
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.what);
-        Outcome r = loadText(
-            replacedEverywhere(description_xml::descriptionFile(description_test::fixturePath(v.fixture)), v.from, v.to));
+        Outcome r = loadText(replacedEverywhere(
+            description_xml::descriptionFile(description_test::fixturePath(v.fixture)), v.from, v.to));
         if (valid) {
             EXPECT_EQ(r.status(), 0) << r.errorText;
         } else {

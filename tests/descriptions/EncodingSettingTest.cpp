@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "text/CodePage.h"
-#include "io/EncodingChoice.h"
 #include "descriptions/DescriptionTestSupport.h"
-#include "support/DescriptionXml.h"
 #include "descriptions/FileDescription.h"
+#include "io/EncodingChoice.h"
+#include "support/DescriptionXml.h"
 #include "support/TestSupport.h"
+#include "text/CodePage.h"
 
 namespace {
 

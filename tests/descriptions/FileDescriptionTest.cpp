@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "failure/ComError.h"
 #include "descriptions/DescriptionTestSupport.h"
-#include "support/DescriptionXml.h"
 #include "descriptions/FileDescription.h"
+#include "failure/ComError.h"
+#include "support/DescriptionXml.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -88,9 +88,10 @@ TEST(FileDescriptionLoad, TakesGrammarRootNameAndSettingsOfAValidDescription) {
 
 TEST(FileDescriptionLoad, ReportsFilesThatCannotBeParsed) {
     TempDir dir;
-    writeFile(dir / "broken.xml", std::string(description_xml::kDeclaration) +
-                                      description_xml::rootStart("FileDescription", description_xml::descriptionSchema()) +
-                                      "<Grammar ElementName=\"R\">\n");
+    writeFile(dir / "broken.xml",
+              std::string(description_xml::kDeclaration) +
+                  description_xml::rootStart("FileDescription", description_xml::descriptionSchema()) +
+                  "<Grammar ElementName=\"R\">\n");
     const std::vector<std::string> paths = {dir / "broken.xml", dir / "absent.xml"};
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
@@ -112,7 +113,7 @@ TEST(FileDescriptionLoad, ReportsDescriptionsThatFailTheirSchema) {
     const std::vector<Case> cases = {
         {"unsupported data type",
          csvDescription("", description_xml::replacedEverywhere("<Grammar ElementName=\"R\">" + kRow + "</Grammar>",
-                                                       "DataType=\"AN\"", "DataType=\"AX\""))},
+                                                                "DataType=\"AN\"", "DataType=\"AX\""))},
         {"no grammar", csvDescription("<ColumnDelimiter value=\",\"/>", "")},
         {"no schema reference", "<?xml version=\"1.0\"?>\n<FileDescription><Grammar ElementName=\"R\">" + kRow +
                                     "</Grammar></FileDescription>\n"},

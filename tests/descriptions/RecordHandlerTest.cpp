@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "failure/ComError.h"
 #include "descriptions/DataCell.h"
 #include "descriptions/DescriptionTestSupport.h"
-#include "support/CompiledDescription.h"
 #include "descriptions/RecordHandler.h"
+#include "failure/ComError.h"
+#include "support/CompiledDescription.h"
 
 namespace {
 
 using description_test::attempt;
-using testing_support::CompiledDescription;
 using description_test::Outcome;
+using testing_support::CompiledDescription;
 
 TEST(RecordHandlerCreateDataCell, SelectsByDataTypeOrReportsTheCode) {
     struct Case {

@@ -15,12 +15,12 @@
 
 namespace {
 
-using flat_test::Compiled;
-using description_xml::flatDescription;
 using description_xml::field;
+using description_xml::flatDescription;
+using description_xml::record;
+using flat_test::Compiled;
 using flat_test::Outcome;
 using flat_test::outcomeOf;
-using description_xml::record;
 
 // A reader on `content`, read in blocks of `blockSize` bytes.
 class ReaderOn {
@@ -272,7 +272,7 @@ TEST(FlatRecordReader, ParseRecordMakesCellsUpToTheFirstMissingField) {
 TEST(FlatRecordReader, ParseRecordPassesCellFailuresOnAndRejectsUnusableFields) {
     {
         ReaderOn on(flatDescription("<Terminated RecordTerminator=\"U\"/>",
-                                record("Header", "HDR", field(1, 3, 4, "A", "DataType=\"XX\""))),
+                                    record("Header", "HDR", field(1, 3, 4, "A", "DataType=\"XX\""))),
                     "HDRabcd\n");
         ASSERT_GE(on.reader().readRecord(), 0);
         const Outcome outcome = outcomeOf([&] { on.reader().parseRecord(on.first("RecordDescription")); });
@@ -280,9 +280,9 @@ TEST(FlatRecordReader, ParseRecordPassesCellFailuresOnAndRejectsUnusableFields) 
         EXPECT_NE(outcome.errorText.find("Error - Unsupported data type : XX"), std::string::npos) << outcome.errorText;
     }
     {
-        ReaderOn on(flatDescription("<Terminated RecordTerminator=\"U\"/>",
-                                record("Header", "HDR", field(1, 3, 2000, "A"))),
-                    "HDRabcd\n");
+        ReaderOn on(
+            flatDescription("<Terminated RecordTerminator=\"U\"/>", record("Header", "HDR", field(1, 3, 2000, "A"))),
+            "HDRabcd\n");
         ASSERT_GE(on.reader().readRecord(), 0);
         const Outcome outcome = outcomeOf([&] { on.reader().parseRecord(on.first("RecordDescription")); });
         EXPECT_TRUE(outcome.thrown);
@@ -307,7 +307,7 @@ TEST(FlatRecordReader, FixedRecordsInCharactersTakeTheBytesOfTheirCharacters) {
          {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{64}}) {
         SCOPED_TRACE(blockSize);
         ReaderOn on(flatDescription("<Fixed Length=\"8\"/>", record("Header", "HDR", field(1, 3, 5, "A")),
-                                "<TagInfo Offset=\"0\" Length=\"3\"/>" + description_xml::kWidthsInCharacters),
+                                    "<TagInfo Offset=\"0\" Length=\"3\"/>" + description_xml::kWidthsInCharacters),
                     content, blockSize);
         testing::internal::CaptureStderr();
         for (std::size_t i = 0; i < 3; ++i) {

@@ -13,12 +13,12 @@
 
 namespace {
 
-using flat_test::Compiled;
-using description_xml::flatDescription;
 using description_xml::field;
+using description_xml::flatDescription;
+using description_xml::record;
+using flat_test::Compiled;
 using flat_test::Outcome;
 using flat_test::outcomeOf;
-using description_xml::record;
 
 // A description whose document also holds the record elements to write, in <Data>;
 // the records are written to memory.
@@ -112,20 +112,18 @@ TEST(FlatRecordWriter, OneByteTerminatorAndTagOffset) {
 
 TEST(FlatRecordWriter, AbsentFieldsNeedAFillCharacter) {
     {
-        WriterOn on(
-            "<Fixed Length=\"8\"/>",
-            record("Head", "HD",
-                              field(1, 3, 2, "A", kText) + field(2, 5, 3, "B", "DataType=\"AN\" FillCharacter=\"\"")),
-            "<Head><A>ab</A></Head>");
+        WriterOn on("<Fixed Length=\"8\"/>",
+                    record("Head", "HD",
+                           field(1, 3, 2, "A", kText) + field(2, 5, 3, "B", "DataType=\"AN\" FillCharacter=\"\"")),
+                    "<Head><A>ab</A></Head>");
         const Outcome written = outcomeOf([&] { on.writeAll(); });
         ASSERT_FALSE(written.thrown) << written.errorText;
         EXPECT_EQ(on.output(), std::string("HD\0ab\0\0\0", 8)) << "an empty FillCharacter fills with zero bytes";
     }
     {
-        WriterOn on(
-            "<Fixed Length=\"8\"/>",
-            record("Head", "HD", field(1, 3, 2, "A", kText) + field(2, 5, 3, "B", "DataType=\"AN\"")),
-            "<Head><A>ab</A></Head>");
+        WriterOn on("<Fixed Length=\"8\"/>",
+                    record("Head", "HD", field(1, 3, 2, "A", kText) + field(2, 5, 3, "B", "DataType=\"AN\"")),
+                    "<Head><A>ab</A></Head>");
         EXPECT_THROW(on.writeAll(), ComError);
     }
 }
@@ -142,8 +140,8 @@ TEST(FlatRecordWriter, CellFailuresAndUnusableFieldsEndTheRecord) {
         EXPECT_EQ(on.output(), "") << "nothing of the failed record is written";
     }
     {
-        WriterOn on("<Terminated RecordTerminator=\"U\"/>",
-                    record("Head", "HD", field(1, 16580, 4, "A", kText)), "<Head><A>ab</A></Head>");
+        WriterOn on("<Terminated RecordTerminator=\"U\"/>", record("Head", "HD", field(1, 16580, 4, "A", kText)),
+                    "<Head><A>ab</A></Head>");
         const Outcome outcome = outcomeOf([&] { on.writeAll(); });
         EXPECT_TRUE(outcome.thrown);
         const std::string& err = outcome.errorText;
@@ -166,8 +164,8 @@ TEST(FlatRecordWriter, AFailedWriteIsReported) {
 // cut on character boundaries; the tag too; a fixed record is that many characters.
 const std::string kNames =
     record("Emp", "EM",
-                      field(1, 2, 5, "Name", "DataType=\"AN\" FillCharacter=\" \" Truncatable=\"true\"") +
-                          field(2, 7, 3, "Code", kText)) +
+           field(1, 2, 5, "Name", "DataType=\"AN\" FillCharacter=\" \" Truncatable=\"true\"") +
+               field(2, 7, 3, "Code", kText)) +
     record("Boss", "B\xC3\xB6ss", field(1, 2, 5, "Name", "DataType=\"AN\" Truncatable=\"false\""));
 const std::string kTagInCharacters = "<TagInfo Offset=\"0\" Length=\"2\"/>" + description_xml::kWidthsInCharacters;
 
@@ -225,8 +223,8 @@ TEST(FlatRecordWriter, TerminatedRecordsInCharactersEndAfterTheirLastField) {
             fields += field(i + 1, 2 + 255 * i, 255, name, kText);
             data += "<" + name + ">" + grin + "</" + name + ">";
         }
-        WriterOn on("<Terminated RecordTerminator=\"U\"/>", record("Emp", "EM", fields),
-                    "<Emp>" + data + "</Emp>", kTagInCharacters);
+        WriterOn on("<Terminated RecordTerminator=\"U\"/>", record("Emp", "EM", fields), "<Emp>" + data + "</Emp>",
+                    kTagInCharacters);
         const Outcome written = outcomeOf([&] { on.writeAll(); });
         EXPECT_TRUE(written.thrown);
         EXPECT_EQ(written.errorText,
@@ -245,7 +243,7 @@ TEST(FlatRecordWriter, LayoutsInCharactersAreCheckedInCharacters) {
               "Error - Field Code of Emp (offset 7, length 3) does not fit into the fixed records of 9 characters\n");
     const Outcome unknown = outcomeOf([] {
         Compiled doc(flatDescription("<Fixed Length=\"12\"/>", kNames,
-                                 "<TagInfo Offset=\"0\" Length=\"2\"/><Widths value=\"glyphs\"/>"));
+                                     "<TagInfo Offset=\"0\" Length=\"2\"/><Widths value=\"glyphs\"/>"));
         ByteSink sink;
         FlatRecordWriter writer(doc.tree(), sink);
     });

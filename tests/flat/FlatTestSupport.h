@@ -6,10 +6,10 @@
 
 #include <cstdlib>
 
-#include "text/CodePage.h"
 #include "support/CompiledDescription.h"
 #include "support/DescriptionXml.h"
 #include "support/Outcome.h"
+#include "text/CodePage.h"
 
 namespace flat_test {
 

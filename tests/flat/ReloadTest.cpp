@@ -24,11 +24,12 @@ using testing_support::writeFile;
 // of the other description is laid out differently under the same names.
 std::string descriptionWith(const std::string& fields) {
     return std::string(description_xml::kDeclaration) +
-           description_xml::document("FlatFileDescription",
-                                     "<RecordFormat><Terminated RecordTerminator=\"U\"/></RecordFormat>"
-                                     "<TagInfo Offset=\"0\" Length=\"3\"/><Grammar ElementName=\"Root\" TagValue=\"HDR\">" +
-                                         record("R", "HDR", fields) + "</Grammar>",
-                                     description_xml::descriptionSchema()) +
+           description_xml::document(
+               "FlatFileDescription",
+               "<RecordFormat><Terminated RecordTerminator=\"U\"/></RecordFormat>"
+               "<TagInfo Offset=\"0\" Length=\"3\"/><Grammar ElementName=\"Root\" TagValue=\"HDR\">" +
+                   record("R", "HDR", fields) + "</Grammar>",
+               description_xml::descriptionSchema()) +
            "\n";
 }
 

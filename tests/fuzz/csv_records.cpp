@@ -33,10 +33,9 @@ std::string columns(int first, int last, int step) {
 std::string description(const char* terminator, const char* columnDelimiter, const char* textDelimiter,
                         const std::string& columnDescriptions) {
     using namespace description_xml;
-    return document("CSVFileDescription", setting("RecordTerminator", terminator) +
-                                              setting("ColumnDelimiter", columnDelimiter) +
-                                              setting("TextDelimiter", textDelimiter) +
-                                              grammar("Rows", "", row("Row", columnDescriptions)));
+    return document("CSVFileDescription",
+                    setting("RecordTerminator", terminator) + setting("ColumnDelimiter", columnDelimiter) +
+                        setting("TextDelimiter", textDelimiter) + grammar("Rows", "", row("Row", columnDescriptions)));
 }
 
 struct Layout {

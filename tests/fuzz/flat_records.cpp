@@ -38,11 +38,11 @@ std::string description(bool fixed) {
         record("Note", "NTE", field(1, 3, 60, "Text", "AN")) + "</GroupDescription>" +
         record("Total", "TOT", field(1, 3, 5, "Count", "X12-N0") + field(2, 8, 13, "Sum", "X12-R"));
     if (!fixed) grammar += record("Long", "LNG", field(1, 3, 1024, "Head", "AN") + field(2, 9000, 1024, "Tail", "AN"));
-    return description_xml::document(
-        "FlatFileDescription", std::string("<RecordFormat>") +
-                                   (fixed ? "<Fixed Length=\"80\"/>" : "<Terminated RecordTerminator=\"W\"/>") +
-                                   "</RecordFormat><TagInfo Offset=\"0\" Length=\"3\"/>" +
-                                   description_xml::grammar("Invoice", "HDR", grammar));
+    return description_xml::document("FlatFileDescription",
+                                     std::string("<RecordFormat>") +
+                                         (fixed ? "<Fixed Length=\"80\"/>" : "<Terminated RecordTerminator=\"W\"/>") +
+                                         "</RecordFormat><TagInfo Offset=\"0\" Length=\"3\"/>" +
+                                         description_xml::grammar("Invoice", "HDR", grammar));
 }
 
 bool isBlank(char byte) { return static_cast<unsigned char>(byte) <= 0x20; }

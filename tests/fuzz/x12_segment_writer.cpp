@@ -19,7 +19,8 @@
 namespace {
 
 std::string element(const char* name, int number, const char* type) {
-    return description_xml::element(number, name, std::string("DataType=\"") + type + "\" MinLength=\"1\" MaxLength=\"20\"");
+    return description_xml::element(number, name,
+                                    std::string("DataType=\"") + type + "\" MinLength=\"1\" MaxLength=\"20\"");
 }
 
 std::string component(const char* name, int field, int number) {

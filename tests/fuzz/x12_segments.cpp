@@ -18,9 +18,9 @@ namespace {
 constexpr int kMaxSegments = 64;
 
 std::string element(const char* segment, int number, const char* type, int maximum) {
-    return description_xml::element(number, segment + std::to_string(number),
-                                    std::string("DataType=\"") + type + "\" MinLength=\"1\" MaxLength=\"" +
-                                        std::to_string(maximum) + "\"");
+    return description_xml::element(
+        number, segment + std::to_string(number),
+        std::string("DataType=\"") + type + "\" MinLength=\"1\" MaxLength=\"" + std::to_string(maximum) + "\"");
 }
 
 std::string component(const char* composite, int field, int number, const char* type) {
@@ -28,7 +28,9 @@ std::string component(const char* composite, int field, int number, const char* 
                                       std::string("DataType=\"") + type + "\" MinLength=\"1\" MaxLength=\"30\"");
 }
 
-std::string segment(const char* tag, const std::string& children) { return description_xml::segment(tag, tag, children); }
+std::string segment(const char* tag, const std::string& children) {
+    return description_xml::segment(tag, tag, children);
+}
 
 // Segments with gaps in their positions, composites with gaps in their components, and
 // every kind of cell.

@@ -81,7 +81,7 @@ private:
 TEST(SaveFile, EachFailureIsReportedByTheCommitAndLeavesTheTargetAsItWas) {
     struct Case {
         const char* what;
-        std::string target;              // relative to the test's directory
+        std::string target;               // relative to the test's directory
         std::function<void()> meanwhile;  // between opening and committing
         HRESULT status;
         int number;

@@ -8,17 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "descriptions/DescriptionTree.h"
 #include "failure/ComError.h"
 #include "failure/Failure.h"
-#include "xml/OutputDocument.h"
-#include "xml/XmlDocument.h"
-#include "descriptions/DescriptionTree.h"
 #include "legacy_to_xml/RecordReader.h"
 #include "legacy_to_xml/SourceConverter.h"
 #include "support/CompiledDescription.h"
 #include "support/DescriptionXml.h"
 #include "support/Outcome.h"
 #include "support/TestSupport.h"
+#include "xml/OutputDocument.h"
+#include "xml/XmlDocument.h"
 
 namespace {
 

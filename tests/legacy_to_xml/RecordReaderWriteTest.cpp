@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "failure/ComError.h"
-#include "xml/OutputDocument.h"
 #include "descriptions/DataCell.h"
-#include "support/CompiledDescription.h"
+#include "failure/ComError.h"
 #include "legacy_to_xml/RecordReader.h"
+#include "support/CompiledDescription.h"
+#include "xml/OutputDocument.h"
 
 namespace {
 

@@ -8,8 +8,8 @@ namespace description_xml {
 std::string descriptionSchema() { return testing_support::sourceRoot() + "/schemas/FileDescription.xsd"; }
 
 std::string csvDescription(const CsvOptions& o) {
-    std::string text = encoding(o.encoding) + setting("RecordTerminator", o.terminator) + setting("ColumnDelimiter", o.columnDelimiter) +
-                       setting("TextDelimiter", o.textDelimiter) +
+    std::string text = encoding(o.encoding) + setting("RecordTerminator", o.terminator) +
+                       setting("ColumnDelimiter", o.columnDelimiter) + setting("TextDelimiter", o.textDelimiter) +
                        setting("DocumentBreakColumn", std::to_string(o.documentBreak)) +
                        setting("PartnerBreakColumn", std::to_string(o.partnerBreak));
     if (!o.headerRecords.empty()) text += setting("HeaderRecords", o.headerRecords);

@@ -105,7 +105,8 @@ inline std::string flatDescription(std::string_view format, std::string_view rec
                                    std::string_view tagInfo = "<TagInfo Offset=\"0\" Length=\"3\"/>") {
     return std::string(kDeclaration) +
            document("FlatFileDescription", "<RecordFormat>" + std::string(format) + "</RecordFormat>" +
-                                               std::string(tagInfo) + description_xml::grammar("Root", "HDR", records)) +
+                                               std::string(tagInfo) +
+                                               description_xml::grammar("Root", "HDR", records)) +
            "\n";
 }
 

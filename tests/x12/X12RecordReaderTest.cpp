@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "io/ByteSource.h"
-#include "xml/OutputDocument.h"
 #include "support/CompiledDescription.h"
 #include "support/DescriptionXml.h"
 #include "support/Outcome.h"
 #include "x12/X12RecordReader.h"
+#include "xml/OutputDocument.h"
 
 namespace {
 

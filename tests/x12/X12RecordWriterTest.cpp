@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "io/ByteSink.h"
-#include "xml/XmlNode.h"
 #include "support/CompiledDescription.h"
 #include "support/DescriptionXml.h"
 #include "support/Outcome.h"
 #include "x12/X12RecordWriter.h"
+#include "xml/XmlNode.h"
 
 namespace {
 

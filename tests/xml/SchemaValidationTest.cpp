@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "failure/ComError.h"
-#include "xml/OutputDocument.h"
 #include "support/TestSupport.h"
+#include "xml/OutputDocument.h"
 
 namespace {
 

@@ -125,8 +125,7 @@ TEST_F(Loop, AnOutputThatIsOneOfTheRunsInputsOrCannotBeOpenedIsRefused) {
              holder = FileDescriptor(::open((dir_ / "out.dat").c_str(), O_RDONLY | O_CLOEXEC));
              ASSERT_EQ(::flock(holder.get(), LOCK_EX | LOCK_NB), 0);
          },
-         failure_code::kNone,
-         "Error - The output file " + (dir_ / "out.dat") + " is being written by another run\n"},
+         failure_code::kNone, "Error - The output file " + (dir_ / "out.dat") + " is being written by another run\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

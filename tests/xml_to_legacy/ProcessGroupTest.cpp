@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "io/ByteSink.h"
 #include "failure/ComError.h"
 #include "failure/Failure.h"
+#include "io/ByteSink.h"
 #include "io/Paths.h"
-#include "xml/XmlDocument.h"
 #include "support/DescriptionXml.h"
 #include "support/Outcome.h"
 #include "support/TestSupport.h"
+#include "xml/XmlDocument.h"
 #include "xml_to_legacy/TargetConverter.h"
 
 namespace {

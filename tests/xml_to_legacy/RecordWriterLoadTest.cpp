@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "io/ByteSink.h"
-#include "failure/ComError.h"
-#include "xml/XmlStreamReader.h"
 #include "descriptions/DataCell.h"
 #include "descriptions/DescriptionTestSupport.h"
+#include "failure/ComError.h"
+#include "io/ByteSink.h"
 #include "support/CompiledDescription.h"
+#include "xml/XmlStreamReader.h"
 #include "xml_to_legacy/RecordWriter.h"
 
 namespace {
 
 using description_test::attempt;
-using testing_support::CompiledDescription;
 using description_test::Outcome;
+using testing_support::CompiledDescription;
 
 // A writer that only loads: writing a record is not what these tests are about.
 class LoadingWriter : public RecordWriter {
@@ -117,8 +117,7 @@ TEST(RecordWriterLoadRecord, MatchesFieldElementsForwardOnly) {
         SCOPED_TRACE(c.what);
         CompiledDescription xml(recordDocument(c.fields));
         LoadingWriter writer;
-        expectLoaded(attempt([&] { writer.loadRecord(xml.node("Rec"), xml.first("RecordDescription")); }), writer,
-                     c);
+        expectLoaded(attempt([&] { writer.loadRecord(xml.node("Rec"), xml.first("RecordDescription")); }), writer, c);
     }
 }
 
@@ -167,8 +166,7 @@ TEST(RecordWriterLoadRecord, AFieldIsAllItsTextOnBothPaths) {
         const std::string text = recordDocument(c.fields);
         CompiledDescription xml(text);
         LoadingWriter loaded;
-        expectLoaded(attempt([&] { loaded.loadRecord(xml.node("Rec"), xml.first("RecordDescription")); }), loaded,
-                     c);
+        expectLoaded(attempt([&] { loaded.loadRecord(xml.node("Rec"), xml.first("RecordDescription")); }), loaded, c);
 
         testing_support::writeFile(dir / "d.xml", text);
         XmlStreamReader stream;

@@ -659,14 +659,13 @@ TEST_F(Caddow, AFailureCausedByTheDescriptionNamesItsElementAndTheFix) {
 
 // Customers: a name, a date, a decimal balance, an implied-decimal amount and a note
 // that is mostly empty.
-const CsvOptions kCustomers{
-    .columns =
-        "<ColumnDescription FieldNumber=\"1\" ElementName=\"Id\" DataType=\"AN\"/>"
-        "<ColumnDescription FieldNumber=\"2\" ElementName=\"Name\" DataType=\"AN\"/>"
-        "<ColumnDescription FieldNumber=\"3\" ElementName=\"Since\" DataType=\"DYYYYMMDD\"/>"
-        "<ColumnDescription FieldNumber=\"4\" ElementName=\"Balance\" DataType=\"R\"/>"
-        "<ColumnDescription FieldNumber=\"5\" ElementName=\"Amount\" DataType=\"N2\"/>"
-        "<ColumnDescription FieldNumber=\"6\" ElementName=\"Note\" DataType=\"AN\"/>"};
+const CsvOptions kCustomers{.columns =
+                                "<ColumnDescription FieldNumber=\"1\" ElementName=\"Id\" DataType=\"AN\"/>"
+                                "<ColumnDescription FieldNumber=\"2\" ElementName=\"Name\" DataType=\"AN\"/>"
+                                "<ColumnDescription FieldNumber=\"3\" ElementName=\"Since\" DataType=\"DYYYYMMDD\"/>"
+                                "<ColumnDescription FieldNumber=\"4\" ElementName=\"Balance\" DataType=\"R\"/>"
+                                "<ColumnDescription FieldNumber=\"5\" ElementName=\"Amount\" DataType=\"N2\"/>"
+                                "<ColumnDescription FieldNumber=\"6\" ElementName=\"Note\" DataType=\"AN\"/>"};
 
 // One bad record in the middle of 300 good ones: the run stops there with a message that
 // names the value, and a Location line with the record, its column and, when the record

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/FieldTextShapes.h"
 #include "support/DescriptionXml.h"
+#include "support/FieldTextShapes.h"
 #include "support/TestSupport.h"
 
 namespace {

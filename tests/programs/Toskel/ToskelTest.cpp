@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "support/FieldTextShapes.h"
 #include "support/DescriptionXml.h"
+#include "support/FieldTextShapes.h"
 #include "support/TestSupport.h"
 
 namespace {

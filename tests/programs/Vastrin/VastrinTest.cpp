@@ -27,9 +27,7 @@ using testing_support::writeFile;
 std::string fixture(const std::string& name) { return std::string(FIXTURE_DIR) + "/" + name; }
 
 // The fixture description with its own schema found wherever the copy is.
-std::string descriptionText() {
-    return description_xml::descriptionFile(fixture("ACME-PO-850-004010.xml"));
-}
+std::string descriptionText() { return description_xml::descriptionFile(fixture("ACME-PO-850-004010.xml")); }
 
 // ----- building interchanges: * between elements, > between components, ~ and a line
 // feed after every segment.

@@ -36,13 +36,13 @@ std::map<std::string, std::string> filesBelow(const fs::path& root) {
 const std::string kFlatOrders = "ORDAAAA\nORDBBBB\n";
 std::string flatDescription() {
     using namespace description_xml;
-    return document("FlatFileDescription",
-                    "<RecordFormat><Terminated RecordTerminator=\"U\"/></RecordFormat><TagInfo Offset=\"0\" "
-                    "Length=\"3\"/><PartnerBreak Offset=\"3\" Length=\"4\"/>" +
-                        grammar("Order", "ORD",
-                                record("Head", "ORD",
-                                       field(1, 3, 4, "Partner", "DataType=\"AN\" FillCharacter=\" \""))),
-                    descriptionSchema());
+    return document(
+        "FlatFileDescription",
+        "<RecordFormat><Terminated RecordTerminator=\"U\"/></RecordFormat><TagInfo Offset=\"0\" "
+        "Length=\"3\"/><PartnerBreak Offset=\"3\" Length=\"4\"/>" +
+            grammar("Order", "ORD",
+                    record("Head", "ORD", field(1, 3, 4, "Partner", "DataType=\"AN\" FillCharacter=\" \""))),
+        descriptionSchema());
 }
 
 TEST(RunAgain, ADirectoryOfTheFirstRunStopsTheSecondAndSaysWhy) {
