@@ -81,33 +81,30 @@ TEST(SchemaValidation, ASchemaThatCannotBeFoundReadOrCompiledFailsTheValidation)
     }
 }
 
-// A streamed document whose save file could not be made is not reported by validate:
-// the save reports it, as for a document saved without validation.
-TEST(SchemaValidation, AStreamedDocumentWithoutItsFileLeavesTheFailureToTheSave) {
+// A streamed document is validated from its save file: one whose file could not be made
+// is not reported by validate but by the save, as for a document saved without
+// validation; one saved already is no longer at hand.
+TEST(SchemaValidation, AStreamedDocumentIsValidatedWhileItsFileIsAtHand) {
     TempDir dir;
     writeFile(dir / "r.xsd",
               "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"R\"/></xs:schema>");
-    OutputDocument d;
-    d.streamTo(dir / "missing/out.xml");
-    build(d, "noNamespaceSchemaLocation", "r.xsd");
-    EXPECT_FALSE(d.validate(dir.path().string()).failed());
-    const IoResult<> saved = d.trySave(dir / "missing/out.xml");
+    const auto streamedTo = [&](OutputDocument& d, const std::string& target) {
+        d.streamTo(target);
+        build(d, "noNamespaceSchemaLocation", "r.xsd");
+    };
+    OutputDocument fileless;
+    streamedTo(fileless, dir / "missing/out.xml");
+    EXPECT_FALSE(fileless.validate(dir.path().string()).failed());
+    const IoResult<> saved = fileless.trySave(dir / "missing/out.xml");
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().status, status::kPathNotFound);
-}
 
-// Once saved, a streamed document is no longer at hand: validating it then fails.
-TEST(SchemaValidation, AStreamedDocumentIsValidatedBeforeItIsSaved) {
-    TempDir dir;
-    writeFile(dir / "r.xsd",
-              "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"R\"/></xs:schema>");
-    OutputDocument d;
-    d.streamTo(dir / "out.xml");
-    build(d, "noNamespaceSchemaLocation", "r.xsd");
-    ASSERT_TRUE(d.trySave(dir / "out.xml"));
-    const ParseError late = d.validate(dir.path().string());
-    EXPECT_TRUE(late.failed());
-    EXPECT_EQ(late.reason, "The document is saved already and no longer at hand for validation");
+    OutputDocument late;
+    streamedTo(late, dir / "out.xml");
+    ASSERT_TRUE(late.trySave(dir / "out.xml"));
+    const ParseError e = late.validate(dir.path().string());
+    EXPECT_TRUE(e.failed());
+    EXPECT_EQ(e.reason, "The document is saved already and no longer at hand for validation");
 }
 
 }  // namespace

@@ -85,6 +85,15 @@ protected:
         out_ = testing::internal::GetCapturedStdout();
         return outcome;
     }
+    // A run from the start, arranged by `arrange`, that fails with `code`.
+    Outcome failingRun(const std::function<void()>& arrange, int code) {
+        SetUp();
+        arrange();
+        const Outcome outcome = run();
+        EXPECT_TRUE(outcome.thrown);
+        EXPECT_EQ(outcome.code, code);
+        return outcome;
+    }
 
     TempDir dir_;
     DocumentLoopArguments arguments_;
@@ -129,11 +138,7 @@ TEST_F(Loop, AnOutputThatIsOneOfTheRunsInputsOrCannotBeOpenedIsRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
-        c.arrange();
-        const Outcome outcome = run();
-        EXPECT_TRUE(outcome.thrown);
-        EXPECT_EQ(outcome.code, c.code);
+        const Outcome outcome = failingRun(c.arrange, c.code);
         EXPECT_EQ(outcome.errorText, c.err);
         EXPECT_EQ(processed_, 0);
         EXPECT_EQ(out_, "");
@@ -184,11 +189,7 @@ TEST_F(Loop, AFailureAfterTheOutputOpenedCountsTheDocumentsBeforeIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
-        c.arrange();
-        const Outcome outcome = run();
-        EXPECT_TRUE(outcome.thrown);
-        EXPECT_EQ(outcome.code, c.code);
+        const Outcome outcome = failingRun(c.arrange, c.code);
         EXPECT_EQ(outcome.errorText.substr(0, outcome.errorText.find('\n')), c.err) << outcome.errorText;
         EXPECT_EQ(processed_, c.processed);
         EXPECT_EQ(out_.rfind("Processing document...\n", 0), 0u) << out_;
