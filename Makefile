@@ -3,8 +3,9 @@
 #   make examples   installs what is missing, builds, and runs the converters on examples/
 #   make test       installs what is missing, builds, and runs every test through CTest
 # and the others:
-#   make programs   the eight programs and their manual pages only (no test framework)
+#   make programs   the nine programs and their manual pages only (no test framework)
 #   make install    PREFIX=/usr/local DESTDIR= : programs, schemas, docs, examples, manual pages
+#   make staged     a staged install (DESTDIR) in a temporary directory runs the examples
 #   make package    the Debian package build/tavconv_<version>_<arch>.deb
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -16,7 +17,7 @@ FUZZ_SECONDS ?= 60
 MAKEFLAGS += --no-print-directory
 BUILD_TOOL_FLAGS = -- --no-print-directory
 
-.PHONY: all setup setup-tests programs build examples test sanitize fuzz bench install package guide format format-check clean
+.PHONY: all setup setup-tests programs build examples test sanitize fuzz bench install staged package guide format format-check clean
 
 all: programs
 
@@ -60,6 +61,9 @@ bench: programs
 # DESTDIR, when set, is put in front of every installed path (staged installs).
 install: programs
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+staged: programs
+	@bash scripts/check-staged.sh $(BUILD)
 
 package: programs
 	@bash scripts/setup.sh --package

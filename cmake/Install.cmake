@@ -57,7 +57,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Eight command-line converters that move business data between XML documents and legacy\n"
     "formats: CSV (Caddow, Sember, Quorrel, Pallix), flat files (Lirran, Toskel) and X12\n"
     "interchanges (Vastrin, Ostrel); the CSV, flat-file and X12 converters are driven by a\n"
-    "File Description Document that describes the legacy layout and the XML documents.")
+    "File Description Document that describes the legacy layout and the XML documents.\n"
+    "Describe writes the XML Schema of a description's documents, and first descriptions\n"
+    "from a CSV sample or X12 interchanges.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -6,6 +6,7 @@
 #include "text/Limits.h"
 #include "text/Utf8.h"
 #include "descriptions/DescriptionAdvice.h"
+#include "xml/SchemaLookup.h"
 
 namespace {
 
@@ -22,7 +23,13 @@ void checkGroupNesting(const DescriptionTree& tree, const std::string& path) {
 
 }  // namespace
 
-FileDescription::FileDescription() { document_.setValidateOnParse(true); }
+FileDescription::FileDescription() {
+    document_.setValidateOnParse(true);
+    // A description whose schema cannot be opened where it says (the examples of a staged
+    // install name the place the schemas will have) is checked against the programs' own.
+    const std::string& schemas = xmlsupport::installedSchemaDirectory();
+    if (!schemas.empty()) document_.setSchemaSubstitute("FileDescription.xsd", schemas + "FileDescription.xsd");
+}
 
 FileDescription::~FileDescription() = default;
 

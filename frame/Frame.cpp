@@ -111,9 +111,12 @@ Outcome checkArguments(const ProgramTable& table, const std::vector<std::string>
         writeOutLine(table.usage);
         return Outcome::ExitFailure;
     }
+    std::size_t positional = table.minArguments;
+    if (table.morePositional)
+        while (positional < args.size() && (args[positional].empty() || args[positional][0] != '-')) ++positional;
     // Options follow the positional arguments; only their second character counts, so
     // -verbose is -v and -help is -h.
-    for (std::size_t i = table.minArguments; i < args.size(); ++i) {
+    for (std::size_t i = positional; i < args.size(); ++i) {
         const std::string& option = args[i];
         if (option.empty() || option[0] != '-') {
             writeOutLine(table.usage);
@@ -132,7 +135,7 @@ Outcome checkArguments(const ProgramTable& table, const std::vector<std::string>
         if (table.valueOptions.find(letter) != std::string_view::npos)
             parsed.values_.emplace_back(letter, option.substr(2));
     }
-    parsed.positional_.assign(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(table.minArguments));
+    parsed.positional_.assign(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(positional));
     return Outcome::Run;
 }
 

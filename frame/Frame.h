@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// The one frame all eight programs run in. Each program describes itself in a table:
+// The one frame all nine programs run in. Each program describes itself in a table:
 // its texts, its argument rules and what its failure codes mean. The frame checks the
 // arguments against the table, prints help and usage, starts the XML environment, runs
 // the program's conversion in a protected region, prints every failure that reaches it
@@ -90,6 +90,9 @@ struct ProgramTable {
     // What each positional argument names, for the note of a failure about arguments
     // out of place (argumentNote); none: no note.
     std::span<const ArgumentKind> argumentKinds = {};
+    // Arguments after the first minArguments that do not begin with "-" are positional
+    // too (a list of input files), up to maxArguments in all; the options follow them.
+    bool morePositional = false;
 };
 
 // The help text as the table gives it (without the line ends printing adds).

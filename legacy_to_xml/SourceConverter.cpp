@@ -179,8 +179,9 @@ std::string SourceConverter::fieldPlace(std::string_view) const { return {}; }
 
 void SourceConverter::validateDocument(OutputDocument& document, const std::string& outputPath) {
     // A relative schema location is taken from where the document will be saved, as it
-    // will be read when the saved document is validated later.
-    const ParseError result = document.validate(directoryOf(outputPath));
+    // will be read when the saved document is validated later; where it names no file
+    // there, the schema beside the description is used.
+    const ParseError result = document.validate({directoryOf(outputPath), directoryOf(fileDescription_.path())});
     if (result.failed()) {
         Failure failure("Validation Error of " + outputPath);
         addParseErrorReport(failure, result);

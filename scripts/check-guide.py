@@ -134,10 +134,12 @@ def tree(directory):
 
 def check_rerun(guide, paths, day, example, good):
     """The problems of the re-run recipe on a day directory where broken.csv failed."""
+    # The CSV recipe is the block that runs Caddow; the X12 one beside it needs descriptions
+    # of a trading partner's own and is not run here.
     blocks = [body for language, body in fenced_blocks(section(guide, "### Running one failed file again"))
-              if language == "sh"]
+              if language == "sh" and "Caddow " in body]
     if len(blocks) != 1:
-        return ["\"Running one failed file again\" holds %d commands blocks, not one" % len(blocks)]
+        return ["\"Running one failed file again\" holds %d Caddow commands blocks, not one" % len(blocks)]
     others = {name: tree(os.path.join(day, "out", name)) for name in good}
     # The broken file is mended; its failed run left its output directory behind.
     shutil.copy(example, os.path.join(day, "incoming", "broken.csv"))

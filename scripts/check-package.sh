@@ -23,7 +23,7 @@ fail() {
 # documents, every example and a manual page per docs/man source.
 expected_files() {
   local program page
-  for program in Caddow Lirran Ostrel Pallix Quorrel Sember Toskel Vastrin; do echo "/usr/bin/$program"; done
+  for program in Caddow Describe Lirran Ostrel Pallix Quorrel Sember Toskel Vastrin; do echo "/usr/bin/$program"; done
   echo /usr/share/tavconv/schemas/CSVFile.xsd
   echo /usr/share/tavconv/schemas/FileDescription.xsd
   echo /usr/share/doc/tavconv/README.md
@@ -80,7 +80,7 @@ installed() {
   [ "$(command -v Caddow)" = /usr/bin/Caddow ] || fail "Caddow is not the installed one: $(command -v Caddow)"
   man -w Caddow
   man -w 5 FileDescription
-  for page in Lirran Ostrel Pallix Quorrel Sember Toskel Vastrin; do man -w "$page" >/dev/null; done
+  for page in Describe Lirran Ostrel Pallix Quorrel Sember Toskel Vastrin; do man -w "$page" >/dev/null; done
   # A copy of the script in a directory of its own, so that nothing of the checkout is
   # within its reach.
   away="$(mktemp -d)"

@@ -17,7 +17,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FUZZ_BUILD:-$root/build-fuzz}"
 seconds="${FUZZ_SECONDS:-60}"
-read -r -a targets <<<"${FUZZ_TARGETS:-csv_records row_columns flat_records cells file_description x12_segments x12_envelope x12_segment_writer edi_control}"
+read -r -a targets <<<"${FUZZ_TARGETS:-csv_records row_columns flat_records cells file_description x12_segments x12_envelope x12_segment_writer edi_control describe_samples}"
 out="$build/fuzz"
 
 if [ "${FUZZ_NO_BUILD:-0}" != 1 ]; then
@@ -91,6 +91,15 @@ segment_seeds() {
   done
 }
 
+# Describe's samples: the CSV fixtures behind a 0 (see tests/fuzz/describe_samples.cpp).
+describe_seeds() {
+  local dir="$1" file
+  for file in $(fixtures .csv); do
+    { printf '\000'; cat "$file"; } >"$dir/$(echo "${file#"$root"/}" | tr '/' '_')"
+  done
+  printf '\001\000\003\004\005\003\004\005\003\006\007\006\007\011\377\000\001\003\006' >"$dir/tags"
+}
+
 # Record documents in the segment writer target's own vocabulary (tests/fuzz/x12_segment_writer.cpp).
 writer_seeds() {
   local dir="$1"
@@ -112,6 +121,7 @@ seeds_for() {
     x12_envelope) copy_seeds "$dir" $(fixtures .x12) ;;
     x12_segment_writer) writer_seeds "$dir" ;;
     edi_control) copy_seeds "$dir" "$root/examples/x12/EDIControl.xml" ;;
+    describe_samples) describe_seeds "$dir" ;;
   esac
 }
 

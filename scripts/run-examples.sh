@@ -5,13 +5,23 @@
 #   scripts/run-examples.sh [<build>]       the programs of a build tree, this checkout's examples
 #   scripts/run-examples.sh --installed     the installed programs on the installed examples and
 #                                           schemas, in a temporary directory (removed after)
+#   scripts/run-examples.sh --staged <dir>  the same for an install staged under <dir> (DESTDIR
+#                                           and prefix: <dir>/bin, <dir>/share/...), whose example
+#                                           descriptions name a schema that is not in place yet
 set -euo pipefail
-if [ "${1:-}" = "--installed" ]; then
+if [ "${1:-}" = "--installed" ] || [ "${1:-}" = "--staged" ]; then
   # Nothing of the checkout is used: the programs on the PATH, the examples and schemas
   # where the package puts them (their descriptions name the installed schema).
-  examples=/usr/share/doc/tavconv/examples
-  schemas=/usr/share/tavconv/schemas
-  bin="$(dirname "$(command -v Caddow)")"
+  if [ "$1" = "--staged" ]; then
+    staged="$(cd "${2:?usage: run-examples.sh --staged <dir>}" && pwd)"
+    examples="$staged/share/doc/tavconv/examples"
+    schemas="$staged/share/tavconv/schemas"
+    bin="$staged/bin"
+  else
+    examples=/usr/share/doc/tavconv/examples
+    schemas=/usr/share/tavconv/schemas
+    bin="$(dirname "$(command -v Caddow)")"
+  fi
   out="$(mktemp -d "${TMPDIR:-/tmp}/tavconv-examples.XXXXXX")"
   trap 'rm -rf "$out"' EXIT
   cd "$out"
@@ -108,9 +118,36 @@ if ! diff <(transaction_sets < "$examples/x12/sample-4010.x12") \
 fi
 echo "Ostrel wrote the transaction sets of the sample back, segment for segment: identical"
 
+# Describe: the schema of the CSV example's documents; a first description of a CSV file
+# with a header line and of the X12 sample's kinds, each with its schema beside it, which
+# the documents find there (no copies); through the converters with -v and back.
+describe="$out/describe"
+mkdir -p "$describe/csv/docs" "$describe/x12/descriptions" "$describe/x12/docs" "$describe/x12/home"
+step "$bin/Describe" schema "$examples/csv/OrderLines.xml" "$describe/OrderLines.xsd"
+step "$bin/Describe" csv "$examples/basic/orders.csv" "$describe/csv/Orders.xml"
+step "$bin/Caddow" "$examples/basic/orders.csv" "$describe/csv/docs" "$describe/csv/Orders.xml" -v
+step "$bin/Sember" "$describe/csv/docs" "$describe/csv/orders.csv" "$describe/csv/Orders.xml" -v
+step "$bin/Describe" x12 "$describe/x12/descriptions/" "$examples/x12/sample-4010.x12"
+step "$bin/Vastrin" "$examples/x12/sample-4010.x12" "$describe/x12/docs" "$describe/x12/descriptions/" -v
+cp "$examples/x12/EDIControl.xml" "$describe/x12/home/"
+for group in PO-850 IN-810 SH-856; do
+  kind=${group%-*}
+  TAVHOME="$describe/x12/home" step "$bin/Ostrel" "$describe/x12/docs/QUELLBROOK$kind" "$describe/x12/$kind.x12" \
+    "$describe/x12/descriptions/QUELLBROOK-$group-004010.xml" -v
+done
+if ! diff <(transaction_sets < "$examples/x12/sample-4010.x12") \
+          <(cat "$describe/x12/PO.x12" "$describe/x12/IN.x12" "$describe/x12/SH.x12" | transaction_sets) \
+          > "$describe/x12/round-trip.diff"; then
+  echo "With the descriptions Describe wrote, Ostrel's interchanges differ from the sample between ST and SE" >&2
+  exit 1
+fi
+echo "With the descriptions Describe wrote, the transaction sets of the sample came back: identical"
+
 echo
 if [ "${1:-}" = "--installed" ]; then
   echo "All examples converted by the installed programs"
+elif [ "${1:-}" = "--staged" ]; then
+  echo "All examples converted by the staged programs"
 else
   echo "All examples converted; results in $out"
 fi

@@ -214,10 +214,11 @@ ParseError OutputDocument::validate() {
     return validate(impl_->savedDirectory.empty() ? std::string(".") : impl_->savedDirectory);
 }
 
-ParseError OutputDocument::validate(const std::string& baseDirectory) {
+ParseError OutputDocument::validate(const xmlsupport::SchemaLookup& lookup) {
     xmlsupport::initializeLibrary();
     ParseError result;
-    const std::string base = baseDirectory.empty() ? std::string(".") : baseDirectory;
+    xmlsupport::SchemaLookup base = lookup;
+    if (base.baseDir.empty()) base.baseDir = ".";
     if (Impl& d = *impl_; d.file) {
         d.finish();
         if (!d.file->ok()) return result;

@@ -21,6 +21,7 @@
 #include "failure/ParseError.h"
 #include "io/IoResult.h"
 #include "io/SaveFile.h"
+#include "xml/SchemaLookup.h"
 
 class OutputDocument {
 public:
@@ -80,10 +81,10 @@ public:
     // the temporary file is read back as a stream. When that file could not be written,
     // the result is no error, and the save reports why.
     [[nodiscard]] ParseError validate();
-    // The same with a relative location resolved against `baseDirectory`: the
-    // directory the document is about to be saved in, so that the location means
-    // what it will mean in the saved file.
-    [[nodiscard]] ParseError validate(const std::string& baseDirectory);
+    // The same with a relative location resolved against `lookup`: the directory the
+    // document is about to be saved in, so that the location means what it will mean
+    // in the saved file (and a directory to look in next).
+    [[nodiscard]] ParseError validate(const xmlsupport::SchemaLookup& lookup);
 
     // Saves to `path`. Throws ComError on failure.
     void save(const std::string& path);

@@ -98,7 +98,7 @@ ParseError failure(const std::string& docPath, std::string reason) {
 
 }  // namespace
 
-xmlSchemaPtr schemaNamedBy(xmlNodePtr root, const std::string& docPath, const std::string& baseDir,
+xmlSchemaPtr schemaNamedBy(xmlNodePtr root, const std::string& docPath, const SchemaLookup& lookup,
                            std::string& schemaPath, ParseError& result) {
     if (root == nullptr) {
         result = failure(docPath, "The document has no root element to validate");
@@ -110,7 +110,7 @@ xmlSchemaPtr schemaNamedBy(xmlNodePtr root, const std::string& docPath, const st
         result = failure(docPath, why.empty() ? "The schema location is empty" : why);
         return nullptr;
     }
-    if (!resolveSchemaLocation(location, baseDir, schemaPath, why)) {
+    if (!lookup.resolve(location, schemaPath, why)) {
         result = failure(docPath, why);
         return nullptr;
     }
@@ -276,7 +276,7 @@ ParseError validateStream(int fd, const std::string& url, xmlSchemaPtr schema, c
 
 }  // namespace
 
-ParseError validateFileAgainstNamedSchema(int fd, const std::string& url, const std::string& baseDir) {
+ParseError validateFileAgainstNamedSchema(int fd, const std::string& url, const SchemaLookup& lookup) {
     initializeLibrary();
     std::string why;
     std::string location;
@@ -298,18 +298,18 @@ ParseError validateFileAgainstNamedSchema(int fd, const std::string& url, const 
     }
     if (location.empty()) return failure("", why.empty() ? "The schema location is empty" : why);
     std::string schemaPath;
-    if (!resolveSchemaLocation(location, baseDir, schemaPath, why)) return failure("", why);
+    if (!lookup.resolve(location, schemaPath, why)) return failure("", why);
     CompiledSchema& schema = compiled(schemaPath);
     if (!schema.schema) return failure("", schema.failure);
 
     return validateStream(fd, url, schema.schema.get(), schemaPath);
 }
 
-ParseError validateAgainstNamedSchema(xmlDocPtr doc, const std::string& docPath, const std::string& baseDir) {
+ParseError validateAgainstNamedSchema(xmlDocPtr doc, const std::string& docPath, const SchemaLookup& lookup) {
     ParseError refused;
     std::string schemaPath;
     xmlSchemaPtr schema =
-        schemaNamedBy(doc ? xmlDocGetRootElement(doc) : nullptr, docPath, baseDir, schemaPath, refused);
+        schemaNamedBy(doc ? xmlDocGetRootElement(doc) : nullptr, docPath, lookup, schemaPath, refused);
     if (schema == nullptr) return refused;
 
     ErrorCollector errors;

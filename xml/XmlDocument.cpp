@@ -28,6 +28,8 @@ struct XmlDocument::Impl {
     libxml::ParserContext parser;
     libxml::Document doc;
     bool validateOnParse = true;
+    std::string substituteName;
+    std::string substitutePath;
     std::string path;
     ParseError parseError;
     bool haveValidation = false;
@@ -35,6 +37,14 @@ struct XmlDocument::Impl {
     // Attribute values that are not held as one text node, and prefixed element names,
     // are put together here, so that handles can still be views.
     xmlsupport::DocumentState state;
+
+    // Where the schema the document names is looked for: from its own directory.
+    xmlsupport::SchemaLookup schemaLookup() const {
+        xmlsupport::SchemaLookup lookup(directoryOf(path));
+        lookup.substituteName = substituteName;
+        lookup.substitutePath = substitutePath;
+        return lookup;
+    }
 
     void forget() {
         doc.reset();
@@ -83,6 +93,11 @@ XmlDocument::Impl& XmlDocument::impl() const {
 }
 
 void XmlDocument::setValidateOnParse(bool validate) { impl().validateOnParse = validate; }
+
+void XmlDocument::setSchemaSubstitute(std::string name, std::string path) {
+    impl().substituteName = std::move(name);
+    impl().substitutePath = std::move(path);
+}
 
 namespace {
 
@@ -134,7 +149,7 @@ bool parseInto(XmlDocument::Impl& d, const char* data, int size, int fd, std::st
     d.state.path = d.path;
     d.doc->_private = &d.state;
     if (d.validateOnParse) {
-        d.validation = xmlsupport::validateAgainstNamedSchema(d.doc.get(), d.path, directoryOf(d.path));
+        d.validation = xmlsupport::validateAgainstNamedSchema(d.doc.get(), d.path, d.schemaLookup());
         d.haveValidation = true;
     }
     return true;
@@ -190,7 +205,7 @@ ParseError XmlDocument::validate() const {
         return e;
     }
     if (d.haveValidation) return d.validation;
-    d.validation = xmlsupport::validateAgainstNamedSchema(d.doc.get(), d.path, directoryOf(d.path));
+    d.validation = xmlsupport::validateAgainstNamedSchema(d.doc.get(), d.path, d.schemaLookup());
     d.haveValidation = true;
     return d.validation;
 }

@@ -31,6 +31,10 @@ public:
     XmlDocument& operator=(const XmlDocument&) = delete;
 
     void setValidateOnParse(bool validate);
+    // A schema file called `name` that a document names and that cannot be opened is
+    // read from `path` instead (the programs' own copy of a schema); nothing when `path`
+    // is empty.
+    void setSchemaSubstitute(std::string name, std::string path);
 
     // Loads the file at `path`, replacing what the instance held. False when the file
     // cannot be read or is not well-formed; parseError() then tells why.

@@ -236,29 +236,31 @@ bool XmlDocumentCheck::checkProlog(const std::string& path) {
     return run(path, pass);
 }
 
-xmlSchemaPtr XmlDocumentCheck::schemaOf(const std::string& path, std::string& schemaPath) {
+xmlSchemaPtr XmlDocumentCheck::schemaOf(const std::string& path, const std::string& schemaFallbackDir,
+                                        std::string& schemaPath) {
     // The schema is named on the root element: the document is read up to it.
     Pass prolog;
     prolog.stopAtRoot = true;
     prolog.keepRoot = true;
     if (!run(path, prolog)) return nullptr;
     ParseError refused;
-    xmlSchemaPtr schema = xmlsupport::schemaNamedBy(prolog.root.get(), path, directoryOf(path), schemaPath, refused);
+    xmlSchemaPtr schema =
+        xmlsupport::schemaNamedBy(prolog.root.get(), path, {directoryOf(path), schemaFallbackDir}, schemaPath, refused);
     if (schema == nullptr) validationError_ = refused;
     return schema;
 }
 
-xmlSchemaPtr XmlDocumentCheck::namedSchema(const std::string& path) {
+xmlSchemaPtr XmlDocumentCheck::namedSchema(const std::string& path, const std::string& schemaFallbackDir) {
     begin();
     std::string schemaPath;
-    return schemaOf(path, schemaPath);
+    return schemaOf(path, schemaFallbackDir, schemaPath);
 }
 
-bool XmlDocumentCheck::check(const std::string& path, bool validate) {
+bool XmlDocumentCheck::check(const std::string& path, bool validate, const std::string& schemaFallbackDir) {
     begin();
     Pass pass;
     if (validate) {
-        pass.schema = schemaOf(path, pass.schemaPath);
+        pass.schema = schemaOf(path, schemaFallbackDir, pass.schemaPath);
         if (parseError_.failed()) return false;
         // Without a schema the document is still read to its end: not being well formed
         // is reported before not being valid.

@@ -25,16 +25,18 @@ public:
     XmlDocumentCheck& operator=(const XmlDocumentCheck&) = delete;
 
     // False when the file cannot be read or is not well formed; parseError() tells why.
-    // With `validate`, validationError() then tells whether the document is valid.
-    [[nodiscard]] bool check(const std::string& path, bool validate);
+    // With `validate`, validationError() then tells whether the document is valid; a
+    // relative schema location that names no file from the document's directory is
+    // looked up in `schemaFallbackDir` next, when it is given.
+    [[nodiscard]] bool check(const std::string& path, bool validate, const std::string& schemaFallbackDir = {});
     // The document up to the start tag of its root element only: false when it fails
     // before (an entity declaration included), with parseError() as check gives it.
     [[nodiscard]] bool checkProlog(const std::string& path);
     // The compiled schema the root element of the document names, for validating it while
     // it is read by another pass; the document is read up to its root element's start tag
     // only. Null when it fails before (parseError() tells why) or names no schema that
-    // can be used (validationError() tells why).
-    [[nodiscard]] _xmlSchema* namedSchema(const std::string& path);
+    // can be used (validationError() tells why). The schema is looked up as check does.
+    [[nodiscard]] _xmlSchema* namedSchema(const std::string& path, const std::string& schemaFallbackDir = {});
 
     const ParseError& parseError() const noexcept { return parseError_; }
     const ParseError& validationError() const noexcept { return validationError_; }
@@ -49,7 +51,7 @@ private:
     void begin() noexcept;
     [[nodiscard]] bool run(const std::string& path, Pass& pass);
     // The prolog pass that finds the schema; null as namedSchema says.
-    _xmlSchema* schemaOf(const std::string& path, std::string& schemaPath);
+    _xmlSchema* schemaOf(const std::string& path, const std::string& schemaFallbackDir, std::string& schemaPath);
 
     ParseError parseError_;
     ParseError validationError_;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "xml/XmlText.h"
 
+#include <libxml/chvalid.h>
+
 #include "text/Utf8.h"
 
 namespace xmltext {
@@ -33,6 +35,12 @@ bool isText(std::string_view utf8) {
     return firstForbiddenCharacter(utf8) == std::string_view::npos && utf8::isValid(utf8);
 }
 
+bool isLetter(unsigned codePoint) { return xmlIsBaseCharQ(codePoint) || xmlIsIdeographicQ(codePoint); }
+
+bool isNameFollower(unsigned codePoint) {
+    return xmlIsDigitQ(codePoint) || xmlIsCombiningQ(codePoint) || xmlIsExtenderQ(codePoint);
+}
+
 void appendEscaped(std::string& target, std::string_view text, bool inAttribute) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -60,6 +68,13 @@ void appendEscaped(std::string& target, std::string_view text, bool inAttribute)
         }
     }
     target.append(text.substr(start));
+}
+
+std::string attributeValue(std::string_view text) {
+    std::string value;
+    value.reserve(text.size());
+    appendEscaped(value, text, true);
+    return value;
 }
 
 }  // namespace xmltext

@@ -66,8 +66,9 @@ void runDocumentLoop(const DocumentLoopArguments& arguments, TargetConverterFact
     withCode(failure_code::kInterchange, [&] { converter->startOutput(); });
 
     // Each document is checked and converted by DocumentPasses, which leaves nothing of a
-    // document that fails them in an output that can be cut back.
-    DocumentPasses passes(output, arguments.outputPath, arguments.validate);
+    // document that fails them in an output that can be cut back. A relative schema
+    // location that names no file beside the document is looked up beside the description.
+    DocumentPasses passes(output, arguments.outputPath, arguments.validate, directoryOf(arguments.descriptionPath));
     for (const std::string& name : names) {
         checkInterruption();
         const std::string path = directory + name;

@@ -20,37 +20,38 @@ namespace {
     throw failure;
 }
 
-// The checks a document must pass before anything of it may stay in the output.
-void checkDocument(XmlDocumentCheck& check, const std::string& path, bool validate) {
-    if (!check.check(path, validate))
-        failLoading("Parsing Error", check.parseError(), path, failure_code::kInputNotParsed);
-    if (validate && check.validationError().failed())
-        failLoading("Validation Error", check.validationError(), path, failure_code::kInputNotValid);
-}
-
 }  // namespace
 
-DocumentPasses::DocumentPasses(ByteSink& output, std::string outputPath, bool validate)
+DocumentPasses::DocumentPasses(ByteSink& output, std::string outputPath, bool validate, std::string schemaFallbackDir)
     : output_(output),
       outputPath_(std::move(outputPath)),
       validate_(validate),
+      schemaFallbackDir_(std::move(schemaFallbackDir)),
       checkFirst_(!output.canCutBack()),
       firstPass_(checkFirst_ || validate) {}
+
+// The checks a document must pass before anything of it may stay in the output.
+void DocumentPasses::checkWhole(bool validate) {
+    if (!check_.check(path_, validate, schemaFallbackDir_))
+        failLoading("Parsing Error", check_.parseError(), path_, failure_code::kInputNotParsed);
+    if (validate && check_.validationError().failed())
+        failLoading("Validation Error", check_.validationError(), path_, failure_code::kInputNotValid);
+}
 
 void DocumentPasses::check(const std::string& path) {
     path_ = path;
     schema_ = nullptr;
     if (checkFirst_) {
-        checkDocument(check_, path, validate_);
+        checkWhole(validate_);
         return;
     }
     if (!validate_) return;
-    schema_ = check_.namedSchema(path);
+    schema_ = check_.namedSchema(path, schemaFallbackDir_);
     if (schema_ != nullptr) return;
     // A document without a schema to be validated against fails, with what the check
     // reports (not being well formed before not being valid). One that passes now named
     // a schema after all: it changed meanwhile.
-    checkDocument(check_, path, true);
+    checkWhole(true);
     failChanged();
 }
 
@@ -64,7 +65,7 @@ void DocumentPasses::failChanged() {
 }
 
 void DocumentPasses::failFaulty(bool wellFormed) {
-    checkDocument(check_, path_, validate_);
+    checkWhole(validate_);
     // The check found nothing wrong: the converting pass's own report, or, where that
     // pass found the document not valid, the file is not the one it read.
     if (!wellFormed) failLoading("Parsing Error", reader_.failure(), path_, failure_code::kInputNotParsed);

@@ -28,8 +28,9 @@ struct _xmlSchema;
 class DocumentPasses {
 public:
     // `output` is the run's output, written by the converter; `outputPath` names it in
-    // messages.
-    DocumentPasses(ByteSink& output, std::string outputPath, bool validate);
+    // messages. A relative schema location that names no file from a document's directory
+    // is looked up in `schemaFallbackDir` next, when it is given.
+    DocumentPasses(ByteSink& output, std::string outputPath, bool validate, std::string schemaFallbackDir = {});
 
     // Whether each document is read whole by a checking pass before it is converted.
     bool checksFirst() const noexcept { return checkFirst_; }
@@ -49,6 +50,8 @@ private:
     // checking pass gives (which parses as a load does).
     [[noreturn]] void failFaulty(bool wellFormed);
     [[noreturn]] void failChanged();
+    // The whole check of the document, failing it with its parse or validation report.
+    void checkWhole(bool validate);
     // Whether the file open is still the one the first pass read.
     bool sameAsChecked() const noexcept;
     void cutBack(std::uint64_t position);
@@ -56,6 +59,7 @@ private:
     ByteSink& output_;
     std::string outputPath_;
     bool validate_;
+    std::string schemaFallbackDir_;
     bool checkFirst_;
     // A first pass is made: the whole check, or the reading of the schema's name.
     bool firstPass_;
