@@ -210,12 +210,10 @@ TEST(BuildGroup, SchemaLocationGoesOnTheRootOnly) {
     // The schema location comes from the description, which is then loaded from a file.
     TempDir dir;
     writeFile(dir / "description.xml",
-              "<FlatFileDescription xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-              "xsi:noNamespaceSchemaLocation=\"" +
-                  testing_support::sourceRoot() +
-                  "/schemas/FileDescription.xsd\"><SchemaLocationURL value=\"Root.xsd\"/>"
-                  "<Grammar ElementName=\"Root\" TagValue=\"A\">" +
-                  record("A", "A") + kGroupG + "</Grammar></FlatFileDescription>");
+              description_xml::document("FlatFileDescription",
+                                        description_xml::setting("SchemaLocationURL", "Root.xsd") +
+                                            description_xml::grammar("Root", "A", record("A", "A") + kGroupG),
+                                        description_xml::descriptionSchema()));
     GroupBuilder builder(dir / "description.xml", records("A:1 H:2"));
     const Outcome outcome = outcomeOf([&] { builder.build(builder.description().grammar()); });
     ASSERT_FALSE(outcome.thrown) << outcome.errorText;
