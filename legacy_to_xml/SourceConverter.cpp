@@ -134,10 +134,9 @@ void SourceConverter::saveDocument(OutputDocument& document, const std::string& 
     if (validate_ && validation == Validation::AsRequested) validateDocument(document, outputPath);
     // The names of documents come from the data: a symbolic link planted where one is
     // saved is replaced, never followed.
-    ComError error(status::kFail);
-    if (!document.trySave(outputPath, &error, OutputDocument::Links::Replace)) {
+    if (const IoResult<> saved = document.trySave(outputPath, OutputDocument::Links::Replace); !saved) {
         Failure failure("Failure in saving output XML Document: " + outputPath);
-        failure.err("Error - " + error.description());
+        failure.err("Error - " + saved.error().reason);
         throw failure;
     }
 }

@@ -246,31 +246,28 @@ ParseError OutputDocument::validate(const xmlsupport::SchemaLookup& lookup) {
     return xmlsupport::validateAgainstNamedSchema(doc.get(), "", base);
 }
 
-bool OutputDocument::trySave(const std::string& path, ComError* error, Links links) {
+IoResult<> OutputDocument::trySave(const std::string& path, Links links) {
     Impl& d = *impl_;
     if (d.file) {
-        if (d.file->path() != path) {
-            if (error)
-                *error = ComError(status::kInvalidArgument, kXmlLayerSource,
-                                  "Cannot save to " + path + ": the document is written for " + d.file->path());
-            return false;
-        }
+        if (d.file->path() != path)
+            return IoError{0, "Cannot save to " + path + ": the document is written for " + d.file->path(),
+                           status::kInvalidArgument};
         d.finish();
-        if (!d.file->commit(error)) return false;
+        if (IoResult<> committed = d.file->commit(); !committed) return committed;
         d.savedDirectory = d.file->directory();
-        return true;
+        return {};
     }
     SaveFile file(path, links);
     file.write(d.path.out());
     std::string end;
     d.path.writeEnd(end, d.root != kDocumentNode);
     file.write(end);
-    if (!file.commit(error)) return false;
+    if (IoResult<> committed = file.commit(); !committed) return committed;
     d.savedDirectory = file.directory();
-    return true;
+    return {};
 }
 
 void OutputDocument::save(const std::string& path) {
-    ComError error(status::kFail);
-    if (!trySave(path, &error)) throw error;
+    const IoResult<> saved = trySave(path);
+    if (!saved) throw ComError(saved.error().status, kXmlLayerSource, saved.error().reason);
 }

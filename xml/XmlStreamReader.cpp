@@ -101,14 +101,13 @@ bool XmlStreamReader::open(const std::string& path, xmlSchemaPtr schema) {
         failure_ = prolog.parseError();
         return false;
     }
-    std::string why;
-    off_t size = 0;
-    file_ = openRegularFile(path, why, size);
-    if (!file_.isOpen()) {
+    IoResult<RegularFile> opened = openRegularFile(path);
+    if (!opened) {
         failure_.errorCode = 1;
-        failure_.reason = why;
+        failure_.reason = opened.error().reason;
         return false;
     }
+    file_ = std::move(opened.value().file);
     // A file changed since its prolog was checked could declare entities after all.
     if (!prolog.version().sameAs(version())) {
         changed_ = true;

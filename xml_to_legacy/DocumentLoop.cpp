@@ -37,8 +37,9 @@ void runDocumentLoop(const DocumentLoopArguments& arguments, TargetConverterFact
     std::unique_ptr<TargetConverter> converter = makeConverter(arguments.descriptionPath, output);
 
     const std::string directory = directoryWithSeparator(arguments.inputDirectory);
-    std::vector<std::string> names;
-    if (!listDirectory(directory, names)) failWithCode(failure_code::kDirectoryNotListed);
+    IoResult<std::vector<std::string>> listed = listDirectory(directory);
+    if (!listed) failWithCode(failure_code::kDirectoryNotListed);
+    const std::vector<std::string> names = std::move(listed).value();
 
     // The run never writes over its description, nor over one of its input documents: a
     // file at the output path that is there before the run, under any of its names, is

@@ -261,15 +261,6 @@ std::string replaceMarks(std::string text, const std::map<std::string, std::stri
     return text;
 }
 
-std::string descriptionRoot(const std::string& name) {
-    return "<" + name + " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"" +
-           sourceRoot() + "/schemas/FileDescription.xsd\">";
-}
-
-std::string encodingSetting(const std::string& name) {
-    return name.empty() ? std::string() : "<Encoding value=\"" + name + "\"/>";
-}
-
 std::string withoutLocation(const std::string& err) {
     std::string kept;
     std::istringstream lines(err);

@@ -94,11 +94,6 @@ RunOptions onlyEnvironment(std::map<std::string, std::string> variables);
 
 // `text` with every occurrence of each mark ("{in}") replaced by its text (a path).
 std::string replaceMarks(std::string text, const std::map<std::string, std::string>& marks);
-// The start tag of a File Description Document's root element `name`, naming the project
-// schema by its absolute path.
-std::string descriptionRoot(const std::string& name);
-// The setting <Encoding value="name"/>, or nothing for an empty name.
-std::string encodingSetting(const std::string& name);
 
 // Standard error without its "Location - " lines, for tests of the messages themselves,
 // and those lines alone (each without its line end).

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/DescriptionXml.h"
 #include "support/FieldTextShapes.h"
 #include "support/TestSupport.h"
 
@@ -31,15 +32,8 @@ std::string fixture(const std::string& name) { return std::string(FIXTURE_DIR) +
 // The fixture description with its own schema found wherever the copy is, and `from`
 // replaced by `to`.
 std::string descriptionText(const std::string& from = "", const std::string& to = "") {
-    std::string text = readFile(fixture("ACME-PO-850-004010.xml"));
-    const std::string relative = "../../../../schemas/FileDescription.xsd";
-    text.replace(text.find(relative), relative.size(), sourceRoot() + "/schemas/FileDescription.xsd");
-    if (!from.empty()) {
-        const std::size_t at = text.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos) text.replace(at, from.size(), to);
-    }
-    return text;
+    if (from.empty()) return description_xml::descriptionFile(fixture("ACME-PO-850-004010.xml"));
+    return description_xml::descriptionFile(fixture("ACME-PO-850-004010.xml"), {{from, to}});
 }
 
 const std::string kEmptyControl = "<EDIControl><X12OutboundControl/></EDIControl>";
