@@ -5,8 +5,8 @@
 
 #include "failure/Console.h"
 #include "failure/Failure.h"
-#include "text/PrintableText.h"
 #include "legacy_to_xml/PartnerValue.h"
+#include "text/PrintableText.h"
 
 CSVSourceConverter::CSVSourceConverter(bool validate, const std::string& outputDirectory,
                                        const std::string& descriptionPath)

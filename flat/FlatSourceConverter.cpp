@@ -5,12 +5,12 @@
 
 #include "failure/Console.h"
 #include "failure/Failure.h"
+#include "flat/FlatRecordFormat.h"
+#include "io/EncodingChoice.h"
+#include "legacy_to_xml/PartnerValue.h"
 #include "text/Limits.h"
 #include "text/PrintableText.h"
 #include "text/Utf8.h"
-#include "io/EncodingChoice.h"
-#include "flat/FlatRecordFormat.h"
-#include "legacy_to_xml/PartnerValue.h"
 
 FlatSourceConverter::FlatSourceConverter(bool validate, const std::string& outputDirectory,
                                          const std::string& descriptionPath)

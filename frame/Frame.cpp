@@ -8,13 +8,13 @@
 #include <new>
 #include <optional>
 
-#include "text/CodePage.h"
 #include "failure/Console.h"
 #include "failure/Diagnostics.h"
 #include "failure/Failure.h"
 #include "failure/Interruption.h"
-#include "text/Limits.h"
 #include "io/Paths.h"
+#include "text/CodePage.h"
+#include "text/Limits.h"
 #include "text/PrintableText.h"
 #include "xml/XmlLibrary.h"
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "io/ByteSource.h"
-#include "xml/OutputDocument.h"
-#include "io/Paths.h"
 #include "descriptions/RecordHandler.h"
+#include "io/ByteSource.h"
+#include "io/Paths.h"
 #include "legacy_to_xml/RecordOrigins.h"
+#include "xml/OutputDocument.h"
 
 class RecordReader : public RecordHandler {
 public:

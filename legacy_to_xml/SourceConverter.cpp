@@ -9,9 +9,9 @@
 #include "failure/Diagnostics.h"
 #include "failure/Failure.h"
 #include "io/Paths.h"
-#include "text/PrintableText.h"
 #include "legacy_to_xml/PartnerValue.h"
 #include "legacy_to_xml/RunDirectory.h"
+#include "text/PrintableText.h"
 
 SourceConverter::SourceConverter(bool validate, const std::string& outputDirectory) : validate_(validate) {
     // The directory is held with a separator appended in a field of 127 characters.

@@ -3,16 +3,16 @@
 
 #include <cstring>
 
-#include "row_column/CSVRowWriter.h"
-#include "io/ByteSink.h"
-#include "text/CodePage.h"
 #include "failure/Console.h"
 #include "failure/Diagnostics.h"
-#include "io/EncodingChoice.h"
 #include "failure/Failure.h"
-#include "io/FileVersion.h"
 #include "failure/Interruption.h"
+#include "io/ByteSink.h"
+#include "io/EncodingChoice.h"
+#include "io/FileVersion.h"
 #include "io/Paths.h"
+#include "row_column/CSVRowWriter.h"
+#include "text/CodePage.h"
 #include "xml/XmlDocumentCheck.h"
 #include "xml/XmlStreamReader.h"
 

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "row_column/QuorrelRun.h"
 
-#include "row_column/CSVRowBuilder.h"
-#include "text/CodePage.h"
 #include "failure/ComError.h"
 #include "failure/Console.h"
 #include "failure/Diagnostics.h"
-#include "io/EncodingChoice.h"
 #include "failure/Failure.h"
 #include "failure/Interruption.h"
-#include "xml/OutputDocument.h"
+#include "io/EncodingChoice.h"
 #include "io/Paths.h"
+#include "row_column/CSVRowBuilder.h"
+#include "text/CodePage.h"
 #include "text/PrintableText.h"
+#include "xml/OutputDocument.h"
 
 void QuorrelRun::convert() {
     // The saved document replaces the file at the output path: never the input.

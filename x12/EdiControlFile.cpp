@@ -10,10 +10,10 @@
 
 #include "failure/Diagnostics.h"
 #include "failure/Failure.h"
-#include "text/Limits.h"
 #include "io/Paths.h"
-#include "text/PrintableText.h"
 #include "io/RegularFile.h"
+#include "text/Limits.h"
+#include "text/PrintableText.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "failure/Failure.h"
 #include "descriptions/DescriptionAdvice.h"
+#include "failure/Failure.h"
 
 void X12RecordReader::setDelimiters(char elementSeparator, char componentSeparator, char segmentTerminator) noexcept {
     elementSeparator_ = elementSeparator;

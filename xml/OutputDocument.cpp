@@ -10,11 +10,11 @@
 #include "io/ByteSink.h"
 #include "io/EncodingChoice.h"
 #include "text/CodePage.h"
+#include "text/PrintableText.h"
+#include "text/Utf8.h"
 #include "xml/LibXml.h"
 #include "xml/OpenPathWriter.h"
-#include "text/PrintableText.h"
 #include "xml/SchemaValidation.h"
-#include "text/Utf8.h"
 #include "xml/XmlErrors.h"
 #include "xml/XmlText.h"
 
@@ -166,8 +166,8 @@ void OutputDocument::appendLocalText(NodeId element, std::string_view local) {
     }
     if (xmltext::firstForbiddenCharacter(d.scratch) != std::string_view::npos)
         throw ComError(status::kInvalidArgument, kXmlLayerSource,
-                       "The value '" + printableText(d.scratch) + "' of element <" +
-                           std::string(d.path.nameAt(index)) + "> holds characters that XML cannot carry");
+                       "The value '" + printableText(d.scratch) + "' of element <" + std::string(d.path.nameAt(index)) +
+                           "> holds characters that XML cannot carry");
     d.path.enter(index);
     d.path.appendText(d.scratch);
     d.spill();

@@ -14,10 +14,10 @@
 #include <unordered_map>
 
 #include "io/FileDescriptor.h"
-#include "xml/LibXml.h"
-#include "xml/LoadedDocumentSupport.h"
 #include "io/Paths.h"
 #include "io/RegularFile.h"
+#include "xml/LibXml.h"
+#include "xml/LoadedDocumentSupport.h"
 #include "xml/SchemaValidation.h"
 #include "xml/XmlErrors.h"
 #include "xml/XmlParseOptions.h"

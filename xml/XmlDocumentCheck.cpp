@@ -10,13 +10,13 @@
 #include <limits>
 #include <vector>
 
+#include "failure/Interruption.h"
 #include "io/FileDescriptor.h"
 #include "io/FileVersion.h"
-#include "failure/Interruption.h"
-#include "xml/LibXml.h"
-#include "xml/ParseLimits.h"
 #include "io/Paths.h"
 #include "io/RegularFile.h"
+#include "xml/LibXml.h"
+#include "xml/ParseLimits.h"
 #include "xml/SchemaValidation.h"
 #include "xml/XmlErrors.h"
 #include "xml/XmlInput.h"

@@ -8,8 +8,8 @@
 #include "failure/Console.h"
 #include "failure/Failure.h"
 #include "failure/Interruption.h"
-#include "text/Limits.h"
 #include "io/Paths.h"
+#include "text/Limits.h"
 #include "xml_to_legacy/DocumentPasses.h"
 
 namespace {

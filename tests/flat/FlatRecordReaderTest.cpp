@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "io/ByteSource.h"
 #include "failure/ComError.h"
 #include "failure/Failure.h"
 #include "flat/FlatRecordFormat.h"
 #include "flat/FlatRecordReader.h"
 #include "flat/FlatTestSupport.h"
+#include "io/ByteSource.h"
 
 namespace {
 

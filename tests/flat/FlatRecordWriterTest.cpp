@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "io/ByteSink.h"
 #include "failure/ComError.h"
 #include "failure/Failure.h"
-#include "xml/XmlNode.h"
 #include "flat/FlatRecordWriter.h"
 #include "flat/FlatTestSupport.h"
+#include "io/ByteSink.h"
+#include "xml/XmlNode.h"
 
 namespace {
 

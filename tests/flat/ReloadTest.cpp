@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "io/ByteSink.h"
-#include "io/ByteSource.h"
 #include "descriptions/FileDescription.h"
 #include "flat/FlatRecordReader.h"
 #include "flat/FlatRecordWriter.h"
 #include "flat/FlatTestSupport.h"
+#include "io/ByteSink.h"
+#include "io/ByteSource.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "FuzzDescriptions.h"
-#include "io/ByteSource.h"
-#include "failure/Failure.h"
-#include "xml/OutputDocument.h"
 #include "csv/CSVRecordReader.h"
+#include "failure/Failure.h"
+#include "io/ByteSource.h"
+#include "xml/OutputDocument.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "FuzzDescriptions.h"
-#include "io/ByteSource.h"
 #include "failure/Failure.h"
-#include "xml/OutputDocument.h"
 #include "flat/FlatRecordReader.h"
+#include "io/ByteSource.h"
+#include "xml/OutputDocument.h"
 
 namespace {
 

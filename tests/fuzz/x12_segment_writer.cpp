@@ -9,12 +9,12 @@
 #include <string>
 
 #include "FuzzDescriptions.h"
+#include "failure/Failure.h"
 #include "io/ByteSink.h"
 #include "io/ByteSource.h"
-#include "failure/Failure.h"
-#include "xml/XmlDocument.h"
 #include "x12/X12RecordReader.h"
 #include "x12/X12RecordWriter.h"
+#include "xml/XmlDocument.h"
 
 namespace {
 

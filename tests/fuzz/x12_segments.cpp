@@ -8,10 +8,10 @@
 #include <string>
 
 #include "FuzzDescriptions.h"
-#include "io/ByteSource.h"
 #include "failure/Failure.h"
-#include "xml/OutputDocument.h"
+#include "io/ByteSource.h"
 #include "x12/X12RecordReader.h"
+#include "xml/OutputDocument.h"
 
 namespace {
 

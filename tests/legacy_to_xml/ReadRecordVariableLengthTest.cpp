@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "io/ByteSource.h"
 #include "failure/Failure.h"
+#include "io/ByteSource.h"
 #include "legacy_to_xml/RecordReader.h"
 
 namespace {

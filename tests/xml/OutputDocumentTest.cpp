@@ -10,10 +10,10 @@
 #include <functional>
 #include <vector>
 
+#include "support/TestSupport.h"
 #include "text/CodePage.h"
 #include "xml/OutputDocument.h"
 #include "xml/XmlDocument.h"
-#include "support/TestSupport.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "io/RegularFile.h"
-#include "xml/XmlDocument.h"
 #include "support/TestSupport.h"
+#include "xml/XmlDocument.h"
 
 namespace {
 

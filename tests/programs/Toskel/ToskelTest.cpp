@@ -546,8 +546,8 @@ TEST(Toskel, AMissingAttributeNamesItsElementAndTheFix) {
     EXPECT_EQ(result.err,
               "COM Error\nCode = 80020005\nMessage = Type mismatch.\nSource = XML DOM\nDescription = Attribute "
               "Truncatable is missing on element <FieldDescription> (" +
-                  (run.dir() / "Orders.xml") + " line 16)\nLocation - " + (run.dir() / "in/doc1.xml") + ", line 2, element Product; " +
-                  (run.dir() / "Orders.xml") +
+                  (run.dir() / "Orders.xml") + " line 16)\nLocation - " + (run.dir() / "in/doc1.xml") +
+                  ", line 2, element Product; " + (run.dir() / "Orders.xml") +
                   " line 16, <FieldDescription ElementName=\"Product\">: no Truncatable attribute; fix: add "
                   "Truncatable=\"true\" to it to cut a value too long for the field, or Truncatable=\"false\" to "
                   "refuse it with a message\n");
