@@ -76,6 +76,10 @@ RunResult runIntoFifo(const std::string& program, const std::vector<std::string>
                       const std::function<void()>& whileWriting, std::string& written);
 
 std::string programPath(const std::string& program);
+// Whether a run made unprivileged (RunOptions::unprivileged) can start `program` and read
+// `readable`: a checkout below a directory only its owner may enter cannot be run by
+// another user. True when the tests do not run as root (the run is then not changed).
+bool unprivilegedCanRun(const std::string& program, const std::vector<std::string>& readable);
 
 // What a program's standard output is in a test: a pipe (what runProgram collects), or a
 // file holding earlier bytes, written on at its end (as after earlier writes to it) or

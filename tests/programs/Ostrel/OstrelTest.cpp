@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <regex>
 #include <set>
 #include <string>
@@ -24,6 +25,7 @@ using testing_support::runProgram;
 using testing_support::RunResult;
 using testing_support::sourceRoot;
 using testing_support::TempDir;
+using testing_support::unprivilegedCanRun;
 using testing_support::withoutLocation;
 using testing_support::writeFile;
 
@@ -548,8 +550,16 @@ TEST(OstrelControlNumbers, AnInterchangeWhoseNumbersCannotBeRecordedIsNotPutInPl
         {"full disk, device", false, "/dev/null", false},        {"read-only home, new file", true, "out.x12", false},
         {"read-only home, earlier file", true, "out.x12", true}, {"read-only home, device", true, "/dev/null", false},
     };
+    // Where the checkout lies below a directory only its owner may enter, no other user
+    // can run the program: the read-only cases then say so and are passed over.
+    const bool unprivilegedRuns =
+        unprivilegedCanRun(PROGRAM_NAME, {testing_support::sourceRoot() + "/schemas/FileDescription.xsd"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
+        if (c.readOnly && !unprivilegedRuns) {
+            std::cout << "[ SKIPPED  ] " << c.label << ": the checkout cannot be reached by an unprivileged user\n";
+            continue;
+        }
         const std::string control = c.readOnly ? kEmptyControl : padded;
         OstrelRun run({order("PO-1")}, descriptionText(), control);
         const TempDir& dir = run.dir();
