@@ -196,6 +196,25 @@ void CSVRecordReader::addColumnByte(char byte) {
     columnCell_->putByte(byte);
 }
 
+std::optional<std::string_view> CSVRecordReader::rawColumn(std::int32_t number) const noexcept {
+    const char* data = recordData();
+    const std::int32_t length = recordLength();
+    State state = State::ColumnStart;
+    std::int32_t column = 1;
+    std::int32_t start = 0;
+    for (std::int32_t i = 0; i < length && state != State::ParseError; ++i) {
+        const Step next = step(state, data[i] == columnDelimiter_, data[i] == textDelimiter_);
+        state = next.next;
+        if (next.action != Action::NextColumn) continue;
+        if (column == number) return std::string_view(data + start, static_cast<std::size_t>(i - start));
+        ++column;
+        start = i + 1;
+    }
+    if (state == State::ParseError || state == State::QuotedStart || state == State::QuotedText || column != number)
+        return std::nullopt;
+    return std::string_view(data + start, static_cast<std::size_t>(length - start));
+}
+
 std::string_view CSVRecordReader::getFieldByNumber(std::int32_t number) const {
     for (std::int32_t i = 0; i <= lastCell(); ++i) {
         const DataCell* cell = this->cell(i);

@@ -3,6 +3,7 @@
 // Splits one CSV record into typed cells by the ColumnDescription elements of the row
 // description: a six-state scanner over the record bytes.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,11 @@ public:
     // The content of the first cell of column `number` (valid until the cells change);
     // fails when the record has no such cell or the value has kFieldSize bytes or more.
     std::string_view getFieldByNumber(std::int32_t number) const;
+    // The bytes of column `number` of the current record as they stand (its quotes and
+    // doubled text delimiters kept), without splitting it into cells; none when the
+    // record has fewer columns or its quoting is broken before the column ends. Two
+    // records whose columns stand alike give that column the same value.
+    [[nodiscard]] std::optional<std::string_view> rawColumn(std::int32_t number) const noexcept;
 
     char columnDelimiter() const noexcept { return columnDelimiter_; }
     char textDelimiter() const noexcept { return textDelimiter_; }

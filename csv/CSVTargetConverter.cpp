@@ -6,6 +6,10 @@
 CSVTargetConverter::CSVTargetConverter(const std::string& descriptionPath, ByteSink& output)
     : TargetConverter(descriptionPath), writer_(fileDescription().tree(), output) {}
 
+std::unique_ptr<TargetConverter> CSVTargetConverter::forWorker(ByteSink& output) const {
+    return std::make_unique<CSVTargetConverter>(fileDescription().path(), output);
+}
+
 const DescriptionElement& CSVTargetConverter::rowDescription() const {
     const DescriptionElement& grammar = fileDescription().grammar();
     return requiredIn(grammar.firstDescendant("RowDescription"), "RowDescription", &grammar);

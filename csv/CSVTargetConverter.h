@@ -16,6 +16,7 @@ public:
     // The header line, when the description asks for one: before the first row of the
     // file, so a run without documents writes it too.
     void startOutput() override;
+    std::unique_ptr<TargetConverter> forWorker(ByteSink& output) const override;
 
 protected:
     RecordWriter& recordWriter() noexcept override { return writer_; }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "failure/Failure.h"
 
-#include "failure/Console.h"
 #include "text/PrintableText.h"
 
 Failure& Failure::err(std::string line) {
@@ -69,24 +68,19 @@ std::string Failure::errorText() const {
     return text;
 }
 
-void Failure::printLines() const {
+void Failure::printLines(Reporter& reporter) const {
     // A line holds texts of the input (values, records, paths): their control bytes are
     // shown, never sent, so that the lines printed are the lines of the failure.
-    for (const Line& line : lines_) {
-        if (line.stream == Stream::Err)
-            writeErrLine(printableLine(line.text));
-        else
-            writeOutLine(printableLine(line.text));
-    }
+    for (const Line& line : lines_) reporter.line(line.stream, printableLine(line.text));
 }
 
-void Failure::printUnplacedDetails() const {
-    if (locationLine_ >= lines_.size() && !details_.empty()) writeErrLine(printableLine(locationText()));
+void Failure::printUnplacedDetails(Reporter& reporter) const {
+    if (locationLine_ >= lines_.size() && !details_.empty()) reporter.errLine(printableLine(locationText()));
 }
 
-void Failure::print() const {
-    printLines();
-    printUnplacedDetails();
+void Failure::print(Reporter& reporter) const {
+    printLines(reporter);
+    printUnplacedDetails(reporter);
 }
 
 void fail(std::string errorLine) { throw Failure(std::move(errorLine)); }

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "failure/Reporter.h"
+
 // The failure codes of the frames' tables. Code 0 carries no meaning of its own: the
 // failure's lines say everything.
 namespace failure_code {
@@ -30,7 +32,7 @@ inline constexpr int kInterchange = 9;         // starting or finishing an inter
 
 class Failure {
 public:
-    enum class Stream : unsigned char { Out, Err };
+    using Stream = Reporter::Stream;
     struct Line {
         Stream stream;
         std::string text;
@@ -75,12 +77,12 @@ public:
     const std::vector<Line>& lines() const noexcept { return lines_; }
     // The standard error lines, each followed by a line end (what a test compares).
     std::string errorText() const;
-    // Writes every line to its stream, in order, control bytes other than the tab shown
-    // as \xNN, then the Location line of details that got no place (if any).
-    void print() const;
+    // Writes every line to `reporter` for its stream, in order, control bytes other than
+    // the tab shown as \xNN, then the Location line of details that got no place (if any).
+    void print(Reporter& reporter) const;
     // The same in two parts, for a frame that prints a message of its own between them.
-    void printLines() const;
-    void printUnplacedDetails() const;
+    void printLines(Reporter& reporter) const;
+    void printUnplacedDetails(Reporter& reporter) const;
 
 private:
     void writeLocation();

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "failure/Interruption.h"
 
+#include <signal.h>
+
+#include <atomic>
 #include <csignal>
 #include <mutex>
 #include <string>
@@ -9,9 +12,12 @@
 
 namespace {
 
-volatile std::sig_atomic_t noted = 0;
+// Read by every thread of a run: an atomic that needs no lock, which a signal handler may
+// set.
+std::atomic<int> noted{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
-extern "C" void noteSignal(int signal) { noted = signal; }
+extern "C" void noteSignal(int signal) { noted.store(signal, std::memory_order_relaxed); }
 
 const char* nameOf(int signal) {
     switch (signal) {
@@ -38,12 +44,21 @@ void installInterruptionHandlers() {
     });
 }
 
-int interruption() noexcept { return noted; }
-
-void checkInterruption() {
-    if (noted == 0) [[likely]]
-        return;
-    fail(std::string("Error - Interrupted by ") + nameOf(noted) + ": the run ends after the last complete record");
+void blockInterruptionSignals() noexcept {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
-void clearInterruption() noexcept { noted = 0; }
+int interruption() noexcept { return noted.load(std::memory_order_relaxed); }
+
+void checkInterruption() {
+    const int signal = interruption();
+    if (signal == 0) [[likely]]
+        return;
+    fail(std::string("Error - Interrupted by ") + nameOf(signal) + ": the run ends after the last complete record");
+}
+
+void clearInterruption() noexcept { noted.store(0, std::memory_order_relaxed); }

@@ -8,7 +8,9 @@
 // prints the failure and "Abnormal Termination", and a save in progress either completes
 // or leaves no temporary file. A second signal ends the program at once. SIGPIPE is
 // ignored: a write to a closed pipe fails with an error that names the file, instead of
-// killing the run half-way through a record.
+// killing the run half-way through a record. The note is seen by every thread; the
+// worker threads of a run leave the signals to the thread that started them
+// (blockInterruptionSignals), whose reads they would otherwise not cut short.
 
 // Installs the handlers (once per process).
 void installInterruptionHandlers();
@@ -19,6 +21,10 @@ int interruption() noexcept;
 // Fails with "Error - Interrupted by <signal>: the run ends after the last complete
 // record" when a signal was noted.
 void checkInterruption();
+
+// Keeps SIGINT and SIGTERM from the calling thread (a worker thread), so that they reach
+// the thread that started the run.
+void blockInterruptionSignals() noexcept;
 
 // Forgets a noted signal (for tests).
 void clearInterruption() noexcept;

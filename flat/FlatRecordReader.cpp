@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "failure/Console.h"
 #include "failure/Failure.h"
 #include "text/PrintableText.h"
 #include "text/Utf8.h"
@@ -95,8 +94,9 @@ std::int32_t FlatRecordReader::endOfFixedRecords(std::size_t got, std::size_t cl
     if (input().failed()) return kStreamFailed;
     if (got > 0) {
         // The tail of a fixed file that is shorter than one record is not a record.
-        writeErrLine("Warning - " + std::to_string(got) + " bytes after the last complete record of " +
-                     std::to_string(format_.fixedRecordLength()) + " " + std::string(format_.unit()) + " ignored");
+        reporter().errLine("Warning - " + std::to_string(got) + " bytes after the last complete record of " +
+                           std::to_string(format_.fixedRecordLength()) + " " + std::string(format_.unit()) +
+                           " ignored");
     }
     return kEndOfInput;
 }

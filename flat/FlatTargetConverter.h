@@ -13,6 +13,7 @@ public:
     FlatTargetConverter(const std::string& descriptionPath, ByteSink& output);
 
     // Documents are converted by the grammar-directed walk of the base.
+    std::unique_ptr<TargetConverter> forWorker(ByteSink& output) const override;
 
 protected:
     RecordWriter& recordWriter() noexcept override { return writer_; }

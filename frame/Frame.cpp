@@ -2,13 +2,16 @@
 #include "frame/Frame.h"
 
 #include <malloc.h>
+#include <sched.h>
 
 #include <cstdlib>
 #include <exception>
 #include <new>
 #include <optional>
+#include <thread>
 
 #include "failure/Console.h"
+#include "failure/ConsoleReporter.h"
 #include "failure/Diagnostics.h"
 #include "failure/Failure.h"
 #include "failure/Interruption.h"
@@ -92,6 +95,27 @@ bool roomForMore(const ProgramTable& table, const std::vector<std::string>& args
     return room;
 }
 
+// Digits only, and not all of them zeros.
+bool isCount(std::string_view text) {
+    if (text.empty()) return false;
+    bool nonZero = false;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        nonZero = nonZero || c != '0';
+    }
+    return nonZero;
+}
+
+// The cores this process may run on.
+unsigned availableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    const unsigned reported = std::thread::hardware_concurrency();
+    return reported > 0 ? reported : 1;
+}
+
 Outcome checkArguments(const ProgramTable& table, const std::vector<std::string>& args, ProgramArguments& parsed) {
     if (args.size() == 1) {
         if (table.help == HelpLayout::DescriptionDriven) {
@@ -131,6 +155,10 @@ Outcome checkArguments(const ProgramTable& table, const std::vector<std::string>
             writeOutLine(table.usage);
             return Outcome::ExitFailure;
         }
+        if (table.countOptions.find(letter) != std::string_view::npos && !isCount(option.substr(2))) {
+            writeOutLine(table.usage);
+            return Outcome::ExitFailure;
+        }
         if (!parsed.option(letter)) parsed.seen_.push_back(letter);
         if (table.valueOptions.find(letter) != std::string_view::npos)
             parsed.values_.emplace_back(letter, option.substr(2));
@@ -147,13 +175,14 @@ const FailureMeaning* meaningOf(const ProgramTable& table, int code) {
 
 // The table's message for the failure's code, if any.
 void printMeaning(const ProgramTable& table, const ProgramArguments& arguments, int code) {
+    Reporter& reporter = arguments.reporter();
     if (code == failure_code::kNone) return;
     const FailureMeaning* meaning = meaningOf(table, code);
     if (meaning == nullptr) {
         // A code the program never raises: shown as the one raw byte it is.
         std::string line = "Unexpected char exception ";
         line.push_back(static_cast<char>(code));
-        writeErrLine(line);
+        reporter.errLine(line);
         return;
     }
     if (meaning->message == nullptr) return;
@@ -162,7 +191,7 @@ void printMeaning(const ProgramTable& table, const ProgramArguments& arguments, 
         const std::string& argument = arguments.positional(static_cast<std::size_t>(meaning->argument));
         line += meaning->asDirectory ? directoryWithSeparator(argument) : argument;
     }
-    writeErrLine(printableLine(line));
+    reporter.errLine(printableLine(line));
 }
 
 // The failure's lines, the table's message, and a Location line of details that got no
@@ -171,9 +200,9 @@ void printFailure(const ProgramTable& table, const ProgramArguments& arguments, 
                   const Failure& caught) {
     Failure failure = caught;
     failure.note(argumentNote(table.name, table.usage, table.argumentKinds, args));
-    failure.printLines();
+    failure.printLines(arguments.reporter());
     printMeaning(table, arguments, failure.failureCode());
-    failure.printUnplacedDetails();
+    failure.printUnplacedDetails(arguments.reporter());
 }
 
 // Runs the conversion; false after printing the failure that ended it.
@@ -185,14 +214,26 @@ bool runProtected(const ProgramTable& table, const ProgramArguments& arguments, 
     } catch (const Failure& failure) {
         printFailure(table, arguments, args, failure);
     } catch (const std::bad_alloc&) {
-        writeErrLine("Error - not enough memory to go on");
+        arguments.reporter().errLine("Error - not enough memory to go on");
     } catch (const std::exception& e) {
-        writeErrLine(std::string("Error - ") + e.what());
+        arguments.reporter().errLine(std::string("Error - ") + e.what());
     }
     return false;
 }
 
 }  // namespace
+
+Reporter& ProgramArguments::reporter() const { return reporter_ != nullptr ? *reporter_ : ConsoleReporter::standard(); }
+
+unsigned ProgramArguments::jobs() const {
+    if (!option('j')) return 1;
+    const std::string digits = optionValue('j');
+    const unsigned cores = availableCores();
+    // A count with more digits than a core count can have is more than the cores.
+    if (digits.size() > 9) return cores;
+    const unsigned long asked = std::stoul(digits);
+    return asked > cores ? cores : static_cast<unsigned>(asked);
+}
 
 std::string ProgramArguments::optionValue(char letter) const {
     for (auto it = values_.rbegin(); it != values_.rend(); ++it)
@@ -261,20 +302,24 @@ int runProgram(const ProgramTable& table, int argc, char** argv) {
         return 1;
     }
     installInterruptionHandlers();
+    // The run reports through the frame's console; the closing lines follow its rule
+    // (standard output lines on standard error once the output is standard output).
+    ConsoleReporter console;
+    arguments.reporter_ = &console;
     long count = 0;
     const bool succeeded = runProtected(table, arguments, args, count);
     switch (table.closing) {
         case Closing::DocumentCount:
-            writeOutLine(std::to_string(count) + " Documents Processed");
-            writeOutLine(succeeded ? "Normal completion" : "Abnormal Termination");
+            console.outLine(std::to_string(count) + " Documents Processed");
+            console.outLine(succeeded ? "Normal completion" : "Abnormal Termination");
             break;
-        case Closing::Completion: writeOutLine(succeeded ? "Normal completion" : "Abnormal Termination"); break;
+        case Closing::Completion: console.outLine(succeeded ? "Normal completion" : "Abnormal Termination"); break;
         case Closing::RowCount:
             if (succeeded) {
                 std::string line(table.countLabel);
-                writeOutLine(line + std::to_string(count));
+                console.outLine(line + std::to_string(count));
             } else {
-                writeErrLine("Abnormal Termination");
+                console.errLine("Abnormal Termination");
             }
             break;
     }
@@ -286,19 +331,24 @@ ProgramTable xmlToLegacyProgram(std::string_view name, std::string_view usage, s
                                 ConversionRun run, bool startsOutput) {
     const std::span<const FailureMeaning> failures(
         kXmlToLegacyFailures, startsOutput ? std::size(kXmlToLegacyFailures) : kXmlToLegacyWithoutOutputStart);
-    ProgramTable table{name,    usage, description, HelpLayout::DescriptionDriven, 3,  6,  "v", "", "", "", 0,
+    ProgramTable table{name,    usage, description, HelpLayout::DescriptionDriven, 3,  6,  "vj", "j", "", "", 0,
                        nullptr, "",    failures,    Closing::DocumentCount,        "", run};
     table.argumentKinds = kXmlToLegacyArguments;
+    table.roomOptions = "j";
+    table.countOptions = "j";
     return table;
 }
 
 ProgramTable legacyToXmlProgram(std::string_view name, std::string_view usage, std::string_view description,
                                 ConversionRun run, bool descriptionDirectory) {
-    ProgramTable table{name,    usage, description,          HelpLayout::DescriptionDriven, 3,  6,  "v", "", "", "", 1,
-                       nullptr, "",    kLegacyToXmlFailures, Closing::Completion,           "", run};
+    ProgramTable table{
+        name,    usage, description,          HelpLayout::DescriptionDriven, 3,  6,  "vj", "j", "", "", 1,
+        nullptr, "",    kLegacyToXmlFailures, Closing::Completion,           "", run};
     if (descriptionDirectory)
         table.argumentKinds = kX12ToXmlArguments;
     else
         table.argumentKinds = kLegacyToXmlArguments;
+    table.roomOptions = "j";
+    table.countOptions = "j";
     return table;
 }

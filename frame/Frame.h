@@ -12,9 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "failure/Reporter.h"
 #include "frame/ArgumentCheck.h"
 
-// What the command line gave: the positional arguments and the options seen.
+// What the command line gave: the positional arguments and the options seen; and where
+// the run reports (the frame's console).
 class ProgramArguments {
 public:
     const std::string& positional(std::size_t index) const { return positional_.at(index); }
@@ -23,10 +25,16 @@ public:
     // The text after the letter of the last option of that letter ("-sName" gives "Name").
     std::string optionValue(char letter) const;
     bool validate() const noexcept { return option('v'); }
+    // The number of threads a run may use: "-jN" gives N (more than the machine's cores
+    // count as its cores); 1 without it.
+    unsigned jobs() const;
+    // Where the run's progress lines, warnings and failures go.
+    Reporter& reporter() const;
 
     std::vector<std::string> positional_;
     std::string seen_;
     std::vector<std::pair<char, std::string>> values_;
+    Reporter* reporter_ = nullptr;
 };
 
 // What the frame prints for a failure code before the closing lines. A null message
@@ -93,6 +101,9 @@ struct ProgramTable {
     // Arguments after the first minArguments that do not begin with "-" are positional
     // too (a list of input files), up to maxArguments in all; the options follow them.
     bool morePositional = false;
+    // Options (of valueOptions) whose value is a count of at least 1 ("-j8"); one
+    // without digits, or with anything else after them, is a usage error.
+    std::string_view countOptions = {};
 };
 
 // The help text as the table gives it (without the line ends printing adds).
@@ -108,7 +119,8 @@ using ConversionRun = void (*)(const ProgramArguments& arguments, long& count);
 // The tables of the description-driven programs: arguments input directory, output
 // file and description (XML to legacy; `startsOutput` for the programs whose start and
 // finish of the output, an interchange envelope or a header line, fail with code 9), or input file, output directory
-// and description (legacy to XML), and the option "-v".
+// and description (legacy to XML), and the options "-v" and "-jN" (which makes room
+// for itself).
 ProgramTable xmlToLegacyProgram(std::string_view name, std::string_view usage, std::string_view description,
                                 ConversionRun run, bool startsOutput = false);
 // `descriptionDirectory`: the third argument is the directory of the descriptions (Vastrin).

@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
 
 #include "io/Paths.h"
 #include "io/SaveFile.h"
+#include "io/TemporaryFile.h"
 
 ByteSink::ByteSink() = default;
 
@@ -21,6 +23,38 @@ ByteSink ByteSink::toMemory(std::string& target) {
     ByteSink sink;
     sink.memory_ = &target;
     return sink;
+}
+
+ByteSink ByteSink::heldBack() {
+    ByteSink sink;
+    FileDescriptor file = anonymousFile(temporaryDirectory());
+    if (!file.isOpen()) {
+        sink.error_ = errno;
+        return sink;
+    }
+    sink.adopt(std::string(), std::move(file), true);
+    return sink;
+}
+
+bool ByteSink::copyTo(ByteSink& target) {
+    if (written_ == 0) {
+        target.append(buffer_);
+        return error_ == 0;
+    }
+    if (!flush()) return false;
+    std::string block(kBlockSize, '\0');
+    for (std::uint64_t at = 0; at < written_;) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, written_ - at));
+        const ssize_t n = ::pread(descriptor(), block.data(), wanted, static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error_ = n < 0 ? errno : EIO;
+            return false;
+        }
+        target.append(std::string_view(block.data(), static_cast<std::size_t>(n)));
+        at += static_cast<std::uint64_t>(n);
+    }
+    return true;
 }
 
 namespace {

@@ -43,6 +43,12 @@ public:
     explicit ByteSink(FileDescriptor file);
     // Appends what is written to `target` (which must outlive the sink).
     static ByteSink toMemory(std::string& target);
+    // Holds what is written back until copyTo hands it on (the output of one unit of a
+    // run on several threads, waiting for its turn): in memory up to one block, beyond
+    // that in a file of the temporary directory that no name leads to, so that memory
+    // stays bounded whatever the unit's size. It can be cut back. Not ok() when no such
+    // file can be made.
+    static ByteSink heldBack();
     ~ByteSink();
     ByteSink(ByteSink&&) noexcept;
     ByteSink& operator=(ByteSink&&) noexcept;
@@ -80,6 +86,10 @@ public:
     // written is dropped and the target is as it was before create() (a file created for
     // the lock is removed again). False, doing nothing, for any other sink.
     bool discard();
+
+    // Appends everything this sink holds (a held-back one) to `target`, in pieces of at
+    // most a block. False, with error() set, when it cannot be read back.
+    [[nodiscard]] bool copyTo(ByteSink& target);
 
     // Bytes appended since the sink was created (what the file holds once flushed).
     std::uint64_t position() const noexcept { return written_ + buffer_.size(); }

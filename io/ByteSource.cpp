@@ -37,8 +37,23 @@ IoResult<> ByteSource::open(const std::string& path, std::size_t blockSize) {
     blockSize_ = blockSize == 0 ? 1 : blockSize;
     ended_ = false;
     failed_ = false;
+    regular_ = S_ISREG(info.st_mode);
     error_ = 0;
     return {};
+}
+
+bool ByteSource::seek(std::uint64_t offset) {
+    if (!canSeek()) return false;
+    if (inMemory_) {
+        memoryPos_ = static_cast<std::size_t>(std::min<std::uint64_t>(offset, memory_.size()));
+    } else if (::lseek(file_.get(), static_cast<off_t>(offset), SEEK_SET) < 0) {
+        return false;
+    }
+    pos_ = end_ = scanned_ = 0;
+    consumedBefore_ = offset;
+    ended_ = false;
+    failed_ = false;
+    return true;
 }
 
 ByteSource ByteSource::fromMemory(std::string bytes, std::size_t blockSize) {
@@ -59,6 +74,7 @@ void ByteSource::close() noexcept {
     consumedBefore_ = 0;
     ended_ = true;
     failed_ = false;
+    regular_ = false;
 }
 
 bool ByteSource::refill() {

@@ -50,6 +50,12 @@ public:
     // Forgets the input (closing the file); reads then find the end.
     void close() noexcept;
 
+    // Whether seek() can move in this input: a regular file, or a text in memory.
+    bool canSeek() const noexcept { return inMemory_ || regular_; }
+    // The next read starts at `offset` of the input (which offset() then gives). False,
+    // nothing changed, where the input cannot seek.
+    [[nodiscard]] bool seek(std::uint64_t offset);
+
     // The next byte, none at the end of the input; fails when a read fails.
     IoResult<Byte> nextByte();
     // The same without taking it: the next read starts with it.
@@ -115,5 +121,6 @@ private:
     std::uint64_t consumedBefore_ = 0;
     bool ended_ = true;
     bool failed_ = false;
+    bool regular_ = false;
     int error_ = 0;
 };

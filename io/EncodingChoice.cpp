@@ -12,7 +12,8 @@ namespace {
 constexpr const char* kVariable = "TAVENCODING";
 
 // What made the code page in force what it is, as the last apply() of the run found:
-// the messages about values it cannot hold say so.
+// the messages about values it cannot hold say so. Each thread has its own, as it has
+// its own code page.
 enum class Source : unsigned char { Locale, Setting, Variable, ByteOrderMark };
 struct InForce {
     Source source = Source::Locale;
@@ -20,7 +21,7 @@ struct InForce {
 };
 
 InForce& inForce() {
-    static InForce choice;
+    thread_local InForce choice;
     return choice;
 }
 

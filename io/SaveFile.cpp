@@ -9,33 +9,33 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "io/Paths.h"
 
 namespace {
 
 // New files get the permissions a plain create with 0644 would give them.
+// The process's file mode creation mask, read where the system shows it: asking umask()
+// means setting it for an instant, in which a file another thread creates would get no
+// mask at all.
+mode_t currentMask() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
 mode_t newFileMode() {
-    // The mask is read once: the programs never change it, and reading it means setting it.
-    static const mode_t mode = [] {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return static_cast<mode_t>(0644 & ~mask);
-    }();
+    // The mask is read once: the programs never change it.
+    static const mode_t mode = static_cast<mode_t>(0644 & ~currentMask());
     return mode;
 }
 
 HRESULT openStatus(int error, HRESULT otherwise) {
     return error == ENOENT ? status::kPathNotFound : error == EACCES ? status::kAccessDenied : otherwise;
-}
-
-// A named temporary file in `directory`, where it cannot be unnamed; `name` receives its
-// name.
-FileDescriptor namedTemporary(const std::string& directory, const std::string& leaf, std::string& name) {
-    name = (std::filesystem::path(directory) / ("." + leaf + ".XXXXXX")).string();
-    FileDescriptor file(::mkostemp(name.data(), O_CLOEXEC));
-    if (!file.isOpen()) name.clear();
-    return file;
 }
 
 }  // namespace
@@ -102,20 +102,14 @@ void SaveFile::openThroughCopy(int own) {
     }
     // The content waits in the temporary directory until it is copied into the special
     // file.
-    const char* tmp = std::getenv("TMPDIR");
-    const bool fromEnvironment = tmp != nullptr && *tmp != '\0';
-    const std::string tmpDir = fromEnvironment ? tmp : "/tmp";
-    copy_ = FileDescriptor(::open(tmpDir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-    if (copy_.isOpen()) return;
-    std::string name;
-    copy_ = namedTemporary(tmpDir, "save", name);
+    const TemporaryDirectory tmp = temporaryDirectory();
+    copy_ = anonymousFile(tmp);
     if (!copy_.isOpen()) {
         const int error = errno;
         return failWith(status::kFail, error,
-                        "Cannot save to " + path_ + ": no temporary file can be made in the directory " + tmpDir +
-                            (fromEnvironment ? " (TMPDIR)" : "") + ": " + std::strerror(error));
+                        "Cannot save to " + path_ + ": no temporary file can be made in the directory " + tmp.path +
+                            (tmp.fromEnvironment ? " (TMPDIR)" : "") + ": " + std::strerror(error));
     }
-    ::unlink(name.c_str());
 }
 
 void SaveFile::write(std::string_view bytes) {

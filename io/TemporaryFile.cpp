@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <random>
 
 namespace {
@@ -33,6 +34,21 @@ bool notOffered(int error) { return error == EOPNOTSUPP || error == EISDIR || er
 bool cannotLink(int error) { return error == ENOENT || error == EPERM; }
 
 }  // namespace
+
+TemporaryDirectory temporaryDirectory() {
+    const char* tmp = std::getenv("TMPDIR");
+    const bool fromEnvironment = tmp != nullptr && *tmp != '\0';
+    return TemporaryDirectory{fromEnvironment ? tmp : "/tmp", fromEnvironment};
+}
+
+FileDescriptor anonymousFile(const TemporaryDirectory& directory) {
+    FileDescriptor file(::open(directory.path.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (file.isOpen()) return file;
+    std::string name = temporaryName(directory.path, "held", "XXXXXX");
+    file = FileDescriptor(::mkostemp(name.data(), O_CLOEXEC));
+    if (file.isOpen()) ::unlink(name.c_str());
+    return file;
+}
 
 TemporaryFile::~TemporaryFile() { removeName(); }
 

@@ -12,6 +12,17 @@
 #include "io/FileDescriptor.h"
 #include "io/IoResult.h"
 
+// The temporary directory: TMPDIR when it is set and not empty, else /tmp.
+struct TemporaryDirectory {
+    std::string path;
+    bool fromEnvironment = false;  // TMPDIR named it, which a message says
+};
+TemporaryDirectory temporaryDirectory();
+// A file in the temporary directory that no name leads to: unnamed (O_TMPFILE), or named
+// for the instant before its name is removed. It is gone once closed. Not open, errno
+// set, when no file can be made there.
+FileDescriptor anonymousFile(const TemporaryDirectory& directory);
+
 class TemporaryFile {
 public:
     TemporaryFile() = default;

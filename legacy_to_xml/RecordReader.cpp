@@ -6,11 +6,12 @@
 #include <string>
 
 #include "failure/ComError.h"
+#include "failure/ConsoleReporter.h"
 #include "failure/Diagnostics.h"
 #include "failure/Interruption.h"
 #include "text/PrintableText.h"
 
-RecordReader::RecordReader() = default;
+RecordReader::RecordReader() : reporter_(&ConsoleReporter::standard()) {}
 RecordReader::~RecordReader() = default;
 
 void RecordReader::writeRecordToXML(OutputDocument& document, OutputDocument::NodeId parent,
@@ -63,9 +64,9 @@ std::string RecordReader::describeField(const DataCell& cell) const {
     return field.append(" (").append(printableText(cell.fieldDescription().text(Attribute::ElementName))).append(")");
 }
 
-void RecordReader::openInput(const std::string& path) {
+void RecordReader::openInput(const std::string& path, std::size_t blockSize) {
     closeInput();
-    if (!input_.open(path)) fail("Failure in opening input file " + path);
+    if (!input_.open(path, blockSize)) fail("Failure in opening input file " + path);
     inputName_ = path;
     inputIdentity_ = identityOf(path);
     byteOrderMark_ = input_.skipByteOrderMark();
@@ -76,6 +77,13 @@ void RecordReader::useInput(ByteSource input, std::string name) {
     input_ = std::move(input);
     inputName_ = std::move(name);
     byteOrderMark_ = input_.skipByteOrderMark();
+}
+
+bool RecordReader::seekInput(std::uint64_t offset, std::uint64_t recordNumber) {
+    if (!input_.seek(offset)) return false;
+    restartNumbering(recordNumber);
+    recordOffset_ = offset;
+    return true;
 }
 
 void RecordReader::closeInput() noexcept {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "descriptions/RecordHandler.h"
+#include "failure/Reporter.h"
 #include "io/ByteSource.h"
 #include "io/Paths.h"
 #include "legacy_to_xml/RecordOrigins.h"
@@ -46,8 +47,9 @@ public:
 
     // Opens the input file in binary mode (it is never created); fails with "Failure in
     // opening input file " and the path. A UTF-8 byte-order mark at its start is taken
-    // at once: it tells the encoding and is no part of the data.
-    void openInput(const std::string& path);
+    // at once: it tells the encoding and is no part of the data. `blockSize`: the bytes
+    // of one read (a worker that reads pieces of the input takes smaller ones).
+    void openInput(const std::string& path, std::size_t blockSize = ByteSource::kBlockSize);
     // Reads from `input` instead (tests read from memory).
     void useInput(ByteSource input, std::string name);
     void closeInput() noexcept;
@@ -85,6 +87,20 @@ public:
     // The number of the current record (the count of reads since the input was opened or
     // the numbering restarted).
     std::uint64_t recordNumber() const noexcept { return recordNumber_; }
+    // The byte offset in the input where the current record begins.
+    std::uint64_t recordOffset() const noexcept { return recordOffset_; }
+    // Where the next read starts (after the current record and what follows it).
+    std::uint64_t nextRecordOffset() const noexcept { return input_.offset(); }
+    // Whether the input can be read again from an earlier place (a regular file or a
+    // text in memory): what a run on several threads needs of it.
+    bool inputCanSeek() const noexcept { return input_.canSeek(); }
+    // The next read starts at `offset`, where a record begins, and that record is number
+    // `recordNumber`. False, nothing changed, where the input cannot seek.
+    [[nodiscard]] bool seekInput(std::uint64_t offset, std::uint64_t recordNumber);
+
+    // Where the reader's warnings go (the console unless the converter says otherwise).
+    Reporter& reporter() const noexcept { return *reporter_; }
+    void reportTo(Reporter& reporter) noexcept { reporter_ = &reporter; }
 
     // The records the record elements of the current document were made from; the
     // converter restarts them when it starts a document.
@@ -120,6 +136,7 @@ protected:
     virtual std::string recordRemark() const { return {}; }
 
 private:
+    Reporter* reporter_;
     ByteSource input_;
     std::string inputName_;
     FileIdentity inputIdentity_;

@@ -5,7 +5,7 @@
 #include <charconv>
 
 #include "failure/ComError.h"
-#include "failure/Console.h"
+#include "failure/ConsoleReporter.h"
 #include "failure/Diagnostics.h"
 #include "failure/Failure.h"
 #include "io/Paths.h"
@@ -13,7 +13,8 @@
 #include "legacy_to_xml/RunDirectory.h"
 #include "text/PrintableText.h"
 
-SourceConverter::SourceConverter(bool validate, const std::string& outputDirectory) : validate_(validate) {
+SourceConverter::SourceConverter(bool validate, const std::string& outputDirectory)
+    : validate_(validate), reporter_(&ConsoleReporter::standard()) {
     // The directory is held with a separator appended in a field of 127 characters.
     if (outputDirectory.size() >= kMaxPathLength)
         throw Failure(bufferOverflowMessage("SourceConverter::SourceConverter"), failure_code::kConstruction);
@@ -35,6 +36,11 @@ SourceConverter::SourceConverter(bool validate, const std::string& outputDirecto
 
 SourceConverter::~SourceConverter() = default;
 
+void SourceConverter::reportTo(Reporter& reporter) {
+    reporter_ = &reporter;
+    recordReader().reportTo(reporter);
+}
+
 void SourceConverter::useDescriptionEncoding() { static_cast<void>(fileDescription_.useEncoding(encoding_)); }
 
 void SourceConverter::openLegacyInput(const std::string& path) {
@@ -50,6 +56,10 @@ void SourceConverter::useLegacyInput(ByteSource input, const std::string& name) 
 void SourceConverter::settleInputEncoding() {
     const RecordReader& reader = recordReader();
     encoding_.setInput(reader.startsWithByteOrderMark(), reader.inputName());
+    settleTakenEncoding();
+}
+
+void SourceConverter::settleTakenEncoding() {
     if (!encoding_.apply()) return;
     fileDescription_.localize();
     readEncodedSettings();
@@ -75,6 +85,12 @@ OutputDocument& SourceConverter::createOutputDocument() {
 }
 
 void SourceConverter::startSaving(OutputDocument& document, const std::string& outputPath) const {
+    // A worker's document goes into a directory the run's thread may not have made yet
+    // (a partner's): it waits in memory then, and is streamed when it is saved.
+    if (worker_ && !isDirectory(directoryOf(outputPath))) {
+        document.limitHeldBytes(kHeldInMemory);
+        return;
+    }
     document.streamTo(outputPath, OutputDocument::Links::Replace);
 }
 
@@ -113,6 +129,10 @@ void SourceConverter::enterPartnerDirectory(std::string_view partnerValue) {
         fail("Error - Partner directory path longer than " + std::to_string(kMaxPathLength) +
              " characters: " + directory);
     currentDirectory_ = directory;
+    if (worker_) {
+        enteredPartners_.emplace_back(partnerValue);
+        return;
+    }
     if (std::find(partnerDirectories_.begin(), partnerDirectories_.end(), partnerValue) != partnerDirectories_.end())
         return;
     if (partnerDirectories_.size() >= kMaxPartners)
@@ -132,6 +152,17 @@ void SourceConverter::saveDocument(OutputDocument& document, const std::string& 
         fail("Error - Output document " + outputPath + " is the File Description Document " + fileDescription_.path() +
              "; it is not written over");
     if (validate_ && validation == Validation::AsRequested) validateDocument(document, outputPath);
+    if (worker_) {
+        heldSaves_.push_back({std::make_unique<OutputDocument>(std::move(document)), outputPath});
+        heldSaves_.back().document->complete();
+        return;
+    }
+    completeSave(document, outputPath);
+}
+
+void SourceConverter::commitHeldSave(HeldSave& save) { completeSave(*save.document, save.path); }
+
+void SourceConverter::completeSave(OutputDocument& document, const std::string& outputPath) {
     // The names of documents come from the data: a symbolic link planted where one is
     // saved is replaced, never followed.
     if (const IoResult<> saved = document.trySave(outputPath, OutputDocument::Links::Replace); !saved) {
@@ -201,5 +232,5 @@ void SourceConverter::finishRun() {
     saveCurrentDocument();
     recordReader().closeInput();
     partnerDirectories_.clear();
-    writeOutLine(std::to_string(sequenceNumber_) + " Documents Processed");
+    reporter_->outLine(std::to_string(sequenceNumber_) + " Documents Processed");
 }

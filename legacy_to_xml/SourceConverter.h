@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "descriptions/FileDescription.h"
@@ -34,8 +35,23 @@ public:
     // Converts the input file; a failure is thrown after the documents saved before it.
     virtual void run(const std::string& inputPath) = 0;
 
+    // A document made and complete, whose save waits for its turn (made on a worker
+    // thread, saved on the run's own).
+    struct HeldSave {
+        std::unique_ptr<OutputDocument> document;
+        std::string path;
+    };
+    // Saves a held document as saveDocument would have saved it, and fails as it does
+    // when the file cannot be given its name.
+    static void commitHeldSave(HeldSave& save);
+
     // Documents created in this run (the number of the closing line).
     std::int32_t sequenceNumber() const noexcept { return sequenceNumber_; }
+
+    // Where the progress lines and warnings of the run go, the record reader's included
+    // (the console until this is called).
+    void reportTo(Reporter& reporter);
+    Reporter& reporter() const noexcept { return *reporter_; }
 
 protected:
     // Fails after "Error - Buffer overflow in SourceConverter::SourceConverter" for an
@@ -61,6 +77,12 @@ protected:
     // Makes the encoding of the description just loaded (its Encoding setting, or what
     // comes after it) the code page.
     void useDescriptionEncoding();
+    // What `other` (the run's converter) knows of the legacy encoding, for a converter
+    // of a worker thread that reads part of the same input.
+    void takeEncodingOf(const SourceConverter& other) { encoding_ = other.encoding_; }
+    // Applies the encoding choice as it stands; when that changed the code page, as
+    // openLegacyInput does.
+    void settleTakenEncoding();
 
     FileDescription& fileDescription() noexcept { return fileDescription_; }
     const FileDescription& fileDescription() const noexcept { return fileDescription_; }
@@ -113,6 +135,28 @@ protected:
     void saveCurrentDocument();
     // Releases the current document without saving it.
     void discardCurrentDocument() noexcept { currentDocument_.reset(); }
+    // Makes `document` (a worker's, taken over) the current document, or takes it back.
+    void adoptCurrentDocument(std::unique_ptr<OutputDocument> document) noexcept {
+        currentDocument_ = std::move(document);
+    }
+    std::unique_ptr<OutputDocument> releaseCurrentDocument() noexcept { return std::move(currentDocument_); }
+    // From now on the converter works for the run's own thread, on a worker thread,
+    // and leaves what must happen in order to it: saveDocument checks, validates (with
+    // "-v") and completes a document without giving it its name, holding it instead
+    // (takeHeldSaves) for the run's thread, which saves the documents in their order
+    // (commitHeldSave); startSaving streams a document only into a directory that is
+    // there already, and keeps it in memory otherwise (up to kHeldInMemory bytes, past
+    // which it fails); enterPartnerDirectory makes no directory but notes the partner
+    // (takeEnteredPartners), for the run's thread to enter in turn.
+    void workForTheRun() noexcept { worker_ = true; }
+    bool worksForTheRun() const noexcept { return worker_; }
+    static constexpr std::size_t kHeldInMemory = std::size_t{16} << 20;
+    std::vector<HeldSave> takeHeldSaves() { return std::exchange(heldSaves_, {}); }
+    std::vector<std::string> takeEnteredPartners() { return std::exchange(enteredPartners_, {}); }
+    // Where a worker begins: the documents before, the directory of the current partner.
+    void setSequenceNumber(std::int32_t number) noexcept { sequenceNumber_ = number; }
+    const std::string& currentDirectory() const noexcept { return currentDirectory_; }
+    void setCurrentDirectory(std::string directory) { currentDirectory_ = std::move(directory); }
 
     // Builds the group of `description` under `parent` of `document` from the current
     // record on (see BuildGroup.cpp).
@@ -149,8 +193,11 @@ private:
     // was made from (for a group or the root, the record it begins with).
     std::string elementLocation(const ParseError& result);
     void settleInputEncoding();
+    // Gives a document that is complete or in memory its file at `outputPath`.
+    static void completeSave(OutputDocument& document, const std::string& outputPath);
 
     bool validate_;
+    Reporter* reporter_;
     std::string outputDirectory_;
     FileDescription fileDescription_;
     EncodingChoice encoding_;
@@ -161,4 +208,7 @@ private:
     std::string previousPartnerValue_;
     std::int32_t sequenceNumber_ = 0;
     std::string outputPath_;
+    bool worker_ = false;
+    std::vector<HeldSave> heldSaves_;
+    std::vector<std::string> enteredPartners_;
 };

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "failure/Console.h"
 #include "failure/Diagnostics.h"
 #include "failure/Failure.h"
 #include "failure/Interruption.h"
@@ -80,7 +79,7 @@ void PallixRun::convert() {
         failWithCode(pallix_code::kOutputNotOpened);
     }
     // The rows must stay whole where the output is the run's own standard output.
-    if (namesStandardOutput(settings_.outputPath)) moveOutputLinesToStandardError();
+    if (namesStandardOutput(settings_.outputPath)) reporter_.moveOutputLinesToStandardError();
     if (byteOrderMark) output.append("\xEF\xBB\xBF");
     CSVRowWriter writer(output);
     const auto writeRow = [&](const XmlNode& row) {

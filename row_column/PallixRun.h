@@ -7,6 +7,8 @@
 // file untouched; lines written before a later failure stay in the file.
 #include <string>
 
+#include "failure/ConsoleReporter.h"
+
 struct PallixSettings {
     std::string inputPath;
     std::string outputPath;
@@ -28,7 +30,8 @@ class PallixRun {
 public:
     // Counts the rows into `rowCount` as it writes them, so that the count is right after
     // a failure too.
-    PallixRun(const PallixSettings& settings, long& rowCount) : settings_(settings), rowCount_(rowCount) {}
+    PallixRun(const PallixSettings& settings, long& rowCount, Reporter& reporter = ConsoleReporter::standard())
+        : settings_(settings), rowCount_(rowCount), reporter_(reporter) {}
 
     // Throws a Failure with code 2 (did not load, reported in its lines), 3 (output not
     // opened), 4 (validation failed, reported in its lines), 5 (write error, reported
@@ -38,4 +41,5 @@ public:
 private:
     const PallixSettings& settings_;
     long& rowCount_;
+    Reporter& reporter_;
 };

@@ -2,7 +2,6 @@
 #include "row_column/QuorrelRun.h"
 
 #include "failure/ComError.h"
-#include "failure/Console.h"
 #include "failure/Diagnostics.h"
 #include "failure/Failure.h"
 #include "failure/Interruption.h"
@@ -46,7 +45,7 @@ void QuorrelRun::convert(ByteSource input) {
     // the document only once it is complete (and valid, with -v).
     document.streamTo(settings_.outputPath);
     // The document must stay whole where the output is the run's own standard output.
-    if (namesStandardOutput(settings_.outputPath)) moveOutputLinesToStandardError();
+    if (namesStandardOutput(settings_.outputPath)) reporter_.moveOutputLinesToStandardError();
 
     CSVRowBuilder builder(document, root);
     if (byteOrderMark) builder.setInputOffset(input.offset());

@@ -7,6 +7,7 @@
 // existing one as it was).
 #include <string>
 
+#include "failure/ConsoleReporter.h"
 #include "io/ByteSource.h"
 
 struct QuorrelSettings {
@@ -28,7 +29,8 @@ class QuorrelRun {
 public:
     // Counts the rows into `rowCount` as it reads them, so that the count is right after a
     // failure too.
-    QuorrelRun(const QuorrelSettings& settings, long& rowCount) : settings_(settings), rowCount_(rowCount) {}
+    QuorrelRun(const QuorrelSettings& settings, long& rowCount, Reporter& reporter = ConsoleReporter::standard())
+        : settings_(settings), rowCount_(rowCount), reporter_(reporter) {}
 
     // Throws a Failure with code 3 (input not opened), 4 (read error) or 5 (validation
     // failed, reported in its lines), or a ComError (document failures, the save
@@ -40,4 +42,5 @@ public:
 private:
     const QuorrelSettings& settings_;
     long& rowCount_;
+    Reporter& reporter_;
 };

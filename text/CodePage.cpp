@@ -66,7 +66,7 @@ struct State {
 };
 
 State& state() {
-    static State s;
+    thread_local State s;
     return s;
 }
 
@@ -249,6 +249,26 @@ bool CodePage::initialize() {
 const std::string& CodePage::name() { return state().active().name; }
 
 const std::string& CodePage::localeName() { return state().localeName; }
+
+CodePage::Setting CodePage::setting() {
+    const State& s = state();
+    return Setting{s.locale.name, s.chosen.name, s.chosenInForce, s.localeName};
+}
+
+bool CodePage::adopt(const Setting& setting) {
+    Conversion locale;
+    Conversion chosen;
+    if (!openConversion(setting.locale, locale)) return false;
+    // The locale's names as initialize() gives them.
+    locale.name = setting.locale;
+    if (setting.chosenInForce && !openConversion(setting.chosen, chosen)) return false;
+    State& s = state();
+    s.locale = std::move(locale);
+    s.chosen = std::move(chosen);
+    s.chosenInForce = setting.chosenInForce;
+    s.localeName = setting.localeName;
+    return true;
+}
 
 bool CodePage::isUtf8() { return state().active().mode == Mode::Utf8; }
 

@@ -9,6 +9,11 @@
 // and tags by their bytes, so every ASCII character has to be its own one byte, and no
 // byte below 0x80 may stand inside another character. It is UTF-8 or takes one byte for
 // every character, since values are cut and counted by characters only in those.
+//
+// The code page is each thread's own: iconv's conversion descriptors keep state and may
+// not be shared, and the units of a run on several threads may each be in the encoding
+// of their own description. A worker thread takes the setting of the thread that starts
+// it (setting(), then adopt()).
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -56,4 +61,17 @@ public:
 
     // True when the code page is UTF-8 itself (no conversion needed).
     static bool isUtf8();
+
+    // What makes the code page of the calling thread: the locale's encoding and the one
+    // chosen, if any.
+    struct Setting {
+        std::string locale;
+        std::string chosen;
+        bool chosenInForce = false;
+        std::string localeName;
+    };
+    static Setting setting();
+    // Makes `setting` the code page of the calling thread; false (nothing changed) when
+    // an encoding of it cannot be opened.
+    [[nodiscard]] static bool adopt(const Setting& setting);
 };

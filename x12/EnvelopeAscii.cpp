@@ -6,9 +6,14 @@
 #include "failure/Failure.h"
 #include "text/PrintableText.h"
 
-void checkEnvelopeAscii(std::string_view value, std::string_view name) {
+bool isEnvelopeAscii(std::string_view value) noexcept {
     for (const char c : value)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            fail("Error - Value of " + std::string(name) +
-                 " is not ASCII, as every value of the envelope must be: " + printableText(value));
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+void checkEnvelopeAscii(std::string_view value, std::string_view name) {
+    if (!isEnvelopeAscii(value))
+        fail("Error - Value of " + std::string(name) +
+             " is not ASCII, as every value of the envelope must be: " + printableText(value));
 }

@@ -6,3 +6,5 @@
 
 // Fails with "Error - Value of <name> is not ASCII, ..." for a value with a byte above it.
 void checkEnvelopeAscii(std::string_view value, std::string_view name);
+// Whether checkEnvelopeAscii takes `value`.
+bool isEnvelopeAscii(std::string_view value) noexcept;

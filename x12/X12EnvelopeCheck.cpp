@@ -4,7 +4,6 @@
 #include <charconv>
 #include <string>
 
-#include "failure/Console.h"
 #include "text/PrintableText.h"
 #include "x12/X12Text.h"
 
@@ -21,21 +20,21 @@ bool sameNumber(std::string_view a, std::string_view b) noexcept {
 
 }  // namespace
 
-bool X12EnvelopeCheck::controlNumber(std::string_view label, std::string_view stated, std::string_view expectedLabel,
-                                     std::string_view expected) {
+bool X12EnvelopeCheck::controlNumber(Reporter& reporter, std::string_view label, std::string_view stated,
+                                     std::string_view expectedLabel, std::string_view expected) {
     if (sameNumber(stated, expected)) return true;
-    writeErrLine("Warning - " + std::string(label) + " is " + printableText(stated) + " but " +
-                 std::string(expectedLabel) + " is " + printableText(expected));
+    reporter.errLine("Warning - " + std::string(label) + " is " + printableText(stated) + " but " +
+                     std::string(expectedLabel) + " is " + printableText(expected));
     return false;
 }
 
-bool X12EnvelopeCheck::count(std::string_view label, std::string_view stated, std::string_view what,
+bool X12EnvelopeCheck::count(Reporter& reporter, std::string_view label, std::string_view stated, std::string_view what,
                              std::uint64_t counted) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, counted).ptr;
     const std::string_view number(digits, static_cast<std::size_t>(end - digits));
     if (sameNumber(stated, number)) return true;
-    writeErrLine("Warning - " + std::string(label) + " is " + printableText(stated) + " but " + std::string(number) +
-                 " " + std::string(what) + " were counted");
+    reporter.errLine("Warning - " + std::string(label) + " is " + printableText(stated) + " but " +
+                     std::string(number) + " " + std::string(what) + " were counted");
     return false;
 }

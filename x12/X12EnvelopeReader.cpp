@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "failure/Console.h"
 #include "failure/Failure.h"
 #include "text/PrintableText.h"
 
@@ -60,6 +59,7 @@ std::int32_t X12EnvelopeReader::readInterchangeHeader() {
     startRecord();
     if (skipped > 0 && tolerance().occurs(X12Tolerance::Departure::TextBeforeHeader))
         tolerance().warn(
+            reporter(),
             "Warning - The " + std::to_string(skipped) + " bytes before the interchange header are passed over",
             location());
     if (tolerance().enabled() && readUnpaddedHeader()) return 0;
@@ -137,7 +137,8 @@ bool X12EnvelopeReader::readUnpaddedHeader() {
     checkDelimiters(text);
     takeRepetitionSeparator();
     if (tolerance().occurs(X12Tolerance::Departure::UnpaddedHeader))
-        tolerance().warn("Warning - The interchange header is not in its fixed layout of " +
+        tolerance().warn(reporter(),
+                         "Warning - The interchange header is not in its fixed layout of " +
                              std::to_string(kHeaderLength) + " characters: its " + std::to_string(length) +
                              " characters are taken element by element at the separator " +
                              printableText(std::string_view(&separator, 1)),
@@ -249,6 +250,19 @@ void X12EnvelopeReader::parseControlSegment(ControlSegment segment) {
     }
 }
 
+X12EnvelopeReader::Envelope X12EnvelopeReader::envelope() const noexcept {
+    return Envelope{
+        slots_, elementSeparator(), componentSeparator(), segmentTerminator(), repetitionSeparator(), splitDelimiter_};
+}
+
+void X12EnvelopeReader::takeEnvelope(const Envelope& envelope) noexcept {
+    slots_ = envelope.slots;
+    setDelimiters(envelope.elementSeparator, envelope.componentSeparator, envelope.segmentTerminator);
+    setRepetitionSeparator(envelope.repetitionSeparator);
+    splitDelimiter_ = envelope.splitDelimiter;
+    firstHeader_ = false;
+}
+
 std::string_view X12EnvelopeReader::value(ControlSegment segment, std::size_t position) const noexcept {
     const SegmentKind& kind = kindOf(segment);
     if (position < 1 || position > kind.slots) return {};
@@ -279,9 +293,9 @@ public:
         text_.append(label);
         return line(printableLine(value));
     }
-    void write() {
+    void write(Reporter& reporter) {
         text_.push_back('\n');
-        writeOut(text_);
+        reporter.text(Reporter::Stream::Out, text_);
     }
 
 private:
@@ -298,14 +312,14 @@ void X12EnvelopeReader::reportInterchangeHeader() const {
         .value("    Time:              ", value(ControlSegment::ISA, 10))
         .value("    Control Number:    ", value(ControlSegment::ISA, 13))
         .value("    Production/Test:   ", value(ControlSegment::ISA, 15))
-        .write();
+        .write(reporter());
 }
 
 void X12EnvelopeReader::reportInterchangeTrailer() const {
     Report("Processed X12 Interchange")
         .value("    Included Groups    ", value(ControlSegment::IEA, 1))
         .value("    Control Number:    ", value(ControlSegment::IEA, 2))
-        .write();
+        .write(reporter());
 }
 
 void X12EnvelopeReader::reportGroupHeader() const {
@@ -318,26 +332,26 @@ void X12EnvelopeReader::reportGroupHeader() const {
         .value("      Control Number:    ", value(ControlSegment::GS, 6))
         .value("      Agency:            ", value(ControlSegment::GS, 7))
         .value("      Version/Release:   ", value(ControlSegment::GS, 8))
-        .write();
+        .write(reporter());
 }
 
 void X12EnvelopeReader::reportGroupTrailer() const {
     Report("  Processed Functional Group")
         .value("      Included Sets:     ", value(ControlSegment::GE, 1))
         .value("      Control Number:    ", value(ControlSegment::GE, 2))
-        .write();
+        .write(reporter());
 }
 
 void X12EnvelopeReader::reportTransactionSetHeader() const {
     Report("    Processing Transaction Set")
         .value("        Transaction Set ID:     ", value(ControlSegment::ST, 1))
         .value("        Control Number:         ", value(ControlSegment::ST, 2))
-        .write();
+        .write(reporter());
 }
 
 void X12EnvelopeReader::reportTransactionSetTrailer() const {
     Report("    Processed Transaction Set")
         .value("        Included Segments:      ", value(ControlSegment::SE, 1))
         .value("        Control Number:         ", value(ControlSegment::SE, 2))
-        .write();
+        .write(reporter());
 }

@@ -74,7 +74,24 @@ private:
         std::uint8_t length = 0;
         std::string_view view() const noexcept { return {text, length}; }
     };
+    static constexpr std::size_t kSlotCount = isa_format::kElements + 2 + 8 + 2 + 3 + 2;
 
+public:
+    // What the reader knows of the interchange and group it is in: the delimiters and
+    // the control values. A reader that reads transaction sets of that group elsewhere (a
+    // worker's) takes them.
+    struct Envelope {
+        std::array<Slot, kSlotCount> slots{};
+        char elementSeparator = 0;
+        char componentSeparator = 0;
+        char segmentTerminator = 0;
+        char repetitionSeparator = 0;
+        char splitDelimiter = 0;
+    };
+    Envelope envelope() const noexcept;
+    void takeEnvelope(const Envelope& envelope) noexcept;
+
+private:
     void parseControlSegment(ControlSegment segment);
     // Cuts `text` at the split delimiter into the slots of `segment` (values beyond the
     // slots are ignored); the number of values found, at most the number of slots.
@@ -97,7 +114,6 @@ private:
     // The repetition separator from ISA11, where it is one.
     void takeRepetitionSeparator();
 
-    static constexpr std::size_t kSlotCount = isa_format::kElements + 2 + 8 + 2 + 3 + 2;
     std::array<Slot, kSlotCount> slots_{};
     char splitDelimiter_ = 0;
     bool firstHeader_ = true;

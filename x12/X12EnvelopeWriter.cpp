@@ -27,9 +27,9 @@ std::string blankPadded(std::string_view value, std::size_t width) {
 
 }  // namespace
 
-X12EnvelopeWriter::X12EnvelopeWriter(const DescriptionTree& description, ByteSink& output)
+X12EnvelopeWriter::X12EnvelopeWriter(const DescriptionTree& description, ByteSink& output, Envelope envelope)
     : X12RecordWriter(description, output), description_(description) {
-    controlFile_.load();
+    if (envelope == Envelope::Written) controlFile_.load();
 }
 
 const DescriptionElement* X12EnvelopeWriter::optionalSetting(const char* information, const char* name) const {

@@ -14,8 +14,17 @@
 
 class X12EnvelopeWriter : public X12RecordWriter {
 public:
-    // Reads the delimiters, then loads (and locks) the control file.
-    X12EnvelopeWriter(const DescriptionTree& description, ByteSink& output);
+    // Whether this writer writes the interchange's envelope, or only transaction sets
+    // whose envelope another one writes (a worker thread's).
+    enum class Envelope { Written, Elsewhere };
+
+    // Reads the delimiters, then loads (and locks) the control file when the envelope is
+    // written here.
+    X12EnvelopeWriter(const DescriptionTree& description, ByteSink& output, Envelope envelope = Envelope::Written);
+
+    // The next transaction set is number `transactionSets` + 1: those before it were
+    // written by another writer.
+    void resumeAfter(std::int64_t transactionSets) noexcept { transactionSetCount_ = transactionSets; }
 
     // ISA, then GS. Fails for a value longer than its ISA positions or holding a
     // delimiter, or a control number beyond nine digits.

@@ -29,7 +29,8 @@ void X12RecordReader::skipLineEnds() {
         if (blank) ++blanks;
     }
     if (blanks > 0 && tolerance_.occurs(X12Tolerance::Departure::BlanksAfterTerminator))
-        tolerance_.warn("Warning - Blanks or tabs after the terminator of this segment are passed over", location());
+        tolerance_.warn(reporter(), "Warning - Blanks or tabs after the terminator of this segment are passed over",
+                        location());
 }
 
 std::int32_t X12RecordReader::readRecord() {
@@ -40,6 +41,7 @@ std::int32_t X12RecordReader::readRecord() {
             if (status == 0) {
                 if (tolerance_.occurs(X12Tolerance::Departure::EmptySegment))
                     tolerance_.warn(
+                        reporter(),
                         "Warning - An empty segment (a segment terminator right after another) is passed over",
                         location());
                 // It is no segment: the next one takes its number.
@@ -76,10 +78,10 @@ std::int32_t X12RecordReader::dropTrailingSeparators(std::int32_t length) {
     std::memset(text + out, 0, size - out);
     setRecordLength(static_cast<std::int32_t>(out));
     if (tolerance_.occurs(X12Tolerance::Departure::TrailingSeparators))
-        tolerance_.warn(
-            "Warning - Separators that stand for no value at the end of this segment or of one of its "
-            "composites are dropped",
-            location());
+        tolerance_.warn(reporter(),
+                        "Warning - Separators that stand for no value at the end of this segment or of one of its "
+                        "composites are dropped",
+                        location());
     return static_cast<std::int32_t>(out);
 }
 

@@ -2,14 +2,20 @@
 #include "x12/X12SourceConverter.h"
 
 #include <algorithm>
+#include <atomic>
+#include <deque>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
-#include "failure/Console.h"
+#include "failure/CollectingReporter.h"
 #include "failure/Failure.h"
 #include "failure/Interruption.h"
 #include "io/Paths.h"
+#include "parallel/OrderedWork.h"
+#include "text/CodePage.h"
 #include "text/PrintableText.h"
+#include "x12/EnvelopeAscii.h"
 #include "x12/X12EnvelopeCheck.h"
 #include "x12/X12GroupAcknowledgment.h"
 #include "x12/X12InterchangeAcknowledgment.h"
@@ -50,8 +56,119 @@ X12SourceConverter::X12SourceConverter(bool validate, const std::string& outputD
     if (options_.tolerant) reader_.tolerance().enable();
 }
 
+// What -jN works with. A unit is a few transaction sets of one group, one after the
+// other in the input: what a worker is given at a time.
+struct X12SourceConverter::SetExtent {
+    std::uint64_t offset = 0;        // where its ST begins
+    std::uint64_t end = 0;           // after its SE and the line ends that follow it
+    std::uint64_t firstSegment = 0;  // the number of its ST
+    std::uint64_t nextSegment = 0;   // the number of the segment after its SE
+    std::uint64_t number = 0;        // its number in the group
+};
+
+// What a worker needs of the group its sets are in.
+struct X12SourceConverter::GroupContext {
+    std::string gs01;
+    std::string gs02;
+    std::string gs08;
+    X12OutputLayout layout;
+    X12EnvelopeReader::Envelope envelope;
+};
+
+struct X12SourceConverter::SetUnit {
+    std::vector<SetExtent> sets;
+    std::shared_ptr<const GroupContext> group;
+    std::size_t index = 0;  // units are numbered as they are given
+};
+
+// One set as its worker left it: the lines it printed, its document complete but not yet
+// named, and its part of the acknowledgment; or that it failed there.
+struct X12SourceConverter::SetOutcome {
+    CollectingReporter lines;
+    std::vector<HeldSave> saves;
+    X12GroupAcknowledgment::SetResult result;
+    bool failed = false;
+};
+
+struct X12SourceConverter::UnitOutcome {
+    std::vector<SetOutcome> sets;
+};
+
+namespace {
+
+// A unit ends after this many sets, or once its sets reach this many bytes of input.
+constexpr std::size_t kSetsPerUnit = 16;
+constexpr std::uint64_t kUnitBytes = 256 * 1024;
+// A worker reads its sets in pieces of this size.
+constexpr std::size_t kWorkerBlock = 64 * 1024;
+
+}  // namespace
+
+// The worker threads with their converters, and the names of the documents saved lately.
+class X12SourceConverter::SetWorkers {
+public:
+    SetWorkers(const X12SourceConverter& run, unsigned count) {
+        for (unsigned i = 0; i < count; ++i)
+            converters_.push_back(std::unique_ptr<X12SourceConverter>(new X12SourceConverter(WorkerOf{run})));
+        const CodePage::Setting codePage = CodePage::setting();
+        work_.emplace(count, [this, codePage] {
+            blockInterruptionSignals();
+            if (!CodePage::adopt(codePage)) codePageRefused_ = true;
+        });
+    }
+
+    // Units given ahead of the one whose turn it is.
+    std::size_t window() const noexcept { return 2 * converters_.size(); }
+    std::size_t nextUnit() noexcept { return units_++; }
+
+    void give(const SetUnit& unit) {
+        work_->give([this, unit](unsigned worker) {
+            if (codePageRefused_) return UnitOutcome{std::vector<SetOutcome>(1)};
+            return converters_[worker]->convertUnit(unit);
+        });
+    }
+    UnitOutcome take() { return work_->take(); }
+
+    // A worker looked at the file system for the names of its documents (claim) when
+    // its unit was given: the documents of every unit a window before it were saved by
+    // then, the later ones are remembered here until that holds for them too.
+    bool savedLately(const std::string& path) const { return lately_.count(path) > 0; }
+    void noteSaved(std::size_t unit, const std::string& path) {
+        while (!saved_.empty() && saved_.front().first + window() <= unit) {
+            lately_.erase(saved_.front().second);
+            saved_.pop_front();
+        }
+        saved_.emplace_back(unit, path);
+        lately_.insert(path);
+    }
+
+private:
+    std::vector<std::unique_ptr<X12SourceConverter>> converters_;
+    std::atomic<bool> codePageRefused_{false};
+    std::size_t units_ = 0;
+    std::deque<std::pair<std::size_t, std::string>> saved_;
+    std::unordered_set<std::string> lately_;
+    // Last: its threads end before the converters they use go.
+    std::optional<OrderedWork<UnitOutcome>> work_;
+};
+
+X12SourceConverter::X12SourceConverter(WorkerOf worker)
+    : SourceConverter(worker.run.validating(), worker.run.outputDirectory()),
+      options_(worker.run.options_),
+      layout_(worker.run.layout_) {
+    takeEncodingOf(worker.run);
+    workForTheRun();
+    reader_.openInput(worker.run.reader_.inputName(), kWorkerBlock);
+}
+
+X12SourceConverter::~X12SourceConverter() = default;
+
 void X12SourceConverter::run(const std::string& inputPath) {
     openLegacyInput(inputPath);
+    // Tolerant reading warns where a departure is first met in a set or between two:
+    // that takes the sets in turn.
+    if (options_.jobs > 1 && !options_.tolerant && reader_.inputCanSeek())
+        workers_ = std::make_unique<SetWorkers>(*this, options_.jobs);
     convertInput();
 }
 
@@ -74,7 +191,7 @@ void X12SourceConverter::convertInput() {
         convertInterchange();
     }
     reader_.closeInput();
-    reader_.tolerance().reportTotals();
+    reader_.tolerance().reportTotals(reporter());
 }
 
 void X12SourceConverter::convertInterchange() {
@@ -101,8 +218,9 @@ void X12SourceConverter::convertInterchange() {
         reader_.parseInterchangeTrailer();
     });
     reader_.reportInterchangeTrailer();
-    X12EnvelopeCheck::count("IEA01", reader_.value(ControlSegment::IEA, 1), "functional groups", groupCount_);
-    X12EnvelopeCheck::controlNumber("IEA02", reader_.value(ControlSegment::IEA, 2), "ISA13",
+    X12EnvelopeCheck::count(reporter(), "IEA01", reader_.value(ControlSegment::IEA, 1), "functional groups",
+                            groupCount_);
+    X12EnvelopeCheck::controlNumber(reporter(), "IEA02", reader_.value(ControlSegment::IEA, 2), "ISA13",
                                     reader_.value(ControlSegment::ISA, 13));
 }
 
@@ -141,10 +259,7 @@ void X12SourceConverter::convertGroup() {
 
     readSegment("ST");
     transactionSetCount_ = 0;
-    while (tag() == "ST") {
-        ++transactionSetCount_;
-        convertTransactionSet();
-    }
+    convertTransactionSets();
     std::string ge01;
     atSegment(reader_, [&] {
         if (tag() != "GE") failMissing("GE", static_cast<std::int32_t>(reader_.segmentText().size()));
@@ -155,9 +270,10 @@ void X12SourceConverter::convertGroup() {
         ge01.assign(value);
     });
     reader_.reportGroupTrailer();
-    const bool countAgrees = X12EnvelopeCheck::count("GE01", ge01, "transaction sets", transactionSetCount_);
-    const bool numberAgrees = X12EnvelopeCheck::controlNumber("GE02", reader_.value(ControlSegment::GE, 2), "GS06",
-                                                              reader_.value(ControlSegment::GS, 6));
+    const bool countAgrees =
+        X12EnvelopeCheck::count(reporter(), "GE01", ge01, "transaction sets", transactionSetCount_);
+    const bool numberAgrees = X12EnvelopeCheck::controlNumber(reporter(), "GE02", reader_.value(ControlSegment::GE, 2),
+                                                              "GS06", reader_.value(ControlSegment::GS, 6));
     // Acknowledgments are not acknowledged in turn.
     if (gs01_ != "FA") {
         if (!acknowledgment_) startAcknowledgment();
@@ -210,7 +326,171 @@ void X12SourceConverter::startAcknowledgment() {
     startSaving(acknowledgment_->document(), acknowledgmentPath_);
 }
 
+void X12SourceConverter::convertTransactionSets() {
+    while (tag() == "ST") {
+        if (workers_ != nullptr) {
+            convertSetsOnWorkers();
+            if (tag() != "ST") return;
+        }
+        ++transactionSetCount_;
+        convertTransactionSet();
+    }
+}
+
+void X12SourceConverter::convertSetsOnWorkers() {
+    SetWorkers& workers = *workers_;
+    const auto group =
+        std::make_shared<const GroupContext>(GroupContext{gs01_, gs02_, gs08_, layout_, reader_.envelope()});
+    std::deque<SetUnit> given;
+    std::optional<SetExtent> inTurn;    // the set to convert in turn
+    std::optional<SetExtent> lastRead;  // the set after which the next segment could not be read
+    std::uint64_t saved = transactionSetCount_;
+    bool scanning = true;
+    for (;;) {
+        while (scanning && given.size() < workers.window()) {
+            SetUnit unit{{}, group, workers.nextUnit()};
+            std::uint64_t bytes = 0;
+            while (scanning && unit.sets.size() < kSetsPerUnit && bytes < kUnitBytes) {
+                SetExtent set;
+                if (!scanTransactionSet(set)) {
+                    inTurn = set;
+                    scanning = false;
+                    break;
+                }
+                set.number = ++transactionSetCount_;
+                bytes += set.end - set.offset;
+                unit.sets.push_back(set);
+                try {
+                    readSegment("No GS or GE segment following SE");
+                } catch (const Failure&) {
+                    lastRead = set;
+                    scanning = false;
+                    break;
+                }
+                scanning = tag() == "ST";
+            }
+            if (unit.sets.empty()) break;
+            workers.give(unit);
+            given.push_back(std::move(unit));
+        }
+        if (given.empty()) break;
+        UnitOutcome outcome = workers.take();
+        const SetUnit unit = std::move(given.front());
+        given.pop_front();
+        const std::size_t done = commitUnit(unit, outcome);
+        saved += done;
+        if (done < unit.sets.size()) {
+            inTurn = unit.sets[done];
+            lastRead.reset();
+            // What was given after it is dropped: the run goes on in turn from this set.
+            for (; !given.empty(); given.pop_front()) static_cast<void>(workers.take());
+            break;
+        }
+    }
+    transactionSetCount_ = saved;
+    if (inTurn) {
+        returnToSet(*inTurn, saved);
+    } else if (lastRead) {
+        // The segment after the last set, read again in turn: it fails as it does there.
+        if (!reader_.seekInput(lastRead->end, lastRead->nextSegment))
+            throw reader_.readFailure(RecordReader::kStreamFailed);
+        readSegment("No GS or GE segment following SE");
+    }
+}
+
+bool X12SourceConverter::scanTransactionSet(SetExtent& set) {
+    set.offset = reader_.recordOffset();
+    set.firstSegment = reader_.recordNumber();
+    try {
+        for (;;) {
+            if (reader_.readRecord() <= 0) return false;
+            if (reader_.segmentIs("SE")) break;
+            for (const std::string_view envelope : {"ST", "GE", "GS", "IEA", "ISA"})
+                if (reader_.segmentIs(envelope)) return false;
+        }
+    } catch (const Failure&) {
+        return false;
+    }
+    set.end = reader_.nextRecordOffset();
+    set.nextSegment = reader_.recordNumber() + 1;
+    return true;
+}
+
+void X12SourceConverter::returnToSet(const SetExtent& set, std::uint64_t number) {
+    transactionSetCount_ = number;
+    if (!reader_.seekInput(set.offset, set.firstSegment)) throw reader_.readFailure(RecordReader::kStreamFailed);
+    readSegment(number == 0 ? "ST" : "No GS or GE segment following SE");
+}
+
+X12SourceConverter::UnitOutcome X12SourceConverter::convertUnit(const SetUnit& unit) {
+    UnitOutcome outcome;
+    // Each set's lines are collected where it is: no reallocation moves them.
+    outcome.sets.reserve(unit.sets.size());
+    const GroupContext& group = *unit.group;
+    gs01_ = group.gs01;
+    gs02_ = group.gs02;
+    gs08_ = group.gs08;
+    layout_ = group.layout;
+    reader_.takeEnvelope(group.envelope);
+    bool positioned = reader_.seekInput(unit.sets.front().offset, unit.sets.front().firstSegment);
+    for (const SetExtent& set : unit.sets) {
+        SetOutcome& done = outcome.sets.emplace_back();
+        reportTo(done.lines);
+        done.failed = !positioned;
+        if (!done.failed) {
+            try {
+                readSegment("ST");
+                done.failed = reader_.recordOffset() != set.offset;
+                if (!done.failed) done.result = convertTransactionSetItself();
+                done.saves = takeHeldSaves();
+                // The set ends where the scan found its end, with its one document; with
+                // -k its ST01 and ST02 can go into the acknowledgment.
+                done.failed =
+                    done.failed || done.saves.size() != 1 || reader_.nextRecordOffset() != set.end ||
+                    (options_.keepGoing && !(isEnvelopeAscii(done.result.st01) && isEnvelopeAscii(done.result.st02)));
+            } catch (const Failure&) {
+                done.failed = true;
+            }
+        }
+        if (done.failed) {
+            discardCurrentDocument();
+            static_cast<void>(takeHeldSaves());
+            break;
+        }
+        positioned = true;
+    }
+    return outcome;
+}
+
+std::size_t X12SourceConverter::commitUnit(const SetUnit& unit, UnitOutcome& outcome) {
+    SetWorkers& workers = *workers_;
+    // The unit's lines go out together, before a failure to save if one comes.
+    CollectingReporter lines;
+    std::size_t done = 0;
+    try {
+        for (; done < outcome.sets.size(); ++done) {
+            SetOutcome& set = outcome.sets[done];
+            if (set.failed || interruption() != 0 || workers.savedLately(set.saves.front().path)) break;
+            set.lines.replayTo(lines);
+            commitHeldSave(set.saves.front());
+            workers.noteSaved(unit.index, set.saves.front().path);
+            if (acknowledgment_) acknowledgment_->addSet(set.result);
+        }
+    } catch (...) {
+        lines.replayTo(reporter());
+        throw;
+    }
+    lines.replayTo(reporter());
+    return done;
+}
+
 void X12SourceConverter::convertTransactionSet() {
+    const X12GroupAcknowledgment::SetResult result = convertTransactionSetItself();
+    if (acknowledgment_) atSegment(reader_, [&] { acknowledgment_->addSet(result); });
+    readSegment("No GS or GE segment following SE");
+}
+
+X12GroupAcknowledgment::SetResult X12SourceConverter::convertTransactionSetItself() {
     const std::uint64_t firstSegment = reader_.recordNumber();
     stage_ = Stage::Envelope;
     atSegment(reader_, [&] { reader_.parseTransactionSetHeader(); });
@@ -227,16 +507,16 @@ void X12SourceConverter::convertTransactionSet() {
     try {
         convertTransactionSetBody(firstSegment, result, trailerRead);
     } catch (Failure& failure) {
-        // A failure of the envelope (or any failure without -k) ends the run.
-        if (!options_.keepGoing || stage_ == Stage::Envelope || interruption() != 0) throw;
+        // A failure of the envelope (or any failure without -k) ends the run; on a
+        // worker, the set is converted again in turn, where it is rejected if need be.
+        if (!options_.keepGoing || stage_ == Stage::Envelope || interruption() != 0 || worksForTheRun()) throw;
         reject(failure, firstSegment, setLocation, result);
         if (!trailerRead) {
             skipToTrailer();
             readTrailer(firstSegment, result);
         }
     }
-    if (acknowledgment_) atSegment(reader_, [&] { acknowledgment_->addSet(result); });
-    readSegment("No GS or GE segment following SE");
+    return result;
 }
 
 void X12SourceConverter::convertTransactionSetBody(std::uint64_t firstSegment,
@@ -262,7 +542,7 @@ void X12SourceConverter::convertTransactionSetBody(std::uint64_t firstSegment,
     stage_ = Stage::Envelope;
     std::string outputPath;
     atSegment(reader_, [&] { outputPath = layout_.documentPath(fileDescription().rootElementName(), st02); });
-    writeOutLine("    Saving to: " + printableLine(outputPath));
+    reporter().outLine("    Saving to: " + printableLine(outputPath));
     stage_ = Stage::Output;
     atSegment(reader_, [&] { X12OutputLayout::claim(outputPath); });
     stage_ = Stage::Envelope;
@@ -296,10 +576,10 @@ void X12SourceConverter::readTrailer(std::uint64_t firstSegment, X12GroupAcknowl
     stage_ = Stage::Envelope;
     atSegment(reader_, [&] { reader_.parseTransactionSetTrailer(); });
     reader_.reportTransactionSetTrailer();
-    if (!X12EnvelopeCheck::count("SE01", reader_.value(ControlSegment::SE, 1), "segments",
+    if (!X12EnvelopeCheck::count(reporter(), "SE01", reader_.value(ControlSegment::SE, 1), "segments",
                                  reader_.recordNumber() - firstSegment + 1))
         result.codes.emplace_back("4");
-    if (!X12EnvelopeCheck::controlNumber("SE02", reader_.value(ControlSegment::SE, 2), "ST02",
+    if (!X12EnvelopeCheck::controlNumber(reporter(), "SE02", reader_.value(ControlSegment::SE, 2), "ST02",
                                          reader_.value(ControlSegment::ST, 2)))
         result.codes.emplace_back("3");
 }
@@ -348,10 +628,10 @@ void X12SourceConverter::reject(const Failure& failure, std::uint64_t firstSegme
     discardCurrentDocument();
     reader_.clearCells();
     ++rejected_;
-    failure.print();
-    writeErrLine("Rejected - transaction set " + printableText(result.st02) + " of group " +
-                 printableText(reader_.value(ControlSegment::GS, 6)));
-    writeErrLine("Location - " + setLocation);
+    failure.print(reporter());
+    reporter().errLine("Rejected - transaction set " + printableText(result.st02) + " of group " +
+                       printableText(reader_.value(ControlSegment::GS, 6)));
+    reporter().errLine("Location - " + setLocation);
 }
 
 void X12SourceConverter::skipToTrailer() {

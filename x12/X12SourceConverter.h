@@ -5,6 +5,7 @@
 // acknowledgments. Where the files go is X12OutputLayout's; the description of a
 // transaction set is loaded again only when the next transaction set needs another one.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ struct X12Options {
     bool keepGoing = false;
     // -999: the acknowledgments are 999s instead of 997s.
     bool acknowledgment999 = false;
+    // -jN: the transaction sets of a group are converted on this many threads and saved
+    // and reported in their order (see convertSetsOnWorkers); 1 converts them in turn.
+    unsigned jobs = 1;
 };
 
 class X12SourceConverter : public SourceConverter {
@@ -39,6 +43,7 @@ public:
     // "Failure in creating directory " and its path (a construction failure).
     X12SourceConverter(bool validate, const std::string& outputDirectory, const std::string& descriptionDirectory,
                        X12Options options = {});
+    ~X12SourceConverter() override;
 
     // Converts every interchange of the file, in order.
     void run(const std::string& inputPath) override;
@@ -48,12 +53,54 @@ public:
     std::uint64_t rejectedTransactionSets() const noexcept { return rejected_; }
 
 private:
+    class SetWorkers;
+    struct SetExtent;
+    struct SetUnit;
+    struct SetOutcome;
+    struct UnitOutcome;
+    struct GroupContext;
+
+    // The converter of a worker thread: the settings of the run's converter `run`, no
+    // directory made, and every save held for the run's thread (holdSaves).
+    struct WorkerOf {
+        const X12SourceConverter& run;
+    };
+    explicit X12SourceConverter(WorkerOf worker);
+
     RecordReader& recordReader() noexcept override { return reader_; }
 
     void convertInput();
     void convertInterchange();
     void convertGroup();
+    // The transaction sets of the group, from the current ST on: on the workers where
+    // there are any, one after the other where a set has to be converted in turn.
+    void convertTransactionSets();
     void convertTransactionSet();
+    // A transaction set from its ST (read) to its SE, saved; what its acknowledgment is
+    // to say of it.
+    X12GroupAcknowledgment::SetResult convertTransactionSetItself();
+
+    // -jN. The run's thread reads on from the current ST to each set's SE (a scan of its
+    // segments, nothing parsed), gives the workers a few sets at a time, and takes their
+    // results in order: the lines each set printed there, then its document saved, and
+    // its part of the acknowledgment. A set that failed on its worker (or one whose
+    // document's name an earlier set took, or any set after a signal) is converted
+    // again in turn, from its ST: the run then goes on exactly as a run on one thread.
+    // Returns with the reader at the segment after the group's last set, or at the ST of
+    // the set to convert in turn.
+    void convertSetsOnWorkers();
+    // With the ST read: reads the segments up to the set's SE and the segment after it,
+    // noting where the set lies. False, the reader anywhere, for a set the scan does not
+    // take (one without SE before an envelope segment, an empty or unreadable segment, a
+    // failure while reading): it is converted in turn.
+    [[nodiscard]] bool scanTransactionSet(SetExtent& set);
+    // Seeks back to the ST of `set` (number `number`) and reads it again.
+    void returnToSet(const SetExtent& set, std::uint64_t number);
+    // A worker converts the sets of `unit`, up to the first that fails.
+    UnitOutcome convertUnit(const SetUnit& unit);
+    // Saves and reports the sets of `outcome` in turn; how many, the first one left
+    // being the one to convert in turn.
+    std::size_t commitUnit(const SetUnit& unit, UnitOutcome& outcome);
     // Passes over the interchange-level segments that may stand before the first group
     // (ISB, ISE, TA1), saving each TA1 as a document of its own.
     void passInterchangeSegments();
@@ -106,4 +153,6 @@ private:
     // The current group's acknowledgment, from its start under -k, else from its end.
     std::optional<X12GroupAcknowledgment> acknowledgment_;
     std::string acknowledgmentPath_;
+    // Made on the first group of a run with -jN; last, so that its threads end first.
+    std::unique_ptr<SetWorkers> workers_;
 };

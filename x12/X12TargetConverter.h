@@ -13,6 +13,9 @@ public:
     // Loads the description, reads its delimiters and loads the control file; a failure
     // is thrown.
     X12TargetConverter(const std::string& descriptionPath, ByteSink& output);
+    // A worker's converter writes transaction sets only: no envelope, no control file.
+    std::unique_ptr<TargetConverter> forWorker(ByteSink& output) const override;
+    void resumeAfter(long documents) override { writer_.resumeAfter(documents); }
 
     // The root element check, then ST, the document's segments (its children matched by
     // name against the grammar, forward only, the first one too), and SE.
@@ -26,5 +29,7 @@ protected:
     RecordWriter& recordWriter() noexcept override { return writer_; }
 
 private:
+    X12TargetConverter(const std::string& descriptionPath, ByteSink& output, X12EnvelopeWriter::Envelope envelope);
+
     X12EnvelopeWriter writer_;
 };

@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include "failure/Console.h"
-
 bool X12Tolerance::occurs(Departure departure) noexcept {
     const auto kind = static_cast<std::size_t>(departure);
     ++counts_[kind];
@@ -13,12 +11,12 @@ bool X12Tolerance::occurs(Departure departure) noexcept {
     return true;
 }
 
-void X12Tolerance::warn(std::string_view warning, std::string_view location) const {
-    writeErrLine(warning);
-    writeErrLine("Location - " + std::string(location));
+void X12Tolerance::warn(Reporter& reporter, std::string_view warning, std::string_view location) {
+    reporter.errLine(warning);
+    reporter.errLine("Location - " + std::string(location));
 }
 
-void X12Tolerance::reportTotals() const {
+void X12Tolerance::reportTotals(Reporter& reporter) const {
     // In the order of Departure.
     static constexpr std::string_view kWhat[kDepartures] = {
         "segments or composites ended with separators that stand for no value",
@@ -29,5 +27,6 @@ void X12Tolerance::reportTotals() const {
     };
     for (std::size_t kind = 0; kind < kDepartures; ++kind)
         if (counts_[kind] > 0)
-            writeErrLine("Warning - Read with -t: " + std::to_string(counts_[kind]) + " " + std::string(kWhat[kind]));
+            reporter.errLine("Warning - Read with -t: " + std::to_string(counts_[kind]) + " " +
+                             std::string(kWhat[kind]));
 }

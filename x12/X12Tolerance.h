@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "failure/Reporter.h"
+
 class X12Tolerance {
 public:
     enum class Departure : std::uint8_t {
@@ -32,11 +34,11 @@ public:
     // since the transaction set began), which `warn` then prints.
     [[nodiscard]] bool occurs(Departure departure) noexcept;
     // The warning line of an occurrence and the location line after it.
-    void warn(std::string_view warning, std::string_view location) const;
+    static void warn(Reporter& reporter, std::string_view warning, std::string_view location);
     // A new transaction set begins: each kind is shown once more.
     void startTransactionSet() noexcept { shown_ = {}; }
     // One line for each kind that occurred in the run, with its count.
-    void reportTotals() const;
+    void reportTotals(Reporter& reporter) const;
 
 private:
     bool enabled_ = false;

@@ -30,6 +30,7 @@ struct OutputDocument::Impl {
     std::vector<std::pair<std::size_t, std::size_t>> heldNames;
     std::string heldNameText;
     std::unique_ptr<SaveFile> file;
+    std::size_t heldLimit = static_cast<std::size_t>(-1);
     std::uint32_t nextId = 1;
     NodeId root = kDocumentNode;
     bool declaration = false;
@@ -74,6 +75,8 @@ struct OutputDocument::Impl {
     // Finished bytes go to the file in large blocks.
     void spill() {
         if (file && path.out().size() >= ByteSink::kBlockSize) flushOut();
+        if (!file && path.out().size() > heldLimit)
+            throw ComError(status::kOutOfMemory, kXmlLayerSource, "The document is too large to be held in memory");
     }
     void flushOut() {
         file->write(path.out());
@@ -108,6 +111,8 @@ void OutputDocument::streamTo(const std::string& path, Links links) {
 }
 
 bool OutputDocument::streaming() const noexcept { return impl_->file != nullptr; }
+
+void OutputDocument::limitHeldBytes(std::size_t bytes) noexcept { impl_->heldLimit = bytes; }
 
 void OutputDocument::appendDeclaration() {
     Impl& d = *impl_;
@@ -265,6 +270,10 @@ IoResult<> OutputDocument::trySave(const std::string& path, Links links) {
     if (IoResult<> committed = file.commit(); !committed) return committed;
     d.savedDirectory = file.directory();
     return {};
+}
+
+void OutputDocument::complete() {
+    if (impl_->file) impl_->finish();
 }
 
 void OutputDocument::save(const std::string& path) {

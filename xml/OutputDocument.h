@@ -46,6 +46,9 @@ public:
     // temporary file that cannot be made is reported by trySave, as a save that fails.
     void streamTo(const std::string& path, Links links = Links::Follow);
     bool streaming() const noexcept;
+    // While the document is in memory, it may hold at most `bytes` bytes: an append past
+    // them throws ComError (a document made ahead of its turn that grows too large).
+    void limitHeldBytes(std::size_t bytes) noexcept;
 
     // The "xml" processing instruction: the saved file opens with the XML declaration
     // for version 1.0 in UTF-8.
@@ -85,6 +88,11 @@ public:
     // document is about to be saved in, so that the location means what it will mean
     // in the saved file (and a directory to look in next).
     [[nodiscard]] ParseError validate(const xmlsupport::SchemaLookup& lookup);
+
+    // Completes a streamed document: the end of its open elements goes to its file, and
+    // nothing more can be added; trySave then only gives the file its name. Nothing for a
+    // document in memory.
+    void complete();
 
     // Saves to `path`. Throws ComError on failure.
     void save(const std::string& path);

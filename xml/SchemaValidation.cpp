@@ -31,7 +31,9 @@ struct CompiledSchema {
 };
 
 CompiledSchema& compiled(const std::string& path) {
-    static std::map<std::string, CompiledSchema> cache;
+    // Each thread compiles its own: a validation context and the schema it reads are
+    // used on one thread.
+    thread_local std::map<std::string, CompiledSchema> cache;
     auto it = cache.find(path);
     if (it != cache.end()) return it->second;
     CompiledSchema entry;

@@ -4,6 +4,7 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
+#include <libxml/xmlschemastypes.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -65,6 +66,9 @@ void initializeLibrary() {
     static std::once_flag once;
     std::call_once(once, [] {
         xmlInitParser();
+        // The built-in types of XML Schema are made once for the process, on first use
+        // and without a lock: before any thread of a run compiles a schema.
+        xmlSchemaInitTypes();
         xmlSetGenericErrorFunc(nullptr, genericHandler);
         xmlSetStructuredErrorFunc(nullptr, structuredHandler);
         defaultLoader = xmlGetExternalEntityLoader();

@@ -5,7 +5,6 @@
 #include <exception>
 #include <utility>
 
-#include "failure/Console.h"
 #include "failure/Diagnostics.h"
 #include "failure/Failure.h"
 #include "failure/Interruption.h"
@@ -22,9 +21,11 @@ namespace {
 
 }  // namespace
 
-DocumentPasses::DocumentPasses(ByteSink& output, std::string outputPath, bool validate, std::string schemaFallbackDir)
+DocumentPasses::DocumentPasses(ByteSink& output, std::string outputPath, bool validate, std::string schemaFallbackDir,
+                               Reporter& reporter)
     : output_(output),
       outputPath_(std::move(outputPath)),
+      reporter_(reporter),
       validate_(validate),
       schemaFallbackDir_(std::move(schemaFallbackDir)),
       checkFirst_(!output.canCutBack()),
@@ -109,6 +110,6 @@ void DocumentPasses::convert(TargetConverter& converter) {
         failFaulty(wellFormed);
     }
     reader_.close();
-    writeOutLine(printableLine(path_));
+    reporter_.outLine(printableLine(path_));
     if (conversionFailure != nullptr) std::rethrow_exception(conversionFailure);
 }

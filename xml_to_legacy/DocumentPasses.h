@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 
+#include "failure/ConsoleReporter.h"
 #include "io/ByteSink.h"
 #include "xml/XmlDocumentCheck.h"
 #include "xml/XmlStreamReader.h"
@@ -28,9 +29,11 @@ struct _xmlSchema;
 class DocumentPasses {
 public:
     // `output` is the run's output, written by the converter; `outputPath` names it in
-    // messages. A relative schema location that names no file from a document's directory
-    // is looked up in `schemaFallbackDir` next, when it is given.
-    DocumentPasses(ByteSink& output, std::string outputPath, bool validate, std::string schemaFallbackDir = {});
+    // messages; the path of each document converted is reported to `reporter`. A relative
+    // schema location that names no file from a document's directory is looked up in
+    // `schemaFallbackDir` next, when it is given.
+    DocumentPasses(ByteSink& output, std::string outputPath, bool validate, std::string schemaFallbackDir = {},
+                   Reporter& reporter = ConsoleReporter::standard());
 
     // Whether each document is read whole by a checking pass before it is converted.
     bool checksFirst() const noexcept { return checkFirst_; }
@@ -58,6 +61,7 @@ private:
 
     ByteSink& output_;
     std::string outputPath_;
+    Reporter& reporter_;
     bool validate_;
     std::string schemaFallbackDir_;
     bool checkFirst_;

@@ -19,6 +19,8 @@ TargetConverter::TargetConverter(const std::string& descriptionPath) {
 
 TargetConverter::~TargetConverter() = default;
 
+std::unique_ptr<TargetConverter> TargetConverter::forWorker(ByteSink&) const { return nullptr; }
+
 void TargetConverter::processDocument(const XmlDocument& document) {
     XmlTreeCursor cursor(document.documentElement(), document.path());
     walkDocument(cursor);

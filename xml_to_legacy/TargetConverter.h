@@ -7,6 +7,7 @@
 // from the root is all it needs, walkDocument; a format that writes an envelope around
 // the documents also startOutput and finishOutput.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "descriptions/FileDescription.h"
@@ -41,6 +42,16 @@ public:
     // its output somewhere else at the end of the run (in a control file) has it take its
     // name only once that is done.
     virtual ByteSink::Placement outputPlacement() const noexcept { return ByteSink::Placement::InPlace; }
+
+    // A converter like this one for a worker thread of a run on several threads, writing
+    // the documents it is given to `output`: the description loaded again and the
+    // writer's settings read again, without what belongs to the run as a whole (an
+    // envelope's control file). Made on the run's own thread. Null where a format cannot.
+    virtual std::unique_ptr<TargetConverter> forWorker(ByteSink& output) const;
+    // The documents before the next one were converted elsewhere (by the workers of a
+    // run on several threads): the next one is number `documents` + 1, which an
+    // envelope's numbers and counts follow. Nothing by default.
+    virtual void resumeAfter(long /*documents*/) {}
 
     // walkDocument, with the place of a failure added to it ("Location - " and the
     // document path with the line of the element in work) unless it has one.

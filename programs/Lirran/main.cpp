@@ -15,6 +15,8 @@ constexpr std::string_view kDescription =
 
 void run(const ProgramArguments& arguments, long&) {
     FlatSourceConverter converter(arguments.validate(), arguments.positional(1), arguments.positional(2));
+    converter.reportTo(arguments.reporter());
+    converter.useJobs(arguments.jobs());
     converter.run(arguments.positional(0));
 }
 

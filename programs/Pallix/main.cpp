@@ -31,7 +31,7 @@ void run(const ProgramArguments& arguments, long& rows) {
     const char* byteOrderMark = std::getenv("TAVBOM");
     const PallixSettings settings{arguments.positional(0), arguments.positional(1), arguments.validate(),
                                   byteOrderMark != nullptr ? byteOrderMark : ""};
-    PallixRun(settings, rows).convert();
+    PallixRun(settings, rows, arguments.reporter()).convert();
 }
 
 constexpr ArgumentKind kArguments[] = {ArgumentKind::InputDocument, ArgumentKind::OutputFile};

@@ -37,7 +37,7 @@ void run(const ProgramArguments& arguments, long& rows) {
     const std::string schemaFile = arguments.option('s') ? arguments.optionValue('s') : std::string("CSVFile.xsd");
     // No length limits: the name and the location are held in strings.
     settings.schemaLocation = std::string(std::getenv("TAVSCHEMAS")) + schemaFile;
-    QuorrelRun(settings, rows).convert();
+    QuorrelRun(settings, rows, arguments.reporter()).convert();
 }
 
 constexpr ArgumentKind kArguments[] = {ArgumentKind::InputFile, ArgumentKind::OutputFile};

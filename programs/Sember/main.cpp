@@ -20,7 +20,8 @@ std::unique_ptr<TargetConverter> makeConverter(const std::string& descriptionPat
 }
 
 void run(const ProgramArguments& arguments, long& documents) {
-    runDocumentLoop({arguments.positional(0), arguments.positional(1), arguments.positional(2), arguments.validate()},
+    runDocumentLoop({arguments.positional(0), arguments.positional(1), arguments.positional(2), arguments.validate(),
+                     &arguments.reporter(), arguments.jobs()},
                     makeConverter, documents);
 }
 

@@ -21,7 +21,9 @@ void run(const ProgramArguments& arguments, long& rejected) {
     options.tolerant = arguments.option('t');
     options.keepGoing = arguments.option('k');
     options.acknowledgment999 = arguments.option('9');
+    options.jobs = arguments.jobs();
     X12SourceConverter converter(arguments.validate(), arguments.positional(1), arguments.positional(2), options);
+    converter.reportTo(arguments.reporter());
     converter.run(arguments.positional(0));
     rejected = static_cast<long>(converter.rejectedTransactionSets());
 }
@@ -32,8 +34,8 @@ int main(int argc, char** argv) {
     ProgramTable table = legacyToXmlProgram("Vastrin", kUsage, kDescription, run, true);
     // -tolerant, -keep and -999 (only the second character counts), which may come
     // besides three others.
-    table.optionLetters = "vtk9";
-    table.roomOptions = "tk9";
+    table.optionLetters = "vjtk9";
+    table.roomOptions = "jtk9";
     // A run that went on past rejected transaction sets ends with status 2.
     table.countedStatus = 2;
     return runProgram(table, argc, argv);

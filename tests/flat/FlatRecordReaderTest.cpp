@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "failure/CollectingReporter.h"
 #include "failure/ComError.h"
 #include "failure/Failure.h"
 #include "flat/FlatRecordFormat.h"
@@ -289,6 +290,20 @@ TEST(FlatRecordReader, ParseRecordPassesCellFailuresOnAndRejectsUnusableFields) 
         const std::string& err = outcome.errorText;
         EXPECT_NE(err.find("Error - unsupported FieldDescription Length"), std::string::npos) << err;
     }
+}
+
+// A reader given a reporter warns there, not on the console (a worker thread's lines are
+// collected and printed in order).
+TEST(FlatRecordReader, WarnsToTheReporterItIsGiven) {
+    ReaderOn on(flatDescription("<Fixed Length=\"10\"/>", kOneRecord), "HDR0000001HDR0");
+    CollectingReporter lines;
+    on.reader().reportTo(lines);
+    std::int32_t last = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(readAll(on, last), (std::vector<std::string>{"HDR0000001"}));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(lines.textOf(Reporter::Stream::Err),
+              "Warning - 4 bytes after the last complete record of 10 bytes ignored\n");
 }
 
 // Widths in characters of UTF-8: a fixed record is that many characters, whatever bytes

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -68,6 +69,20 @@ std::string sourceRoot() { return SOURCE_ROOT; }
 
 namespace {
 
+// Whether a thread of process `pid` waits in a write to a pipe (its standard output, the
+// one pipe it writes that is not read).
+bool waitsToWrite(pid_t pid) {
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream wchan(task.path() / "wchan");
+        std::string where;
+        std::getline(wchan, where);
+        if (where.find("pipe_write") != std::string::npos) return true;
+    }
+    return false;
+}
+
 void drain(int fd, std::string& into, bool& open) {
     char buffer[65536];
     ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -127,6 +142,9 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
 
     int outPipe[2], errPipe[2], inPipe[2];
     if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0 || ::pipe(inPipe) != 0) throw std::runtime_error("pipe failed");
+    // The smallest pipe there is: a little output fills it.
+    const int outputRoom = options.signalWhenOutputFull ? ::fcntl(outPipe[0], F_SETPIPE_SZ, 4096) : 0;
+    if (outputRoom < 0) throw std::runtime_error("the pipe's size cannot be set");
 
     pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
@@ -174,13 +192,22 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     bool killed = false;
     const auto started = std::chrono::steady_clock::now();
     while (outOpen || errOpen) {
-        pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+        // Standard output is left unread while the child is to fill it.
+        const bool holdOutput = !signalled && options.signalWhenOutputFull && errOpen;
+        pollfd fds[2] = {{holdOutput ? -1 : outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
         const int ready = ::poll(fds, 2, 20);
         if (ready < 0) {
             if (errno == EINTR) continue;
             break;
         }
-        if (!signalled) {
+        if (holdOutput) {
+            int waiting = 0;
+            if (::ioctl(outPipe[0], FIONREAD, &waiting) == 0 && waiting > 0 &&
+                (waiting >= outputRoom || waitsToWrite(pid))) {
+                ::kill(pid, options.signal);
+                signalled = true;
+            }
+        } else if (!signalled && !options.signalWhenOutputFull) {
             std::error_code error;
             const auto size = std::filesystem::file_size(options.signalWhenFile, error);
             if (!error && size >= options.signalAtBytes) {

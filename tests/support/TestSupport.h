@@ -53,6 +53,11 @@ struct RunOptions {
     int signal = 0;
     std::string signalWhenFile;
     std::uintmax_t signalAtBytes = 0;
+    // When set, `signal` is sent instead once the child waits to write to its standard
+    // output, a pipe of one page that the test leaves unread until then: a child with
+    // more to print than a page is held there, in the middle of its run, whatever the
+    // speed of the machine; the test reads on after the signal.
+    bool signalWhenOutputFull = false;
     // When not 0, no file the child writes may grow beyond this many bytes: a write past
     // it fails with EFBIG (SIGXFSZ is ignored), as on a full disk, whoever the user is.
     std::uintmax_t fileSizeLimit = 0;

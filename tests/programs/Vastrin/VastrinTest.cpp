@@ -1085,7 +1085,8 @@ TEST(VastrinArguments, TheNewOptionsFitBesideThreeOthers) {
     const std::vector<Case> cases = {
         {{"-tolerant", "-keep", "-999"}, true},   {{"-v", "-v", "-v", "-t"}, true},
         {{"-k", "-v", "-999", "-v", "-t"}, true}, {{"-v", "-v", "-v", "-v"}, false},
-        {{"-t", "-v", "-v", "x"}, false},         {{"-t", "-v", "-v", "-j4"}, false},
+        {{"-t", "-v", "-v", "x"}, false},         {{"-t", "-v", "-v", "-x4"}, false},
+        {{"-t", "-v", "-v", "-j4"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options.size());

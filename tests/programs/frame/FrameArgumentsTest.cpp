@@ -51,6 +51,9 @@ TEST_P(FrameArguments, WrongCountsAndFormsGiveTheUsageText) {
         {"a", "b", "c", "-"},
         {"a", "b", "c", "-v", "-x"},
         {"a", "b", "c", "-v", "-v", "-v", "-v"},  // four options: seven arguments
+        {"a", "b", "c", "-j"},                    // -j without its count
+        {"a", "b", "c", "-j0"},
+        {"a", "b", "c", "-v", "-j2x"},
     };
     for (const auto& args : cases) {
         auto r = runProgram(p.name, args);
@@ -85,6 +88,20 @@ TEST_P(FrameArguments, OptionsCountOnlyByTheirSecondCharacter) {
     // -vx and -verbose are taken as -v: the run starts (and fails on the missing files).
     for (const char* option : {"-vx", "-verbose"}) {
         auto r = runProgram(p.name, {"/no/such/a", "/no/such/b", "/no/such/c", option});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out.find("Usage:"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Abnormal Termination\n"), std::string::npos) << r.out;
+    }
+}
+
+// -jN is an option of all six and makes room for itself beside three others.
+TEST_P(FrameArguments, AJobCountFitsBesideThreeOtherOptions) {
+    const Program& p = GetParam();
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"-j4"}, {"-v", "-v", "-v", "-j2"}, {"-j1", "-v", "-j9999", "-v", "-v"}}) {
+        std::vector<std::string> args = {"/no/such/a", "/no/such/b", "/no/such/c"};
+        args.insert(args.end(), options.begin(), options.end());
+        auto r = runProgram(p.name, args);
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.out.find("Usage:"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("Abnormal Termination\n"), std::string::npos) << r.out;

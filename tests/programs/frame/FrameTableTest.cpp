@@ -3,6 +3,7 @@
 // the closing lines of each kind of program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -198,6 +199,46 @@ TEST(FrameTable, RoomOptionsMakeRoomForMoreOptionsAndACountCanSetTheStatus) {
     });
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.out, "Abnormal Termination\n");
+}
+
+// "-jN": N from the digits after the letter, at least 1, at most the machine's cores; no
+// digits, a zero count or anything after the digits is a usage error.
+TEST(FrameTable, ACountOptionTakesDigitsOnlyAndJobsStayWithinTheCores) {
+    ProgramTable counted = table(Closing::RowCount);
+    counted.optionLetters = "vj";
+    counted.valueOptions = "j";
+    counted.countOptions = "j";
+    counted.run = [](const ProgramArguments& arguments, long& count) { count = arguments.jobs(); };
+    const auto run = [&](std::vector<std::string> options) {
+        options.insert(options.begin(), {"Tester", "in", "out", "description.xml"});
+        std::vector<char*> argv;
+        for (std::string& w : options) argv.push_back(w.data());
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int status = runProgram(counted, static_cast<int>(argv.size()), argv.data());
+        Output output{status, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
+        return output;
+    };
+    const auto jobsOf = [&](std::vector<std::string> options) {
+        const Output output = run(std::move(options));
+        EXPECT_EQ(output.status, 0) << output.out;
+        return std::stol(output.out.substr(std::string("Rows: ").size()));
+    };
+    for (const char* wrong : {"-j", "-j0", "-j00", "-j4x", "-jobs", "-j-2", "-j 2"}) {
+        SCOPED_TRACE(wrong);
+        const Output output = run({wrong});
+        EXPECT_EQ(output.status, 1);
+        EXPECT_EQ(output.out, "Usage: Tester a b c\n");
+    }
+    EXPECT_EQ(jobsOf({}), 1);
+    EXPECT_EQ(jobsOf({"-j1"}), 1);
+    EXPECT_EQ(jobsOf({"-v", "-j01"}), 1);
+    const long cores = jobsOf({"-j100000"});
+    EXPECT_GE(cores, 1);
+    EXPECT_LT(cores, 100000);
+    EXPECT_EQ(jobsOf({"-j99999999999999999999"}), cores) << "more digits than any count of cores";
+    EXPECT_EQ(jobsOf({"-j2"}), std::min(2L, cores));
+    EXPECT_EQ(jobsOf({"-j9", "-j1"}), 1) << "the last one counts";
 }
 
 TEST(DirectoryArguments, GetOneSeparatorAndEmptyMeansTheWorkingDirectory) {
