@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "failure/Failure.h"
 #include "csv/CSVSettings.h"
 #include "descriptions/DescriptionAdvice.h"
+#include "failure/Failure.h"
 
 namespace {
 using State = CSVRecordReader::State;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "csv/CSVRecordWriter.h"
 
-#include "text/CodePage.h"
-#include "failure/Failure.h"
-#include "text/PrintableText.h"
 #include "csv/CSVSettings.h"
+#include "failure/Failure.h"
+#include "text/CodePage.h"
+#include "text/PrintableText.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "csv/CSVSettings.h"
 
+#include "descriptions/RecordHandler.h"
 #include "failure/Failure.h"
 #include "text/Numbers.h"
-#include "descriptions/RecordHandler.h"
 
 namespace {
 

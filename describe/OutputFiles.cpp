@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "describe/OutputFiles.h"
 
-#include "failure/ComError.h"
 #include "failure/Console.h"
 #include "failure/Failure.h"
 #include "io/SaveFile.h"
@@ -34,8 +33,7 @@ void OutputFiles::writeAll() {
     for (const File& file : files_) {
         SaveFile save(file.path, SaveFile::Links::Follow);
         save.write(file.text);
-        ComError error(status::kFail);
-        if (!save.commit(&error)) fail("Error - " + error.description());
+        if (const IoResult<> committed = save.commit(); !committed) fail("Error - " + committed.error().reason);
         writeOutLine(file.label + " written: " + printableLine(file.path));
     }
 }

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "text/CodePage.h"
 #include "failure/Diagnostics.h"
 #include "failure/Failure.h"
+#include "text/CodePage.h"
 #include "text/Utf8.h"
 
 namespace {

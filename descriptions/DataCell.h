@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "descriptions/DescriptionElement.h"
 #include "text/CharacterMeasure.h"
 #include "text/Limits.h"
 #include "xml/OutputDocument.h"
-#include "descriptions/DescriptionElement.h"
 
 class DataCell {
 public:

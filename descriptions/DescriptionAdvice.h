@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "failure/ParseError.h"
 #include "descriptions/DescriptionElement.h"
+#include "failure/ParseError.h"
 
 namespace advice {
 

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "failure/ComError.h"
-#include "text/Limits.h"
 #include "descriptions/DescriptionAdvice.h"
 #include "descriptions/DescriptionTree.h"
+#include "failure/ComError.h"
+#include "text/Limits.h"
 
 std::string_view attributeName(Attribute attribute) noexcept {
     static constexpr std::array<std::string_view, kAttributeCount> kNames = {

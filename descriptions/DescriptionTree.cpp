@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
+#include "descriptions/CellFactory.h"
 #include "text/CodePage.h"
 #include "text/Limits.h"
 #include "text/Numbers.h"
 #include "text/Utf8.h"
 #include "xml/XmlDocument.h"
-#include "descriptions/CellFactory.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "descriptions/FileDescription.h"
 
+#include "descriptions/DescriptionAdvice.h"
 #include "failure/ComError.h"
 #include "failure/Diagnostics.h"
 #include "text/Limits.h"
 #include "text/Utf8.h"
-#include "descriptions/DescriptionAdvice.h"
 #include "xml/SchemaLookup.h"
 
 namespace {

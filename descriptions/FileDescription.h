@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "descriptions/DescriptionElement.h"
+#include "descriptions/DescriptionTree.h"
 #include "io/EncodingChoice.h"
 #include "io/Paths.h"
 #include "xml/XmlDocument.h"
-#include "descriptions/DescriptionElement.h"
-#include "descriptions/DescriptionTree.h"
 
 class FileDescription {
 public:

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "text/CodePage.h"
 #include "failure/Failure.h"
+#include "text/CodePage.h"
 #include "text/Numbers.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "text/Limits.h"
 #include "descriptions/CellFactory.h"
 #include "descriptions/DataCell.h"
 #include "descriptions/DescriptionElement.h"
+#include "text/Limits.h"
 
 class RecordHandler {
 public:

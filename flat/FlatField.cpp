@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <string>
 
-#include "text/CodePage.h"
-#include "failure/Failure.h"
 #include "descriptions/DataCell.h"
 #include "descriptions/DescriptionTree.h"
 #include "descriptions/RecordHandler.h"
+#include "failure/Failure.h"
 #include "flat/FlatRecordFormat.h"
+#include "text/CodePage.h"
 
 namespace {
 // Attribute text limits of a flat field description.

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "text/CodePage.h"
-#include "failure/Failure.h"
-#include "text/Numbers.h"
 #include "descriptions/RecordHandler.h"
+#include "failure/Failure.h"
+#include "text/CodePage.h"
+#include "text/Numbers.h"
 
 std::int32_t readFlatNumber(const DescriptionElement& element, Attribute attribute, std::size_t maxText, long minimum,
                             long maximum) {

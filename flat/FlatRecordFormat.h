@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "text/CharacterMeasure.h"
 #include "descriptions/DescriptionTree.h"
+#include "text/CharacterMeasure.h"
 
 class FlatRecordFormat {
 public:

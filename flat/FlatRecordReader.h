@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "text/Limits.h"
 #include "flat/FlatField.h"
 #include "flat/FlatRecordFormat.h"
 #include "legacy_to_xml/RecordReader.h"
+#include "text/Limits.h"
 
 class FlatRecordReader : public RecordReader {
 public:

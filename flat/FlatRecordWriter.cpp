@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "text/CodePage.h"
 #include "failure/Failure.h"
+#include "text/CodePage.h"
 #include "text/Limits.h"
 #include "text/PrintableText.h"
 #include "text/Utf8.h"

@@ -10,16 +10,14 @@
 #include "failure/CollectingReporter.h"
 #include "failure/Failure.h"
 #include "failure/Interruption.h"
-#include "text/Limits.h"
-#include "text/PrintableText.h"
-#include "text/Utf8.h"
-#include "io/EncodingChoice.h"
 #include "flat/FlatRecordFormat.h"
+#include "io/EncodingChoice.h"
 #include "legacy_to_xml/PartnerValue.h"
 #include "parallel/OrderedWork.h"
 #include "text/CodePage.h"
 #include "text/Limits.h"
 #include "text/PrintableText.h"
+#include "text/Utf8.h"
 
 FlatSourceConverter::FlatSourceConverter(bool validate, const std::string& outputDirectory,
                                          const std::string& descriptionPath)

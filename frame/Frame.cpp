@@ -341,8 +341,9 @@ ProgramTable xmlToLegacyProgram(std::string_view name, std::string_view usage, s
 
 ProgramTable legacyToXmlProgram(std::string_view name, std::string_view usage, std::string_view description,
                                 ConversionRun run, bool descriptionDirectory) {
-    ProgramTable table{name,    usage, description,          HelpLayout::DescriptionDriven, 3,  6,  "vj", "j", "", "", 1,
-                       nullptr, "",    kLegacyToXmlFailures, Closing::Completion,           "", run};
+    ProgramTable table{
+        name,    usage, description,          HelpLayout::DescriptionDriven, 3,  6,  "vj", "j", "", "", 1,
+        nullptr, "",    kLegacyToXmlFailures, Closing::Completion,           "", run};
     if (descriptionDirectory)
         table.argumentKinds = kX12ToXmlArguments;
     else

@@ -36,12 +36,12 @@ ByteSink ByteSink::heldBack() {
     return sink;
 }
 
-bool ByteSink::copyTo(ByteSink& target) {
+IoResult<> ByteSink::copyTo(ByteSink& target) {
     if (written_ == 0) {
         target.append(buffer_);
-        return error_ == 0;
+        return state();
     }
-    if (!flush()) return false;
+    if (!flush()) return state();
     std::string block(kBlockSize, '\0');
     for (std::uint64_t at = 0; at < written_;) {
         const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, written_ - at));
@@ -49,12 +49,12 @@ bool ByteSink::copyTo(ByteSink& target) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             error_ = n < 0 ? errno : EIO;
-            return false;
+            return state();
         }
         target.append(std::string_view(block.data(), static_cast<std::size_t>(n)));
         at += static_cast<std::uint64_t>(n);
     }
-    return true;
+    return {};
 }
 
 namespace {
@@ -132,7 +132,12 @@ void ByteSink::finish() noexcept {
 
 int ByteSink::descriptor() const noexcept { return staged_ != nullptr ? staged_->descriptor() : file_.get(); }
 
-bool ByteSink::create(const std::string& path, Placement placement) {
+IoResult<> ByteSink::state() const {
+    if (error_ != 0) return ioError(error_);
+    return {};
+}
+
+IoResult<> ByteSink::create(const std::string& path, Placement placement) {
     inUse_ = false;
     const int own = ownDescriptorNamedBy(path);
     if (own >= 0) {
@@ -142,15 +147,15 @@ bool ByteSink::create(const std::string& path, Placement placement) {
         const int mode = ::fcntl(own, F_GETFL);
         if (mode < 0 || (mode & O_ACCMODE) == O_RDONLY) {
             error_ = EBADF;
-            return false;
+            return state();
         }
         FileDescriptor file(::fcntl(own, F_DUPFD_CLOEXEC, 0));
         if (!file.isOpen()) {
             error_ = errno;
-            return false;
+            return state();
         }
         adopt(path, std::move(file), false);
-        return true;
+        return state();
     }
     struct stat before {};
     const bool existed = ::stat(path.c_str(), &before) == 0;
@@ -158,7 +163,7 @@ bool ByteSink::create(const std::string& path, Placement placement) {
     FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
     if (!file.isOpen()) {
         error_ = errno;
-        return false;
+        return state();
     }
     // Only a regular file is locked and emptied: a device such as /dev/null or a pipe is
     // shared by design and has nothing to cut. A file system without locks is written
@@ -168,28 +173,29 @@ bool ByteSink::create(const std::string& path, Placement placement) {
     if (regular && ::flock(file.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         error_ = EWOULDBLOCK;
         inUse_ = true;
-        return false;
+        return state();
     }
     const bool staged = regular && placement == Placement::OnClose && !isStandardStream(info);
     if (staged) {
         auto temporary = std::make_unique<SaveFile>(path, SaveFile::Links::Follow);
         if (!temporary->ok()) {
-            error_ = errno != 0 ? errno : EIO;
+            const int number = temporary->failure().number;
+            error_ = number != 0 ? number : EIO;
             if (!existed) removeCreatedFile(path, file.get());
-            return false;
+            return state();
         }
         staged_ = std::move(temporary);
         lock_ = std::move(file);
         createdTarget_ = !existed;
         adopt(path, FileDescriptor(), regular);
-        return true;
+        return state();
     }
     if (regular && ::ftruncate(file.get(), 0) != 0) {
         error_ = errno;
-        return false;
+        return state();
     }
     adopt(path, std::move(file), regular);
-    return true;
+    return state();
 }
 
 bool ByteSink::placesOnClose(const std::string& path) {
@@ -262,39 +268,38 @@ void ByteSink::appendRepeated(char c, std::size_t count) {
     }
 }
 
-bool ByteSink::flush() {
+IoResult<> ByteSink::flush() {
     if (!buffer_.empty()) writeAll(buffer_.data(), buffer_.size());
     buffer_.clear();
     if (!isOpen() && error_ == 0) error_ = EBADF;
-    return error_ == 0;
+    return state();
 }
 
-bool ByteSink::flushToDisk() {
-    if (!flush()) return false;
+IoResult<> ByteSink::flushToDisk() {
+    if (IoResult<> flushed = flush(); !flushed) return flushed;
     if (regular_ && ::fsync(descriptor()) != 0) error_ = errno;
-    return error_ == 0;
+    return state();
 }
 
-bool ByteSink::close() {
-    if (!isOpen()) return error_ == 0;
-    const bool written = flush();
+IoResult<> ByteSink::close() {
+    if (!isOpen()) return state();
+    const bool written = flush().ok();
     if (staged_ != nullptr) {
-        if (!publish() && written) error_ = errno != 0 ? errno : EIO;
-    } else if (file_.isOpen() && !file_.close() && written) {
-        error_ = errno;
+        const IoResult<> published = publish();
+        if (!published && written) error_ = published.error().number != 0 ? published.error().number : EIO;
+    } else if (file_.isOpen()) {
+        const IoResult<> closed = file_.close();
+        if (!closed && written) error_ = closed.error().number;
     }
     memory_ = nullptr;
-    return error_ == 0;
+    return state();
 }
 
-bool ByteSink::publish() noexcept {
-    errno = 0;
-    const bool done = staged_->commit(nullptr);
-    const int why = errno;
+IoResult<> ByteSink::publish() noexcept {
+    IoResult<> committed = staged_->commit();
     staged_.reset();
     lock_.reset();
-    errno = why;
-    return done;
+    return committed;
 }
 
 bool ByteSink::discard() {
@@ -307,11 +312,11 @@ bool ByteSink::discard() {
     return true;
 }
 
-bool ByteSink::cutBack(std::uint64_t position) {
+IoResult<> ByteSink::cutBack(std::uint64_t position) {
     if (position >= written_) {
         // Still in the buffer: nothing of it has reached the file.
         if (position - written_ < buffer_.size()) buffer_.resize(static_cast<std::size_t>(position - written_));
-        return error_ == 0;
+        return state();
     }
     buffer_.clear();
     if (memory_ != nullptr) {
@@ -319,8 +324,8 @@ bool ByteSink::cutBack(std::uint64_t position) {
     } else if (!regular_ || ::ftruncate(descriptor(), static_cast<off_t>(position)) != 0 ||
                ::lseek(descriptor(), static_cast<off_t>(position), SEEK_SET) < 0) {
         if (error_ == 0) error_ = regular_ ? errno : ESPIPE;
-        return false;
+        return state();
     }
     written_ = position;
-    return error_ == 0;
+    return state();
 }

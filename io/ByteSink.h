@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "io/FileDescriptor.h"
+#include "io/IoResult.h"
 
 class SaveFile;
 
@@ -57,12 +58,12 @@ public:
     // Creates the file, or empties it when it exists (placed in place), and holds an
     // exclusive lock on it until it is closed: two runs that write one file would
     // interleave their records (placed on close, a file that does not exist yet is
-    // created empty to hold the lock). False, with the system's error number in error(),
-    // when it cannot be opened, and when another run holds the lock (inUse(); the file is
-    // then left as it was). A device, a pipe and one of the process's own descriptors
-    // (/dev/stdout) are written as they are: not emptied, not locked, not cut back and
-    // never placed on close.
-    [[nodiscard]] bool create(const std::string& path, Placement placement = Placement::InPlace);
+    // created empty to hold the lock). Fails, with the system's error number also in
+    // error(), when it cannot be opened, and when another run holds the lock (inUse(); the
+    // file is then left as it was). A device, a pipe and one of the process's own
+    // descriptors (/dev/stdout) are written as they are: not emptied, not locked, not cut
+    // back and never placed on close.
+    IoResult<> create(const std::string& path, Placement placement = Placement::InPlace);
     // Whether create(path, Placement::OnClose) would write beside the file (a regular
     // file that is none of the process's standard streams, or none yet).
     static bool placesOnClose(const std::string& path);
@@ -75,30 +76,32 @@ public:
     void push(char c);
     void appendRepeated(char c, std::size_t count);
 
-    // Hands the buffered bytes to the system. False after any failed write.
-    [[nodiscard]] bool flush();
-    // flush(), then, for a regular file, fsync(): what was appended is on the disk. False
+    // Hands the buffered bytes to the system. Fails after any failed write, with the
+    // error of the first (the one error() tells).
+    IoResult<> flush();
+    // flush(), then, for a regular file, fsync(): what was appended is on the disk. Fails
     // after any failed write.
-    [[nodiscard]] bool flushToDisk();
-    // Flushes and closes; a sink placed on close gives its file the target's name. False
+    IoResult<> flushToDisk();
+    // Flushes and closes; a sink placed on close gives its file the target's name. Fails
     // when a write, the close or the rename failed.
-    [[nodiscard]] bool close();
+    IoResult<> close();
     // Closes a sink placed on close without giving its file the target's name: what was
     // written is dropped and the target is as it was before create() (a file created for
     // the lock is removed again). False, doing nothing, for any other sink.
     bool discard();
 
     // Appends everything this sink holds (a held-back one) to `target`, in pieces of at
-    // most a block. False, with error() set, when it cannot be read back.
-    [[nodiscard]] bool copyTo(ByteSink& target);
+    // most a block. Fails, with error() set, when it cannot be read back; a failure of
+    // `target` is target's.
+    IoResult<> copyTo(ByteSink& target);
 
     // Bytes appended since the sink was created (what the file holds once flushed).
     std::uint64_t position() const noexcept { return written_ + buffer_.size(); }
     // Whether what was appended can be taken back (a regular file, or memory).
     bool canCutBack() const noexcept { return regular_ || memory_ != nullptr; }
     // Takes back everything appended after `position` (an earlier position()): the file
-    // is cut to it and written on from there. False when that fails (error() says why).
-    [[nodiscard]] bool cutBack(std::uint64_t position);
+    // is cut to it and written on from there; fails when that fails.
+    IoResult<> cutBack(std::uint64_t position);
 
     bool ok() const noexcept { return error_ == 0; }
     // The system's error number of the first failed write.
@@ -113,7 +116,9 @@ private:
     // in place.
     void finish() noexcept;
     // Gives the temporary file of a sink placed on close the target's name.
-    [[nodiscard]] bool publish() noexcept;
+    IoResult<> publish() noexcept;
+    // The sink's state as a result: its first error, if any.
+    IoResult<> state() const;
 
     FileDescriptor file_;
     std::unique_ptr<SaveFile> staged_;  // placed on close: the temporary file written

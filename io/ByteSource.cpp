@@ -16,22 +16,22 @@ ByteSource::~ByteSource() = default;
 ByteSource::ByteSource(ByteSource&&) noexcept = default;
 ByteSource& ByteSource::operator=(ByteSource&&) noexcept = default;
 
-bool ByteSource::open(const std::string& path, std::size_t blockSize) {
+IoResult<> ByteSource::open(const std::string& path, std::size_t blockSize) {
     close();
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.isOpen()) {
         error_ = errno;
-        return false;
+        return ioError(error_);
     }
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) {
         error_ = errno;
-        return false;
+        return ioError(error_);
     }
     // A directory opens for reading here but yields no bytes.
     if (S_ISDIR(info.st_mode)) {
         error_ = EISDIR;
-        return false;
+        return ioError(error_);
     }
     file_ = std::move(file);
     blockSize_ = blockSize == 0 ? 1 : blockSize;
@@ -39,7 +39,7 @@ bool ByteSource::open(const std::string& path, std::size_t blockSize) {
     failed_ = false;
     regular_ = S_ISREG(info.st_mode);
     error_ = 0;
-    return true;
+    return {};
 }
 
 bool ByteSource::seek(std::uint64_t offset) {
@@ -116,14 +116,18 @@ bool ByteSource::refill() {
     }
 }
 
-int ByteSource::nextByte() {
-    if (pos_ == end_ && !refill()) return failed_ ? kStreamFailed : kEndOfInput;
-    return static_cast<unsigned char>(buffer_[pos_++]);
+IoResult<ByteSource::Byte> ByteSource::nextByte() {
+    IoResult<Byte> next = peekByte();
+    if (next.ok() && next.value()) ++pos_;
+    return next;
 }
 
-int ByteSource::peekByte() {
-    if (pos_ == end_ && !refill()) return failed_ ? kStreamFailed : kEndOfInput;
-    return static_cast<unsigned char>(buffer_[pos_]);
+IoResult<ByteSource::Byte> ByteSource::peekByte() {
+    if (pos_ == end_ && !refill()) {
+        if (failed_) return ioError(error_);
+        return Byte();
+    }
+    return Byte(static_cast<unsigned char>(buffer_[pos_]));
 }
 
 std::string_view ByteSource::peek(std::size_t count) {
@@ -143,18 +147,19 @@ std::size_t ByteSource::read(char* destination, std::size_t count) {
     return got;
 }
 
-std::int32_t ByteSource::readTerminated(char* record, std::int32_t capacity, const char (&terminator)[2]) {
+IoResult<ByteSource::Cut> ByteSource::readTerminated(char* record, std::int32_t capacity, const char (&terminator)[2]) {
     const bool twoBytes = terminator[1] != 0;
     const char first = terminator[0];
     const char last = twoBytes ? terminator[1] : terminator[0];
     std::int32_t length = 0;
     for (;;) {
         if (pos_ == end_ && !refill()) {
-            if (failed_) return kStreamFailed;
+            if (failed_) return ioError(error_);
             // The end of the input ends the record; a lone first terminator byte before
             // it belongs to the terminator.
             if (twoBytes && length > 0 && record[length - 1] == first) record[--length] = 0;
-            return length == 0 ? kEndOfInput : length;
+            if (length == 0) return Cut{Cut::Kind::EndOfInput, 0};
+            return Cut{Cut::Kind::Record, length};
         }
         const char* chunk = buffer_.data() + pos_;
         const std::size_t count = std::min(end_ - pos_, static_cast<std::size_t>(capacity - length));
@@ -181,7 +186,7 @@ std::int32_t ByteSource::readTerminated(char* record, std::int32_t capacity, con
             std::memcpy(record + length, chunk, count);
             length += static_cast<std::int32_t>(count);
             pos_ += count;
-            if (length == capacity) return kRecordTooLong;
+            if (length == capacity) return Cut{Cut::Kind::TooLong, length};
             continue;
         }
         std::memcpy(record + length, chunk, taken);
@@ -189,7 +194,7 @@ std::int32_t ByteSource::readTerminated(char* record, std::int32_t capacity, con
         pos_ += taken;
         record[--length] = 0;
         if (twoBytes && length > 0 && record[length - 1] == first) record[--length] = 0;
-        return length;
+        return Cut{Cut::Kind::Record, length};
     }
 }
 
@@ -209,7 +214,7 @@ std::string_view ByteSource::nextChunk() {
     return chunk;
 }
 
-ByteSource::Line ByteSource::nextLine(std::string_view& line) {
+IoResult<std::optional<std::string_view>> ByteSource::nextLine() {
     for (;;) {
         const char* base = buffer_.data();
         const void* found =
@@ -218,19 +223,19 @@ ByteSource::Line ByteSource::nextLine(std::string_view& line) {
             const auto lineEnd = static_cast<std::size_t>(static_cast<const char*>(found) - base);
             std::size_t length = lineEnd - pos_;
             if (length > 0 && base[lineEnd - 1] == '\r') --length;
-            line = std::string_view(base + pos_, length);
+            const std::string_view line(base + pos_, length);
             pos_ = lineEnd + 1;
             scanned_ = 0;
-            return Line::Line;
+            return std::optional(line);
         }
         scanned_ = end_ - pos_;
         if (!refill()) {
-            if (failed_) return Line::Error;
-            if (pos_ == end_) return Line::End;
-            line = std::string_view(buffer_.data() + pos_, end_ - pos_);
+            if (failed_) return ioError(error_);
+            if (pos_ == end_) return std::optional<std::string_view>();
+            const std::string_view line(buffer_.data() + pos_, end_ - pos_);
             pos_ = end_;
             scanned_ = 0;
-            return Line::Line;
+            return std::optional(line);
         }
     }
 }

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "text/CodePage.h"
 #include "failure/Failure.h"
+#include "text/CodePage.h"
 #include "text/PrintableText.h"
 
 namespace {

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "io/IoResult.h"
+
 class FileDescriptor {
 public:
     FileDescriptor() noexcept = default;
@@ -22,18 +24,18 @@ public:
 
     int get() const noexcept { return fd_; }
     bool isOpen() const noexcept { return fd_ >= 0; }
-    // Closes the descriptor; false (errno set) when the system reports an error, which
-    // for a file just written can mean that its last bytes did not reach the disk.
-    [[nodiscard]] bool close() noexcept;
+    // Closes the descriptor; fails when the system reports an error, which for a file
+    // just written can mean that its last bytes did not reach the disk.
+    IoResult<> close() noexcept;
     void reset() noexcept;
 
 private:
     int fd_ = -1;
 };
 
-// Writes all of `bytes` to `fd`, going on after interrupted and partial writes. False,
-// errno set, when a write fails.
-[[nodiscard]] bool writeAll(int fd, std::string_view bytes);
+// Writes all of `bytes` to `fd`, going on after interrupted and partial writes; fails
+// with the error of a write that fails.
+IoResult<> writeAll(int fd, std::string_view bytes);
 // Copies what `from` holds, from its first byte (read with pread, its offset untouched),
-// to `to` at its own offset, in large blocks. False, errno set, when a read or write fails.
-[[nodiscard]] bool copyContent(int from, int to);
+// to `to` at its own offset, in large blocks; fails with the error of a read or write.
+IoResult<> copyContent(int from, int to);

@@ -53,20 +53,20 @@ bool isDirectory(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool listDirectory(const std::string& directory, std::vector<std::string>& names) {
-    names.clear();
+IoResult<std::vector<std::string>> listDirectory(const std::string& directory) {
+    std::vector<std::string> names;
     std::error_code error;
     std::filesystem::directory_iterator entries(directory, error);
-    if (error) return false;
+    if (error) return ioError(error.value());
     for (const std::filesystem::directory_iterator end; entries != end; entries.increment(error)) {
-        if (error) return false;
+        if (error) return ioError(error.value());
         std::string name = entries->path().filename().string();
         if (!name.empty() && name[0] != '.') names.push_back(std::move(name));
     }
-    if (error) return false;
+    if (error) return ioError(error.value());
     // std::string compares bytes as unsigned values: the same order everywhere.
     std::sort(names.begin(), names.end());
-    return true;
+    return names;
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "io/IoResult.h"
+
 // The directory separator appended to directory arguments.
 inline constexpr char kPathSeparator = '/';
 
@@ -34,8 +36,8 @@ FileIdentity entryIdentityOf(const std::string& path);
 
 // The names of the entries of `directory`, in byte order, without the names that begin
 // with "." (so that the order does not depend on the file system, and hidden and
-// temporary files are left alone). False when the directory cannot be listed.
-[[nodiscard]] bool listDirectory(const std::string& directory, std::vector<std::string>& names);
+// temporary files are left alone). Fails when the directory cannot be listed.
+IoResult<std::vector<std::string>> listDirectory(const std::string& directory);
 
 // The number of one of the process's own open descriptors that `path` names (/dev/stdout,
 // /dev/fd/3, /proc/self/fd/1, and any link or other spelling that leads there), or -1.

@@ -10,14 +10,21 @@
 #include <string_view>
 
 #include "io/FileDescriptor.h"
+#include "io/IoResult.h"
 
-// Opens `path` for reading when it is a regular file; an unopened descriptor otherwise,
-// with `why` saying what went wrong ("Cannot open <path>: <reason>", "Cannot load <path>:
-// it is a directory", "... it is not a regular file"). `size` receives the file's size.
-FileDescriptor openRegularFile(const std::string& path, std::string& why, off_t& size);
+// A regular file open for reading, and its size when it was opened.
+struct RegularFile {
+    FileDescriptor file;
+    off_t size = 0;
+};
 
-// Reads the rest of an open file into `content`; false, with `why`, after a read error.
-[[nodiscard]] bool readWholeFile(int fd, const std::string& path, std::string& content, std::string& why);
+// Opens `path` for reading when it is a regular file. The error's reason says what went
+// wrong: "Cannot open <path>: <reason>", "Cannot load <path>: it is a directory", "...
+// it is not a regular file".
+IoResult<RegularFile> openRegularFile(const std::string& path);
+
+// Reads the rest of an open file; the reason of a read error is "Cannot read <path>: ...".
+IoResult<std::string> readWholeFile(int fd, const std::string& path);
 
 // True when `path` names a regular file (following symbolic links).
 [[nodiscard]] bool isRegularFile(const std::string& path);
@@ -25,6 +32,6 @@ FileDescriptor openRegularFile(const std::string& path, std::string& why, off_t&
 // Replaces the regular file at `path` with `content` as one step: the content goes into a
 // temporary file beside it, is flushed to the disk, and takes the file's name (and its
 // permissions) by a rename, so the file is never seen partly written. A symbolic link at
-// `path` stays: the file it names is replaced, beside itself. False, with `why`, when that
-// fails; the file is then unchanged.
-[[nodiscard]] bool replaceRegularFile(const std::string& path, std::string_view content, std::string& why);
+// `path` stays: the file it names is replaced, beside itself. When that fails (the reason
+// begins "Cannot save <path>: ") the file is unchanged.
+IoResult<> replaceRegularFile(const std::string& path, std::string_view content);

@@ -45,11 +45,13 @@ SaveFile::SaveFile(const std::string& path, Links links) : path_(path) { open(li
 SaveFile::~SaveFile() = default;
 
 void SaveFile::fail(HRESULT code, int systemError) {
-    failWith(code, "Cannot save to " + path_ + ": " + std::strerror(systemError));
+    failWith(code, systemError, "Cannot save to " + path_ + ": " + std::strerror(systemError));
 }
 
-void SaveFile::failWith(HRESULT code, const std::string& why) {
-    if (ok()) failure_ = ComError(code, kXmlLayerSource, why);
+void SaveFile::failWith(HRESULT code, int systemError, const std::string& why) {
+    if (failed_) return;
+    failed_ = true;
+    failure_ = IoError{systemError, why, code};
 }
 
 void SaveFile::open(Links links) {
@@ -76,15 +78,17 @@ void SaveFile::open(Links links) {
     const std::filesystem::path writtenDir =
         written.has_parent_path() ? written.parent_path() : std::filesystem::path(".");
     const std::string leaf = written.filename().string();
-    if (leaf.empty()) return failWith(status::kInvalidArgument, "Cannot save to " + path_ + ": no file name");
+    if (leaf.empty()) return failWith(status::kInvalidArgument, 0, "Cannot save to " + path_ + ": no file name");
 
     struct stat existing = entry;
     const bool exists =
         links == Links::Replace || !isLink ? entryExists && !isLink : ::stat(path_.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) return openThroughCopy(-1);
     kind_ = exists ? Kind::Replace : Kind::Create;
-    if (!temporary_.open(writtenDir.string(), leaf))
-        return fail(openStatus(errno, exists ? status::kFail : status::kWriteFault), errno);
+    if (IoResult<> opened = temporary_.open(writtenDir.string(), leaf); !opened) {
+        const int error = opened.error().number;
+        return fail(openStatus(error, exists ? status::kFail : status::kWriteFault), error);
+    }
     // The file that replaces an existing one keeps its permissions.
     const mode_t mode = exists && S_ISREG(existing.st_mode) ? existing.st_mode & 07777 : newFileMode();
     static_cast<void>(::fchmod(temporary_.descriptor(), mode));
@@ -100,40 +104,49 @@ void SaveFile::openThroughCopy(int own) {
     // file.
     const TemporaryDirectory tmp = temporaryDirectory();
     copy_ = anonymousFile(tmp);
-    if (!copy_.isOpen())
-        return failWith(status::kFail, "Cannot save to " + path_ + ": no temporary file can be made in the directory " +
-                                           tmp.path + (tmp.fromEnvironment ? " (TMPDIR)" : "") + ": " +
-                                           std::strerror(errno));
+    if (!copy_.isOpen()) {
+        const int error = errno;
+        return failWith(status::kFail, error,
+                        "Cannot save to " + path_ + ": no temporary file can be made in the directory " + tmp.path +
+                            (tmp.fromEnvironment ? " (TMPDIR)" : "") + ": " + std::strerror(error));
+    }
 }
 
 void SaveFile::write(std::string_view bytes) {
     if (!ok() || committed_) return;
-    if (!writeAll(descriptor(), bytes)) fail(status::kWriteFault, errno);
+    if (IoResult<> written = writeAll(descriptor(), bytes); !written) fail(status::kWriteFault, written.error().number);
 }
 
-bool SaveFile::rewind() { return ok() && ::lseek(descriptor(), 0, SEEK_SET) == 0; }
+IoResult<> SaveFile::rewind() {
+    if (!ok()) return failure_;
+    if (::lseek(descriptor(), 0, SEEK_SET) != 0) return ioError(errno);
+    return {};
+}
 
-bool SaveFile::commit(ComError* error) {
-    if (committed_) failWith(status::kFail, "Cannot save to " + path_ + ": it is saved already");
-    bool done = false;
+IoResult<> SaveFile::commit() {
+    if (committed_) failWith(status::kFail, 0, "Cannot save to " + path_ + ": it is saved already");
     if (ok()) {
         switch (kind_) {
             case Kind::Create:
-                done = temporary_.linkAs(written_);
-                if (!done) fail(openStatus(errno, status::kWriteFault), errno);
+                if (IoResult<> linked = temporary_.linkAs(written_); !linked) {
+                    const int error = linked.error().number;
+                    fail(openStatus(error, status::kWriteFault), error);
+                }
                 break;
             case Kind::Replace:
-                done = temporary_.replace(written_);
-                if (!done) fail(errno == EACCES ? status::kAccessDenied : status::kFail, errno);
+                if (IoResult<> replaced = temporary_.replace(written_); !replaced) {
+                    const int error = replaced.error().number;
+                    fail(error == EACCES ? status::kAccessDenied : status::kFail, error);
+                }
                 break;
-            case Kind::ThroughCopy: done = commitThroughCopy(); break;
+            case Kind::ThroughCopy: static_cast<void>(commitThroughCopy()); break;
         }
     }
     committed_ = true;
     copy_.reset();
     special_.reset();
-    if (!done && error) *error = failure_;
-    return done;
+    if (!ok()) return failure_;
+    return {};
 }
 
 bool SaveFile::commitThroughCopy() {
@@ -147,8 +160,10 @@ bool SaveFile::commitThroughCopy() {
         }
     }
     FileDescriptor& target = special_.isOpen() ? special_ : opened;
-    if (!copyContent(copy_.get(), target.get()) || !target.close()) {
-        fail(status::kWriteFault, errno);
+    IoResult<> copied = copyContent(copy_.get(), target.get());
+    if (copied) copied = target.close();
+    if (!copied) {
+        fail(status::kWriteFault, copied.error().number);
         return false;
     }
     return true;

@@ -19,12 +19,15 @@
 //     descriptor refers to.
 //
 // A failure to open is not reported at once: writes are dropped and commit() reports
-// it, so that a save fails at the same moment whatever made it fail.
+// it, so that a save fails at the same moment whatever made it fail. A failure carries
+// the XML layer's status code in its `status` (see ComError), which the report of a failed
+// save shows.
 #include <string>
 #include <string_view>
 
 #include "failure/ComError.h"
 #include "io/FileDescriptor.h"
+#include "io/IoResult.h"
 #include "io/TemporaryFile.h"
 
 class SaveFile {
@@ -43,17 +46,20 @@ public:
     // The directory of the path as given: where a relative schema location resolves.
     const std::string& directory() const noexcept { return directory_; }
     // False once opening or a write has failed; commit() then reports why.
-    bool ok() const noexcept { return failure_.code() == 0; }
+    bool ok() const noexcept { return !failed_; }
+    // The first failure, which commit() reports (empty while ok()).
+    const IoError& failure() const noexcept { return failure_; }
 
     // Appends to the file; the first failure is kept and later writes are dropped.
     void write(std::string_view bytes);
     // The open file, readable from its start after rewind() (what was written so far).
     int descriptor() const noexcept { return kind_ == Kind::ThroughCopy ? copy_.get() : temporary_.descriptor(); }
-    [[nodiscard]] bool rewind();
+    // Fails after a failure of the save, and when the file cannot be read from its start.
+    IoResult<> rewind();
 
-    // Gives the file the target's name. False with `error` filled in; the target is then
-    // as it was. A file is committed once.
-    [[nodiscard]] bool commit(ComError* error);
+    // Gives the file the target's name. When that fails the target is as it was. A file
+    // is committed once.
+    IoResult<> commit();
 
 private:
     enum class Kind { Create, Replace, ThroughCopy };
@@ -63,7 +69,7 @@ private:
     // is opened by its path on commit.
     void openThroughCopy(int own);
     void fail(HRESULT code, int systemError);
-    void failWith(HRESULT code, const std::string& why);
+    void failWith(HRESULT code, int systemError, const std::string& why);
     [[nodiscard]] bool commitThroughCopy();
 
     std::string path_;
@@ -74,5 +80,6 @@ private:
     FileDescriptor special_;   // the own descriptor the content is copied into
     Kind kind_ = Kind::Create;
     bool committed_ = false;
-    ComError failure_{0};
+    bool failed_ = false;
+    IoError failure_;  // the first failure
 };

@@ -60,78 +60,86 @@ void TemporaryFile::removeName() noexcept {
     errno = error;
 }
 
-bool TemporaryFile::open(const std::string& directory, const std::string& leaf) {
+IoResult<> TemporaryFile::open(const std::string& directory, const std::string& leaf) {
     directory_ = directory.empty() ? std::string(".") : directory;
     leaf_ = leaf;
     file_ = FileDescriptor(::open(directory_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-    if (file_.isOpen()) return true;
-    if (!notOffered(errno)) return false;
+    if (file_.isOpen()) return {};
+    if (!notOffered(errno)) return ioError(errno);
     std::string name = temporaryName(directory_, leaf_, "XXXXXX");
     file_ = FileDescriptor(::mkostemp(name.data(), O_CLOEXEC));
-    if (!file_.isOpen()) return false;
+    if (!file_.isOpen()) return ioError(errno);
     name_ = std::move(name);
-    return true;
+    return {};
 }
 
-bool TemporaryFile::linkUnnamed(const std::string& name) {
+IoResult<> TemporaryFile::linkUnnamed(const std::string& name) {
     const std::string self = "/proc/self/fd/" + std::to_string(file_.get());
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-    if (errno != ENOENT) return false;
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return {};
+    if (errno != ENOENT) return ioError(errno);
     // Without /proc the descriptor itself, where the system allows that.
-    return ::linkat(file_.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+    if (::linkat(file_.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) != 0) return ioError(errno);
+    return {};
 }
 
-bool TemporaryFile::linkAs(const std::string& target) {
+IoResult<> TemporaryFile::linkAs(const std::string& target) {
     if (!name_.empty()) return replace(target);
-    if (!linkUnnamed(target)) {
-        if (errno == EEXIST || cannotLink(errno)) return replace(target);
-        return false;
+    if (IoResult<> linked = linkUnnamed(target); !linked) {
+        const int error = linked.error().number;
+        if (error == EEXIST || cannotLink(error)) return replace(target);
+        return linked;
     }
-    if (!file_.close()) {
+    if (IoResult<> closed = file_.close(); !closed) {
         // Its last bytes may be lost: the file must not pass for complete.
-        const int error = errno;
         ::unlink(target.c_str());
-        errno = error;
-        return false;
+        return closed;
     }
-    return true;
+    return {};
 }
 
-bool TemporaryFile::nameIt() {
+IoResult<> TemporaryFile::nameIt() {
     // A name another file has is tried again with other letters.
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = temporaryName(directory_, leaf_, randomSuffix());
-        if (linkUnnamed(name)) {
+        IoResult<> linked = linkUnnamed(name);
+        if (linked) {
             name_ = std::move(name);
-            return true;
+            return {};
         }
-        if (cannotLink(errno)) return moveToNamedFile();
-        if (errno != EEXIST) return false;
+        if (cannotLink(linked.error().number)) return moveToNamedFile();
+        if (linked.error().number != EEXIST) return linked;
     }
-    return false;
+    return ioError(EEXIST);
 }
 
-bool TemporaryFile::moveToNamedFile() {
+IoResult<> TemporaryFile::moveToNamedFile() {
     struct stat info {};
-    if (::fstat(file_.get(), &info) != 0) return false;
+    if (::fstat(file_.get(), &info) != 0) return ioError(errno);
     std::string name = temporaryName(directory_, leaf_, "XXXXXX");
     FileDescriptor named(::mkostemp(name.data(), O_CLOEXEC));
-    if (!named.isOpen()) return false;
+    if (!named.isOpen()) return ioError(errno);
     name_ = std::move(name);
-    if (::fchmod(named.get(), info.st_mode & 07777) != 0 || !copyContent(file_.get(), named.get())) {
+    IoResult<> copied = ::fchmod(named.get(), info.st_mode & 07777) == 0 ? copyContent(file_.get(), named.get())
+                                                                         : IoResult<>(ioError(errno));
+    if (!copied) {
         removeName();
-        return false;
+        return copied;
     }
     file_ = std::move(named);
-    return true;
+    return {};
 }
 
-bool TemporaryFile::replace(const std::string& target) {
-    if (name_.empty() && !nameIt()) return false;
-    if (!file_.close() || ::rename(name_.c_str(), target.c_str()) != 0) {
+IoResult<> TemporaryFile::replace(const std::string& target) {
+    if (name_.empty()) {
+        IoResult<> named = nameIt();
+        if (!named) return named;
+    }
+    IoResult<> closed = file_.close();
+    if (closed && ::rename(name_.c_str(), target.c_str()) != 0) closed = ioError(errno);
+    if (!closed) {
         removeName();
-        return false;
+        return closed;
     }
     name_.clear();
-    return true;
+    return {};
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "io/FileDescriptor.h"
+#include "io/IoResult.h"
 
 // The temporary directory: TMPDIR when it is set and not empty, else /tmp.
 struct TemporaryDirectory {
@@ -30,27 +31,27 @@ public:
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     // Opens a file in `directory`, for reading and writing, with permissions 0600; `leaf`
-    // (the target's file name) makes the temporary names. False, errno set, when no file
-    // can be made there.
-    [[nodiscard]] bool open(const std::string& directory, const std::string& leaf);
+    // (the target's file name) makes the temporary names. Fails when no file can be made
+    // there.
+    IoResult<> open(const std::string& directory, const std::string& leaf);
     bool isOpen() const noexcept { return file_.isOpen(); }
     int descriptor() const noexcept { return file_.get(); }
 
     // Gives the file the name `target`, where no file is yet; when a file of that name
     // appeared meanwhile, it is replaced as by replace(). The file is closed.
-    [[nodiscard]] bool linkAs(const std::string& target);
+    IoResult<> linkAs(const std::string& target);
     // Replaces the file at `target` (in the same directory) by a rename. The file is
-    // closed. False, errno set, when that fails: the target is then as it was, and
-    // nothing of the temporary file is left.
-    [[nodiscard]] bool replace(const std::string& target);
+    // closed. When that fails the target is as it was, and nothing of the temporary file
+    // is left.
+    IoResult<> replace(const std::string& target);
 
 private:
-    // Links the unnamed file as `name`; false, errno set, when it cannot.
-    [[nodiscard]] bool linkUnnamed(const std::string& name);
+    // Links the unnamed file as `name`.
+    IoResult<> linkUnnamed(const std::string& name);
     // Gives the unnamed file a temporary name beside its target.
-    [[nodiscard]] bool nameIt();
+    IoResult<> nameIt();
     // For a system that cannot link an unnamed file: its content moves to a named one.
-    [[nodiscard]] bool moveToNamedFile();
+    IoResult<> moveToNamedFile();
     void removeName() noexcept;
 
     FileDescriptor file_;

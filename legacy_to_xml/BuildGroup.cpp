@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "failure/Failure.h"
+#include "legacy_to_xml/SourceConverter.h"
 #include "text/Limits.h"
 #include "text/PrintableText.h"
-#include "legacy_to_xml/SourceConverter.h"
 
 namespace {
 

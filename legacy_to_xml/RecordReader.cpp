@@ -65,7 +65,6 @@ std::string RecordReader::describeField(const DataCell& cell) const {
 }
 
 void RecordReader::openInput(const std::string& path, std::size_t blockSize) {
-
     closeInput();
     if (!input_.open(path, blockSize)) fail("Failure in opening input file " + path);
     inputName_ = path;
@@ -122,6 +121,16 @@ std::string RecordReader::locationOf(const RecordOrigins::Origin& origin) const 
 
 void RecordReader::locate(Failure& failure) const { failure.locate(location()); }
 
+std::int32_t RecordReader::readStatus(const IoResult<ByteSource::Cut>& cut) {
+    if (!cut) return kStreamFailed;
+    switch (cut.value().kind) {
+        case ByteSource::Cut::Kind::Record: break;
+        case ByteSource::Cut::Kind::EndOfInput: return kEndOfInput;
+        case ByteSource::Cut::Kind::TooLong: return kRecordTooLong;
+    }
+    return cut.value().length;
+}
+
 std::int32_t RecordReader::readRecordVariableLength() {
     // Only the part of the buffer the last record may have used is cleared: clearing
     // all 16584 bytes for every short record costs more than the read.
@@ -129,7 +138,7 @@ std::int32_t RecordReader::readRecordVariableLength() {
     if (dirty > 0) std::memset(record(), 0, static_cast<std::size_t>(dirty));
     setRecordLength(0);
     startRecord();
-    const std::int32_t result = input_.readTerminated(record(), kRecordSize, terminatorBytes());
+    const std::int32_t result = readStatus(input_.readTerminated(record(), kRecordSize, terminatorBytes()));
     if (result >= 0) {
         setRecordLength(result);
         usedExtent_ = result;
@@ -147,12 +156,14 @@ std::int32_t RecordReader::continueRecordVariableLength() {
     const std::int32_t start = length + terminatorLength;
     if (start >= kRecordSize) {
         // No room for more: too long, unless nothing follows (or the read failed).
-        const int next = input_.peekByte();
-        if (next == kEndOfInput || next == kStreamFailed) return next;
+        const IoResult<ByteSource::Byte> next = input_.peekByte();
+        if (!next) return kStreamFailed;
+        if (!next.value()) return kEndOfInput;
         usedExtent_ = kRecordSize;
         return kRecordTooLong;
     }
-    const std::int32_t result = input_.readTerminated(record() + start, kRecordSize - start, terminatorBytes());
+    const std::int32_t result =
+        readStatus(input_.readTerminated(record() + start, kRecordSize - start, terminatorBytes()));
     if (result == kEndOfInput) return kEndOfInput;
     if (result < 0) {
         usedExtent_ = kRecordSize;

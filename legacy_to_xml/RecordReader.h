@@ -19,9 +19,10 @@
 
 class RecordReader : public RecordHandler {
 public:
-    static constexpr std::int32_t kEndOfInput = ByteSource::kEndOfInput;
-    static constexpr std::int32_t kStreamFailed = ByteSource::kStreamFailed;
-    static constexpr std::int32_t kRecordTooLong = ByteSource::kRecordTooLong;
+    // Results of the record reads besides lengths.
+    static constexpr std::int32_t kEndOfInput = -1;
+    static constexpr std::int32_t kStreamFailed = -2;
+    static constexpr std::int32_t kRecordTooLong = -3;
 
     RecordReader();
     ~RecordReader() override;
@@ -67,6 +68,9 @@ public:
     // the same limit. Returns the new length, kEndOfInput when nothing follows (the record
     // stays as it was), kStreamFailed or kRecordTooLong.
     [[nodiscard]] std::int32_t continueRecordVariableLength();
+    // A terminated read of the input as the record reads report it: its length, or
+    // kEndOfInput, kStreamFailed or kRecordTooLong.
+    [[nodiscard]] static std::int32_t readStatus(const IoResult<ByteSource::Cut>& cut);
     // The failure a read that gave kStreamFailed or kRecordTooLong stands for: for a
     // record too long the message "Error - Buffer overflow in
     // RecordReader::readRecordVariableLength", for a failed read "Error - Failure in

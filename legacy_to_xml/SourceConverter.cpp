@@ -10,8 +10,8 @@
 #include "failure/Failure.h"
 #include "io/Paths.h"
 #include "legacy_to_xml/PartnerValue.h"
-#include "text/PrintableText.h"
 #include "legacy_to_xml/RunDirectory.h"
+#include "text/PrintableText.h"
 
 SourceConverter::SourceConverter(bool validate, const std::string& outputDirectory)
     : validate_(validate), reporter_(&ConsoleReporter::standard()) {
@@ -165,10 +165,9 @@ void SourceConverter::commitHeldSave(HeldSave& save) { completeSave(*save.docume
 void SourceConverter::completeSave(OutputDocument& document, const std::string& outputPath) {
     // The names of documents come from the data: a symbolic link planted where one is
     // saved is replaced, never followed.
-    ComError error(status::kFail);
-    if (!document.trySave(outputPath, &error, OutputDocument::Links::Replace)) {
+    if (const IoResult<> saved = document.trySave(outputPath, OutputDocument::Links::Replace); !saved) {
         Failure failure("Failure in saving output XML Document: " + outputPath);
-        failure.err("Error - " + error.description());
+        failure.err("Error - " + saved.error().reason);
         throw failure;
     }
 }

@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "descriptions/FileDescription.h"
 #include "io/EncodingChoice.h"
+#include "legacy_to_xml/RecordReader.h"
 #include "text/Limits.h"
 #include "xml/OutputDocument.h"
-#include "descriptions/FileDescription.h"
-#include "legacy_to_xml/RecordReader.h"
 
 class SourceConverter {
 public:

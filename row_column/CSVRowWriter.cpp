@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "text/CodePage.h"
 #include "failure/ComError.h"
 #include "failure/Failure.h"
 #include "io/EncodingChoice.h"
+#include "text/CodePage.h"
 #include "text/Numbers.h"
 #include "text/PrintableText.h"
 

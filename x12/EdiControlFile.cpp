@@ -10,10 +10,10 @@
 
 #include "failure/Diagnostics.h"
 #include "failure/Failure.h"
-#include "text/Limits.h"
 #include "io/Paths.h"
-#include "text/PrintableText.h"
 #include "io/RegularFile.h"
+#include "text/Limits.h"
+#include "text/PrintableText.h"
 
 namespace {
 
@@ -28,22 +28,22 @@ constexpr std::string_view kFileName = "EDIControl.xml";
 // Opens the control file and takes its lock, waiting for a run that holds it. A run that
 // saved meanwhile has put a new file in its place, so the lock must be on the file that
 // the name stands for now.
-FileDescriptor lockControlFile(const std::string& path, std::string& why) {
+IoResult<FileDescriptor> lockControlFile(const std::string& path) {
     for (;;) {
-        off_t size = 0;
-        FileDescriptor file = openRegularFile(path, why, size);
-        if (!file.isOpen()) return file;
+        IoResult<RegularFile> opened = openRegularFile(path);
+        if (!opened) return opened.error();
+        FileDescriptor& file = opened.value().file;
         int locked = 0;
         do {
             locked = ::flock(file.get(), LOCK_EX);
         } while (locked != 0 && errno == EINTR);
         // A file system without locks is used unlocked.
-        if (locked != 0) return file;
+        if (locked != 0) return std::move(file);
         struct stat held {};
         struct stat named {};
         if (::fstat(file.get(), &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
             held.st_ino == named.st_ino)
-            return file;
+            return std::move(file);
     }
 }
 
@@ -82,20 +82,21 @@ void EdiControlFile::load() {
         fail("Error - Control file path longer than " + std::to_string(limits::kPath) +
              " characters: " + printableText(path_, 200));
 
-    std::string why;
-    lock_ = lockControlFile(path_, why);
     ParseError error;
     error.url = path_;
     error.errorCode = 1;
-    if (!lock_.isOpen()) {
-        error.reason = why;
+    IoResult<FileDescriptor> locked = lockControlFile(path_);
+    if (!locked) {
+        error.reason = locked.error().reason;
         failParsing(path_, error);
     }
-    std::string text;
-    if (!readWholeFile(lock_.get(), path_, text, why)) {
-        error.reason = why;
+    lock_ = std::move(locked).value();
+    IoResult<std::string> read = readWholeFile(lock_.get(), path_);
+    if (!read) {
+        error.reason = read.error().reason;
         failParsing(path_, error);
     }
+    const std::string text = std::move(read).value();
     document_.setValidateOnParse(false);
     if (!document_.loadMemory(text, path_)) failParsing(path_, document_.parseError());
     // A control file that names a schema is validated against it.
@@ -155,10 +156,9 @@ std::int64_t EdiControlFile::selectFunctionalGroup(std::string_view applicationR
 }
 
 void EdiControlFile::save() {
-    std::string why;
-    if (!replaceRegularFile(path_, document_.serialize(), why)) {
+    if (const IoResult<> replaced = replaceRegularFile(path_, document_.serialize()); !replaced) {
         Failure failure("Failure in saving output XML Document: " + path_);
-        failure.err("Error - " + why);
+        failure.err("Error - " + replaced.error().reason);
         throw failure;
     }
 }

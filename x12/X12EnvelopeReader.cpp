@@ -189,7 +189,10 @@ void X12EnvelopeReader::checkDelimiters(std::string_view header) const {
     }
 }
 
-bool X12EnvelopeReader::atEndOfInput() { return input().peekByte() == kEndOfInput; }
+bool X12EnvelopeReader::atEndOfInput() {
+    const IoResult<ByteSource::Byte> next = input().peekByte();
+    return next.ok() && !next.value();
+}
 
 std::string_view X12EnvelopeReader::upcomingBytes(std::size_t count) { return input().peek(count); }
 

@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "failure/Failure.h"
-#include "text/Limits.h"
 #include "io/Paths.h"
-#include "text/PrintableText.h"
 #include "legacy_to_xml/PartnerValue.h"
 #include "legacy_to_xml/RunDirectory.h"
+#include "text/Limits.h"
+#include "text/PrintableText.h"
 
 namespace {
 

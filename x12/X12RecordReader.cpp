@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "failure/Failure.h"
 #include "descriptions/DescriptionAdvice.h"
+#include "failure/Failure.h"
 
 void X12RecordReader::setDelimiters(char elementSeparator, char componentSeparator, char segmentTerminator) noexcept {
     elementSeparator_ = elementSeparator;
@@ -17,11 +17,13 @@ void X12RecordReader::setDelimiters(char elementSeparator, char componentSeparat
 void X12RecordReader::skipLineEnds() {
     std::size_t blanks = 0;
     for (;;) {
-        const int next = input().peekByte();
-        const bool lineEnd = next == '\r' || next == '\n';
-        const bool blank = (next == ' ' || next == '\t') && tolerance_.enabled();
+        // A failed read is reported by the next record read.
+        const IoResult<ByteSource::Byte> next = input().peekByte();
+        if (!next || !next.value()) break;
+        const char byte = static_cast<char>(*next.value());
+        const bool lineEnd = byte == '\r' || byte == '\n';
+        const bool blank = (byte == ' ' || byte == '\t') && tolerance_.enabled();
         if (!lineEnd && !blank) break;
-        const char byte = static_cast<char>(next);
         if (byte == elementSeparator_ || byte == componentSeparator_ || byte == segmentTerminator()) break;
         static_cast<void>(input().nextByte());
         if (blank) ++blanks;

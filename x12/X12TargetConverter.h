@@ -5,8 +5,8 @@
 // segments and whose group elements loops, by the grammar of the description.
 #include <string>
 
-#include "xml_to_legacy/TargetConverter.h"
 #include "x12/X12EnvelopeWriter.h"
+#include "xml_to_legacy/TargetConverter.h"
 
 class X12TargetConverter : public TargetConverter {
 public:

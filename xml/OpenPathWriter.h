@@ -26,7 +26,9 @@ public:
     std::string_view nameAt(std::size_t index) const noexcept;
     // Whether the element at `index` still takes attributes: it is the deepest one and
     // its start tag is not written.
-    bool takesAttributes(std::size_t index) const noexcept { return index + 1 == open_.size() && !open_[index].started; }
+    bool takesAttributes(std::size_t index) const noexcept {
+        return index + 1 == open_.size() && !open_[index].started;
+    }
     // The pending attribute `name` of the element at `index`, or kNotOpen.
     std::size_t findAttribute(std::size_t index, std::string_view name) const;
     // Sets (or replaces) an attribute of the element at `index`, which takes attributes.

@@ -10,11 +10,11 @@
 #include "io/ByteSink.h"
 #include "io/EncodingChoice.h"
 #include "text/CodePage.h"
+#include "text/PrintableText.h"
+#include "text/Utf8.h"
 #include "xml/LibXml.h"
 #include "xml/OpenPathWriter.h"
-#include "text/PrintableText.h"
 #include "xml/SchemaValidation.h"
-#include "text/Utf8.h"
 #include "xml/XmlErrors.h"
 #include "xml/XmlText.h"
 
@@ -171,8 +171,8 @@ void OutputDocument::appendLocalText(NodeId element, std::string_view local) {
     }
     if (xmltext::firstForbiddenCharacter(d.scratch) != std::string_view::npos)
         throw ComError(status::kInvalidArgument, kXmlLayerSource,
-                       "The value '" + printableText(d.scratch) + "' of element <" +
-                           std::string(d.path.nameAt(index)) + "> holds characters that XML cannot carry");
+                       "The value '" + printableText(d.scratch) + "' of element <" + std::string(d.path.nameAt(index)) +
+                           "> holds characters that XML cannot carry");
     d.path.enter(index);
     d.path.appendText(d.scratch);
     d.spill();
@@ -251,28 +251,25 @@ ParseError OutputDocument::validate(const xmlsupport::SchemaLookup& lookup) {
     return xmlsupport::validateAgainstNamedSchema(doc.get(), "", base);
 }
 
-bool OutputDocument::trySave(const std::string& path, ComError* error, Links links) {
+IoResult<> OutputDocument::trySave(const std::string& path, Links links) {
     Impl& d = *impl_;
     if (d.file) {
-        if (d.file->path() != path) {
-            if (error)
-                *error = ComError(status::kInvalidArgument, kXmlLayerSource,
-                                  "Cannot save to " + path + ": the document is written for " + d.file->path());
-            return false;
-        }
+        if (d.file->path() != path)
+            return IoError{0, "Cannot save to " + path + ": the document is written for " + d.file->path(),
+                           status::kInvalidArgument};
         d.finish();
-        if (!d.file->commit(error)) return false;
+        if (IoResult<> committed = d.file->commit(); !committed) return committed;
         d.savedDirectory = d.file->directory();
-        return true;
+        return {};
     }
     SaveFile file(path, links);
     file.write(d.path.out());
     std::string end;
     d.path.writeEnd(end, d.root != kDocumentNode);
     file.write(end);
-    if (!file.commit(error)) return false;
+    if (IoResult<> committed = file.commit(); !committed) return committed;
     d.savedDirectory = file.directory();
-    return true;
+    return {};
 }
 
 void OutputDocument::complete() {
@@ -280,6 +277,6 @@ void OutputDocument::complete() {
 }
 
 void OutputDocument::save(const std::string& path) {
-    ComError error(status::kFail);
-    if (!trySave(path, &error)) throw error;
+    const IoResult<> saved = trySave(path);
+    if (!saved) throw ComError(saved.error().status, kXmlLayerSource, saved.error().reason);
 }

@@ -19,6 +19,7 @@
 
 #include "failure/ComError.h"
 #include "failure/ParseError.h"
+#include "io/IoResult.h"
 #include "io/SaveFile.h"
 #include "xml/SchemaLookup.h"
 
@@ -95,10 +96,11 @@ public:
 
     // Saves to `path`. Throws ComError on failure.
     void save(const std::string& path);
-    // The same without throwing: false with `error` filled in. A document in memory is
-    // written out and stays as it is, to be saved again; a streamed document is
-    // completed and saved to the path of streamTo (`links` as given there), once.
-    [[nodiscard]] bool trySave(const std::string& path, ComError* error = nullptr, Links links = Links::Follow);
+    // The same without throwing: the error's reason is the ComError's description and
+    // its status the ComError's code. A document in memory is written out and stays as
+    // it is, to be saved again; a streamed document is completed and saved to the path of
+    // streamTo (`links` as given there), once.
+    IoResult<> trySave(const std::string& path, Links links = Links::Follow);
 
     // The serialised document (what save writes), for a document in memory; a streamed
     // one throws ComError.

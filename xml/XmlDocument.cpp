@@ -14,10 +14,10 @@
 #include <unordered_map>
 
 #include "io/FileDescriptor.h"
-#include "xml/LibXml.h"
-#include "xml/LoadedDocumentSupport.h"
 #include "io/Paths.h"
 #include "io/RegularFile.h"
+#include "xml/LibXml.h"
+#include "xml/LoadedDocumentSupport.h"
 #include "xml/SchemaValidation.h"
 #include "xml/XmlErrors.h"
 #include "xml/XmlParseOptions.h"
@@ -164,22 +164,19 @@ bool XmlDocument::load(const std::string& path) {
     d.parseError = ParseError{};
     d.parseError.url = path;
 
-    std::string why;
-    off_t size = 0;
-    const FileDescriptor file = openRegularFile(path, why, size);
-    const auto refuse = [&] {
+    const auto refuse = [&](std::string why) {
         d.parseError.errorCode = 1;
-        d.parseError.reason = why;
+        d.parseError.reason = std::move(why);
         return false;
     };
-    if (!file.isOpen()) return refuse();
-    if (size > kLargestReadFile) return parseInto(d, nullptr, 0, file.get(), {});
-    std::string text;
-    if (!readWholeFile(file.get(), path, text, why)) return refuse();
-    if (text.size() > static_cast<std::size_t>(INT_MAX)) {
-        why = "The text of " + path + " is too large";
-        return refuse();
-    }
+    const IoResult<RegularFile> opened = openRegularFile(path);
+    if (!opened) return refuse(opened.error().reason);
+    const FileDescriptor& file = opened.value().file;
+    if (opened.value().size > kLargestReadFile) return parseInto(d, nullptr, 0, file.get(), {});
+    IoResult<std::string> read = readWholeFile(file.get(), path);
+    if (!read) return refuse(read.error().reason);
+    const std::string text = std::move(read).value();
+    if (text.size() > static_cast<std::size_t>(INT_MAX)) return refuse("The text of " + path + " is too large");
     return parseInto(d, text.data(), static_cast<int>(text.size()), -1, text);
 }
 

@@ -10,13 +10,13 @@
 #include <limits>
 #include <vector>
 
+#include "failure/Interruption.h"
 #include "io/FileDescriptor.h"
 #include "io/FileVersion.h"
-#include "failure/Interruption.h"
-#include "xml/LibXml.h"
-#include "xml/ParseLimits.h"
 #include "io/Paths.h"
 #include "io/RegularFile.h"
+#include "xml/LibXml.h"
+#include "xml/ParseLimits.h"
 #include "xml/SchemaValidation.h"
 #include "xml/XmlErrors.h"
 #include "xml/XmlInput.h"
@@ -134,14 +134,13 @@ XmlDocumentCheck::~XmlDocumentCheck() = default;
 bool XmlDocumentCheck::run(const std::string& path, Pass& pass) {
     parseError_ = ParseError{};
     parseError_.url = path;
-    std::string why;
-    off_t size = 0;
-    const FileDescriptor file = openRegularFile(path, why, size);
-    if (!file.isOpen()) {
+    const IoResult<RegularFile> opened = openRegularFile(path);
+    if (!opened) {
         parseError_.errorCode = 1;
-        parseError_.reason = why;
+        parseError_.reason = opened.error().reason;
         return false;
     }
+    const FileDescriptor& file = opened.value().file;
     // Every pass of one call must read the same file in the same state.
     const FileVersion seen = FileVersion::of(file.get());
     if (firstPass_)

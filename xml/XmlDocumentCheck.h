@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "io/FileVersion.h"
 #include "failure/ParseError.h"
+#include "io/FileVersion.h"
 
 struct _xmlSchema;
 

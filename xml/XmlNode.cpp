@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "failure/ComError.h"
-#include "xml/LoadedDocumentSupport.h"
 #include "text/PrintableText.h"
+#include "xml/LoadedDocumentSupport.h"
 #include "xml/XmlText.h"
 
 using xmlsupport::documentPathOf;

@@ -11,7 +11,6 @@ namespace xmlsupport {
 // past 10 MB cost the square of its size. Short texts are kept inside their node (one
 // allocation less per text node); that is safe because a tree read from a document is
 // only read, never changed.
-inline constexpr int kParseOptions =
-    XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_NOXINCNODE | XML_PARSE_COMPACT;
+inline constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_NOXINCNODE | XML_PARSE_COMPACT;
 
 }  // namespace xmlsupport

@@ -11,8 +11,8 @@
 #include "failure/Diagnostics.h"
 #include "failure/Failure.h"
 #include "failure/Interruption.h"
-#include "text/Limits.h"
 #include "io/RegularFile.h"
+#include "text/Limits.h"
 #include "xml/LibXml.h"
 #include "xml/LoadedDocumentSupport.h"
 #include "xml/ParseLimits.h"
@@ -101,14 +101,13 @@ bool XmlStreamReader::open(const std::string& path, xmlSchemaPtr schema) {
         failure_ = prolog.parseError();
         return false;
     }
-    std::string why;
-    off_t size = 0;
-    file_ = openRegularFile(path, why, size);
-    if (!file_.isOpen()) {
+    IoResult<RegularFile> opened = openRegularFile(path);
+    if (!opened) {
         failure_.errorCode = 1;
-        failure_.reason = why;
+        failure_.reason = opened.error().reason;
         return false;
     }
+    file_ = std::move(opened.value().file);
     // A file changed since its prolog was checked could declare entities after all.
     if (!prolog.version().sameAs(version())) {
         changed_ = true;
@@ -120,7 +119,8 @@ bool XmlStreamReader::open(const std::string& path, xmlSchemaPtr schema) {
     // stay in the dictionary for all the others (making a reader costs microseconds).
     parse_->limits.reset();
     parse_->input.reset(file_.get());
-    parse_->reader.reset(xmlReaderForIO(XmlInput::read, nullptr, &parse_->input, path.c_str(), nullptr, xmlsupport::kParseOptions));
+    parse_->reader.reset(
+        xmlReaderForIO(XmlInput::read, nullptr, &parse_->input, path.c_str(), nullptr, xmlsupport::kParseOptions));
     if (!parse_->reader) {
         if (parse_->input.interrupted()) checkInterruption();
         failure_.errorCode = 1;
@@ -132,7 +132,8 @@ bool XmlStreamReader::open(const std::string& path, xmlSchemaPtr schema) {
     xmlTextReaderSetStructuredErrorHandler(parse_->reader.get(), relayError, this);
     if (schema != nullptr) {
         parse_->validation.reset(xmlSchemaNewValidCtxt(schema));
-        if (!parse_->validation || xmlTextReaderSchemaValidateCtxt(parse_->reader.get(), parse_->validation.get(), 0) != 0) {
+        if (!parse_->validation ||
+            xmlTextReaderSchemaValidateCtxt(parse_->reader.get(), parse_->validation.get(), 0) != 0) {
             failure_.errorCode = 1;
             failure_.reason = "Out of memory while validating " + path;
             return false;
@@ -267,7 +268,8 @@ bool XmlStreamReader::toNextSibling() {
     bool more = false;
     {
         // An element passed over from its start is not read at all.
-        const PassingOver passing(parse_->hooks, atStart_ ? xmlTextReaderCurrentNode(parse_->reader.get()) : nullptr, depth_);
+        const PassingOver passing(parse_->hooks, atStart_ ? xmlTextReaderCurrentNode(parse_->reader.get()) : nullptr,
+                                  depth_);
         more = move(atStart_);
     }
     atStart_ = false;

@@ -118,8 +118,8 @@ void DocumentLoop::run(long& documentsProcessed) {
     // Each document is checked and converted by DocumentPasses, which leaves nothing of a
     // document that fails them in an output that can be cut back. A relative schema
     // location that names no file beside the document is looked up beside the description.
-    DocumentPasses passes(output_, arguments_.outputPath, arguments_.validate,
-                          directoryOf(arguments_.descriptionPath), reporter_);
+    DocumentPasses passes(output_, arguments_.outputPath, arguments_.validate, directoryOf(arguments_.descriptionPath),
+                          reporter_);
     if (arguments_.jobs <= 1 || names_.size() < 2 || !convertOnWorkers(passes, documentsProcessed))
         convertInTurn(passes, documentsProcessed);
     finishOutput();
@@ -172,7 +172,7 @@ bool DocumentLoop::convertOnWorkers(DocumentPasses& passes, long& documentsProce
 }
 
 void DocumentLoop::writeHeldBack(ByteSink& held) {
-    const bool read = held.copyTo(output_);
+    const bool read = held.copyTo(output_).ok();
     if (read && output_.ok()) return;
     const int error = read ? output_.error() : held.error();
     throw Failure("Error - Failure in writing output file " + arguments_.outputPath + ": " + std::strerror(error),
@@ -181,7 +181,9 @@ void DocumentLoop::writeHeldBack(ByteSink& held) {
 
 void DocumentLoop::listInputDirectory() {
     directory_ = directoryWithSeparator(arguments_.inputDirectory);
-    if (!listDirectory(directory_, names_)) failWithCode(failure_code::kDirectoryNotListed);
+    IoResult<std::vector<std::string>> listed = listDirectory(directory_);
+    if (!listed) failWithCode(failure_code::kDirectoryNotListed);
+    names_ = std::move(listed).value();
 }
 
 void DocumentLoop::refuseInputsAsOutput() const {

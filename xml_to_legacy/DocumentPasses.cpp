@@ -74,9 +74,10 @@ void DocumentPasses::failFaulty(bool wellFormed) {
 }
 
 void DocumentPasses::cutBack(std::uint64_t position) {
-    if (!output_.cutBack(position))
-        throw Failure("Error - Failure in writing output file " + outputPath_ + ": " + std::strerror(output_.error()),
-                      failure_code::kDocumentFailed);
+    if (const IoResult<> cut = output_.cutBack(position); !cut)
+        throw Failure(
+            "Error - Failure in writing output file " + outputPath_ + ": " + std::strerror(cut.error().number),
+            failure_code::kDocumentFailed);
 }
 
 void DocumentPasses::convert(TargetConverter& converter) {

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "text/CodePage.h"
 #include "failure/Diagnostics.h"
 #include "failure/Failure.h"
 #include "failure/Interruption.h"
 #include "io/EncodingChoice.h"
+#include "text/CodePage.h"
 #include "text/Numbers.h"
 
 namespace {

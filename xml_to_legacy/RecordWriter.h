@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "descriptions/RecordHandler.h"
 #include "io/ByteSink.h"
 #include "xml/XmlNode.h"
-#include "descriptions/RecordHandler.h"
 
 class RecordWriter : public RecordHandler {
 public:

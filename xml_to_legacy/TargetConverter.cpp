@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "xml_to_legacy/TargetConverter.h"
 
-#include "io/EncodingChoice.h"
 #include "failure/Failure.h"
+#include "io/EncodingChoice.h"
 #include "xml/XmlTreeCursor.h"
 
 TargetConverter::TargetConverter(const std::string& descriptionPath) {

@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "descriptions/FileDescription.h"
 #include "io/ByteSink.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlElementCursor.h"
-#include "descriptions/FileDescription.h"
 #include "xml_to_legacy/RecordWriter.h"
 
 class TargetConverter {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Caddow: CSV file to XML documents, driven by a File Description Document.
-#include "frame/Frame.h"
 #include "csv/CSVSourceConverter.h"
+#include "frame/Frame.h"
 
 namespace {
 

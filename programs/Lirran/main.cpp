@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Lirran: flat file to XML documents, driven by a File Description Document.
-#include "frame/Frame.h"
 #include "flat/FlatSourceConverter.h"
+#include "frame/Frame.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "frame/Frame.h"
-#include "xml_to_legacy/DocumentLoop.h"
 #include "x12/X12TargetConverter.h"
+#include "xml_to_legacy/DocumentLoop.h"
 
 namespace {
 

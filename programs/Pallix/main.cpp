@@ -2,8 +2,8 @@
 // Pallix: Row/Column XML document to CSV file.
 #include <cstdlib>
 
-#include "row_column/PallixRun.h"
 #include "frame/Frame.h"
+#include "row_column/PallixRun.h"
 
 namespace {
 

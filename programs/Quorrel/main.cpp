@@ -2,8 +2,8 @@
 // Quorrel: CSV file to Row/Column XML document.
 #include <cstdlib>
 
-#include "row_column/QuorrelRun.h"
 #include "frame/Frame.h"
+#include "row_column/QuorrelRun.h"
 
 namespace {
 

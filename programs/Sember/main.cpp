@@ -2,8 +2,8 @@
 // Sember: XML documents to a CSV file, driven by a File Description Document.
 #include <memory>
 
-#include "frame/Frame.h"
 #include "csv/CSVTargetConverter.h"
+#include "frame/Frame.h"
 #include "xml_to_legacy/DocumentLoop.h"
 
 namespace {

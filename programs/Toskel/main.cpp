@@ -2,8 +2,8 @@
 // Toskel: XML documents to a flat file, driven by a File Description Document.
 #include <memory>
 
-#include "frame/Frame.h"
 #include "flat/FlatTargetConverter.h"
+#include "frame/Frame.h"
 #include "xml_to_legacy/DocumentLoop.h"
 
 namespace {

@@ -9,44 +9,36 @@
 #include <utility>
 #include <vector>
 
-#include "io/ByteSource.h"
-#include "failure/ComError.h"
-#include "failure/Failure.h"
-#include "xml/XmlDocument.h"
 #include "csv/CSVRecordReader.h"
 #include "csv/CSVSettings.h"
 #include "descriptions/DescriptionTree.h"
+#include "failure/ComError.h"
+#include "failure/Failure.h"
+#include "io/ByteSource.h"
+#include "support/CompiledDescription.h"
+#include "support/DescriptionXml.h"
 #include "support/Outcome.h"
 #include "support/TestSupport.h"
+#include "xml/XmlDocument.h"
 
 namespace {
 
+using testing_support::CompiledDescription;
 using testing_support::Outcome;
 using testing_support::outcomeOf;
 
-// A document loaded from a text without validation.
-XmlDocument unvalidated(const std::string& text) {
-    XmlDocument document;
-    document.setValidateOnParse(false);
-    EXPECT_TRUE(document.loadMemory(text, "d.xml")) << text;
-    return document;
-}
-
 std::string descriptionText(const std::string& columns, const std::string& column = ",", const std::string& text = "22",
                             const std::string& terminator = "U") {
-    return "<CSVFileDescription xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-           "xsi:noNamespaceSchemaLocation=\"" +
-           testing_support::sourceRoot() + "/schemas/FileDescription.xsd\"><RecordTerminator value=\"" + terminator +
-           "\"/><ColumnDelimiter value=\"" + column + "\"/><TextDelimiter value=\"" + text +
-           "\"/><Grammar ElementName=\"Root\"><RowDescription ElementName=\"Row\">" + columns +
-           "</RowDescription></Grammar></CSVFileDescription>";
+    using namespace description_xml;
+    return document("CSVFileDescription",
+                    setting("RecordTerminator", terminator) + setting("ColumnDelimiter", column) +
+                        setting("TextDelimiter", text) + grammar("Root", "", row("Row", columns)),
+                    descriptionSchema());
 }
 
 std::string columnsFor(std::vector<int> numbers) {
     std::string out;
-    for (int n : numbers)
-        out += "<ColumnDescription FieldNumber=\"" + std::to_string(n) + "\" ElementName=\"C" + std::to_string(n) +
-               "\" DataType=\"AN\"/>";
+    for (int n : numbers) out += description_xml::column(n, "C" + std::to_string(n));
     return out;
 }
 
@@ -56,15 +48,14 @@ using Cells = std::vector<std::pair<int, std::string>>;
 class Splitter {
 public:
     explicit Splitter(const std::string& description)
-        : document_(unvalidated(description)), tree_(document_), reader_(std::make_unique<CSVRecordReader>(tree_)) {}
+        : description_(description), reader_(std::make_unique<CSVRecordReader>(description_.tree())) {}
     // Splits the first record of `input`; the cells, and the status in `status`.
     Cells split(const std::string& input, std::int32_t& status, std::string& err) {
         reader_->clearCells();
         // Small blocks: records cross block boundaries.
         reader_->useInput(ByteSource::fromMemory(input, 7), "in.csv");
         EXPECT_GE(reader_->readRecordVariableLength(), -1);
-        const Outcome outcome =
-            outcomeOf([&] { reader_->parseRecord(required(tree_.first("RowDescription"), "RowDescription")); });
+        const Outcome outcome = outcomeOf([&] { reader_->parseRecord(description_.first("RowDescription")); });
         status = outcome.thrown ? 1 : 0;
         err = outcome.errorText;
         Cells cells;
@@ -75,8 +66,7 @@ public:
     CSVRecordReader& reader() { return *reader_; }
 
 private:
-    XmlDocument document_;
-    DescriptionTree tree_;
+    CompiledDescription description_;
     std::unique_ptr<CSVRecordReader> reader_;
 };
 
@@ -197,9 +187,8 @@ TEST(CSVSettings, CharacterTextsAreOneCharacterOrAHexadecimalCode) {
 }
 
 TEST(CSVSettings, MissingSettingIsAComError) {
-    const XmlDocument document = unvalidated("<D><RecordTerminator value=\"U\"/><ColumnDelimiter value=\",\"/></D>");
-    const DescriptionTree tree(document);
-    EXPECT_THROW((void)CSVSettings::read(tree), ComError);
+    const CompiledDescription description("<D><RecordTerminator value=\"U\"/><ColumnDelimiter value=\",\"/></D>");
+    EXPECT_THROW((void)CSVSettings::read(description.tree()), ComError);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "CellTestSupport.h"
 #include "descriptions/AlphanumericCell.h"
 #include "descriptions/CellFactory.h"
-#include "failure/Failure.h"
 #include "descriptions/DateMMDDYYYYCell.h"
 #include "descriptions/DateYYYYMMDDCell.h"
 #include "descriptions/DecimalCell.h"
@@ -19,6 +18,7 @@
 #include "descriptions/X12DecimalCell.h"
 #include "descriptions/X12NumericCell.h"
 #include "descriptions/X12TimeCell.h"
+#include "failure/Failure.h"
 
 namespace {
 

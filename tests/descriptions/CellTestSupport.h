@@ -4,45 +4,32 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "DescriptionTestSupport.h"
-#include "xml/XmlDocument.h"
 #include "descriptions/CellFactory.h"
 #include "descriptions/DataCell.h"
 #include "descriptions/DescriptionElement.h"
-#include "descriptions/DescriptionTree.h"
+#include "support/CompiledDescription.h"
+#include "support/DescriptionXml.h"
 
 namespace cell_test {
 
 using description_test::attempt;
 using description_test::Outcome;
 
-// One <FieldDescription .../> element with the given attribute text, loaded from memory
-// and compiled; element() stays valid while the object lives.
-class FieldDescriptionXml {
+// One <FieldDescription .../> element with the given attribute text, in a record
+// description, compiled; element() stays valid while the object lives.
+class FieldDescriptionXml : public testing_support::CompiledDescription {
 public:
-    explicit FieldDescriptionXml(const std::string& attributes) {
-        document_.setValidateOnParse(false);
-        EXPECT_TRUE(
-            document_.loadMemory("<?xml version=\"1.0\"?>\n<RecordDescription ElementName=\"Rec\">"
-                                 "<FieldDescription " +
-                                     attributes + "/></RecordDescription>\n",
-                                 "description.xml"))
-            << attributes;
-        tree_.emplace(document_);
-    }
-    FieldDescriptionXml(const FieldDescriptionXml&) = delete;
-    FieldDescriptionXml& operator=(const FieldDescriptionXml&) = delete;
+    explicit FieldDescriptionXml(const std::string& attributes)
+        : CompiledDescription(std::string(description_xml::kDeclaration) +
+                              "<RecordDescription ElementName=\"Rec\"><FieldDescription " + attributes +
+                              "/></RecordDescription>\n") {}
 
-    // The field description; a ComError when the attribute text did not load.
-    const DescriptionElement& element() const { return required(tree_->first("FieldDescription"), "FieldDescription"); }
-
-private:
-    XmlDocument document_;
-    std::optional<DescriptionTree> tree_;
+    // The field description.
+    const DescriptionElement& element() const { return first("FieldDescription"); }
 };
 
 // Content exactly as stored: `length` bytes.

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "CellTestSupport.h"
+#include "descriptions/DataCell.h"
 #include "failure/ComError.h"
 #include "xml/OutputDocument.h"
-#include "descriptions/DataCell.h"
 
 using cell_test::attempt;
 using cell_test::contentOf;

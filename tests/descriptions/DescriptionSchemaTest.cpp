@@ -7,15 +7,15 @@
 
 #include "descriptions/DescriptionTestSupport.h"
 #include "descriptions/FileDescription.h"
+#include "support/DescriptionXml.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using description_test::attempt;
-using description_test::fixtureText;
 using description_test::Outcome;
-using description_test::replaced;
+using description_xml::replacedEverywhere;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
@@ -75,7 +75,8 @@ TEST(DescriptionSchema, AcceptsTheExamplesOfTheDocumentation) {
         if (block.find("<Grammar") == std::string::npos) continue;
         ++examples;
         SCOPED_TRACE(block.substr(0, 80));
-        Outcome r = loadText(replaced(block, "../schemas/FileDescription.xsd", description_test::schemaPath()));
+        Outcome r =
+            loadText(replacedEverywhere(block, "../schemas/FileDescription.xsd", description_xml::descriptionSchema()));
         EXPECT_EQ(r.status(), 0) << r.errorText;
     }
     EXPECT_EQ(examples, 3);
@@ -91,7 +92,8 @@ struct Variant {
 void expectVariants(const std::vector<Variant>& variants, bool valid) {
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.what);
-        Outcome r = loadText(replaced(fixtureText(v.fixture), v.from, v.to));
+        Outcome r = loadText(replacedEverywhere(
+            description_xml::descriptionFile(description_test::fixturePath(v.fixture)), v.from, v.to));
         if (valid) {
             EXPECT_EQ(r.status(), 0) << r.errorText;
         } else {
@@ -160,7 +162,8 @@ TEST(DescriptionSchema, RejectsMistakesThatWouldFailOnlyAtRunTime) {
 }
 
 TEST(DescriptionSchema, RejectsEmptyStructures) {
-    const std::string open = "<?xml version=\"1.0\"?>\n" + description_test::rootOpen();
+    const std::string open = std::string(description_xml::kDeclaration) +
+                             description_xml::rootStart("FileDescription", description_xml::descriptionSchema());
     const std::string close = "</FileDescription>\n";
     const std::vector<std::pair<const char*, std::string>> documents = {
         {"no grammar", open + R"(<ColumnDelimiter value=","/>)" + close},

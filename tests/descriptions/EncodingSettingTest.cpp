@@ -7,23 +7,23 @@
 #include <string>
 #include <vector>
 
-#include "text/CodePage.h"
-#include "io/EncodingChoice.h"
 #include "descriptions/DescriptionTestSupport.h"
 #include "descriptions/FileDescription.h"
+#include "io/EncodingChoice.h"
+#include "support/DescriptionXml.h"
 #include "support/TestSupport.h"
+#include "text/CodePage.h"
 
 namespace {
 
 using description_test::attempt;
 using description_test::Outcome;
-using description_test::rootOpen;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
 // A flat description whose header tag is "é", with `setting` before its grammar.
 std::string description(const std::string& setting) {
-    return rootOpen() + setting +
+    return description_xml::rootStart("FileDescription", description_xml::descriptionSchema()) + setting +
            "<RecordFormat><Terminated RecordTerminator=\"U\"/></RecordFormat><TagInfo Offset=\"0\" Length=\"2\"/>"
            "<Grammar ElementName=\"R\" TagValue=\"\xC3\xA9\"><RecordDescription ElementName=\"A\" "
            "TagValue=\"\xC3\xA9\"><FieldDescription FieldNumber=\"1\" Offset=\"2\" Length=\"3\" ElementName=\"F\" "

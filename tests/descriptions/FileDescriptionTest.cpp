@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "failure/ComError.h"
 #include "descriptions/DescriptionTestSupport.h"
 #include "descriptions/FileDescription.h"
+#include "failure/ComError.h"
+#include "support/DescriptionXml.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 using description_test::attempt;
 using description_test::Outcome;
-using description_test::rootOpen;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
@@ -37,7 +37,10 @@ const std::string kRow =
 
 std::string csvDescription(const std::string& beforeGrammar, const std::string& grammars,
                            const std::string& afterGrammar = "") {
-    return "<?xml version=\"1.0\"?>\n" + rootOpen() + beforeGrammar + grammars + afterGrammar + "</FileDescription>\n";
+    return std::string(description_xml::kDeclaration) +
+           description_xml::document("FileDescription", beforeGrammar + grammars + afterGrammar,
+                                     description_xml::descriptionSchema()) +
+           "\n";
 }
 
 Outcome loadCapturing(FileDescription& description, const std::string& path) {
@@ -65,7 +68,7 @@ void expectNothingLoaded(const FileDescription& description) {
 
 TEST(FileDescriptionLoad, TakesGrammarRootNameAndSettingsOfAValidDescription) {
     TempDir dir;
-    writeFile(dir / "d.xml", description_test::fixtureText("valid-csv.xml"));
+    writeFile(dir / "d.xml", description_xml::descriptionFile(description_test::fixturePath("valid-csv.xml")));
     FileDescription description;
     Outcome r = loadCapturing(description, dir / "d.xml");
     ASSERT_EQ(r.status(), 0) << r.errorText;
@@ -85,7 +88,10 @@ TEST(FileDescriptionLoad, TakesGrammarRootNameAndSettingsOfAValidDescription) {
 
 TEST(FileDescriptionLoad, ReportsFilesThatCannotBeParsed) {
     TempDir dir;
-    writeFile(dir / "broken.xml", "<?xml version=\"1.0\"?>\n" + rootOpen() + "<Grammar ElementName=\"R\">\n");
+    writeFile(dir / "broken.xml",
+              std::string(description_xml::kDeclaration) +
+                  description_xml::rootStart("FileDescription", description_xml::descriptionSchema()) +
+                  "<Grammar ElementName=\"R\">\n");
     const std::vector<std::string> paths = {dir / "broken.xml", dir / "absent.xml"};
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
@@ -106,8 +112,8 @@ TEST(FileDescriptionLoad, ReportsDescriptionsThatFailTheirSchema) {
     };
     const std::vector<Case> cases = {
         {"unsupported data type",
-         csvDescription("", description_test::replaced("<Grammar ElementName=\"R\">" + kRow + "</Grammar>",
-                                                       "DataType=\"AN\"", "DataType=\"AX\""))},
+         csvDescription("", description_xml::replacedEverywhere("<Grammar ElementName=\"R\">" + kRow + "</Grammar>",
+                                                                "DataType=\"AN\"", "DataType=\"AX\""))},
         {"no grammar", csvDescription("<ColumnDelimiter value=\",\"/>", "")},
         {"no schema reference", "<?xml version=\"1.0\"?>\n<FileDescription><Grammar ElementName=\"R\">" + kRow +
                                     "</Grammar></FileDescription>\n"},
@@ -223,7 +229,7 @@ TEST(FileDescriptionLoad, MissingGrammarOrElementNameRaiseComErrors) {
 
 TEST(FileDescriptionLoad, AFailedReloadForgetsThePreviousDescription) {
     TempDir dir;
-    writeFile(dir / "good.xml", description_test::fixtureText("valid-flat.xml"));
+    writeFile(dir / "good.xml", description_xml::descriptionFile(description_test::fixturePath("valid-flat.xml")));
     writeFile(dir / "bad.xml", "not xml");
     FileDescription description;
     ASSERT_EQ(loadCapturing(description, dir / "good.xml").status(), 0);

@@ -7,16 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "failure/ComError.h"
 #include "descriptions/DataCell.h"
 #include "descriptions/DescriptionTestSupport.h"
 #include "descriptions/RecordHandler.h"
+#include "failure/ComError.h"
+#include "support/CompiledDescription.h"
 
 namespace {
 
 using description_test::attempt;
-using description_test::LoadedXml;
 using description_test::Outcome;
+using testing_support::CompiledDescription;
 
 TEST(RecordHandlerCreateDataCell, SelectsByDataTypeOrReportsTheCode) {
     struct Case {
@@ -40,10 +41,10 @@ TEST(RecordHandlerCreateDataCell, SelectsByDataTypeOrReportsTheCode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("[" + c.dataType + "]");
-        LoadedXml xml("<Doc><F DataType=\"" + c.dataType + "\" ElementName=\"E\"/></Doc>");
+        CompiledDescription xml("<Doc><F DataType=\"" + c.dataType + "\" ElementName=\"E\"/></Doc>");
         RecordHandler handler;
         DataCell* cell = nullptr;
-        const Outcome outcome = attempt([&] { cell = &handler.createDataCell(7, xml.element("F")); });
+        const Outcome outcome = attempt([&] { cell = &handler.createDataCell(7, xml.first("F")); });
         EXPECT_EQ(outcome.errorText, c.err);
         EXPECT_EQ(outcome.status(), c.created ? 0 : 1);
         if (c.created) {
@@ -53,7 +54,7 @@ TEST(RecordHandlerCreateDataCell, SelectsByDataTypeOrReportsTheCode) {
             EXPECT_EQ(cell->getFieldNumber(), 7);
             EXPECT_EQ(cell->getSubFieldNumber(), 0);
             EXPECT_EQ(cell->length(), 0);
-            EXPECT_EQ(&cell->fieldDescription(), &xml.element("F"));
+            EXPECT_EQ(&cell->fieldDescription(), &xml.first("F"));
         } else {
             EXPECT_EQ(cell, nullptr);
             EXPECT_EQ(handler.lastCell(), -1);
@@ -63,8 +64,8 @@ TEST(RecordHandlerCreateDataCell, SelectsByDataTypeOrReportsTheCode) {
 }
 
 TEST(RecordHandlerCreateDataCell, HoldsAtMost100CellsPerRecord) {
-    LoadedXml xml("<Doc><F DataType=\"AN\" ElementName=\"E\"/></Doc>");
-    const DescriptionElement& field = xml.element("F");
+    CompiledDescription xml("<Doc><F DataType=\"AN\" ElementName=\"E\"/></Doc>");
+    const DescriptionElement& field = xml.first("F");
     RecordHandler handler;
     for (std::int32_t i = 0; i < RecordHandler::kMaxCells; ++i) {
         DataCell* cell = nullptr;
@@ -89,10 +90,10 @@ TEST(RecordHandlerCreateDataCell, HoldsAtMost100CellsPerRecord) {
 }
 
 TEST(RecordHandlerCreateDataCell, MissingDataTypeRaisesAComError) {
-    LoadedXml xml("<Doc><F ElementName=\"E\"/></Doc>");
+    CompiledDescription xml("<Doc><F ElementName=\"E\"/></Doc>");
     RecordHandler handler;
     try {
-        static_cast<void>(handler.createDataCell(1, xml.element("F")));
+        static_cast<void>(handler.createDataCell(1, xml.first("F")));
         ADD_FAILURE() << "no ComError";
     } catch (const ComError& e) {
         EXPECT_EQ(e.code(), status::kTypeMismatch);

@@ -16,12 +16,12 @@
 
 namespace {
 
+using description_xml::field;
+using description_xml::flatDescription;
+using description_xml::record;
 using flat_test::Compiled;
-using flat_test::description;
-using flat_test::field;
 using flat_test::Outcome;
 using flat_test::outcomeOf;
-using flat_test::recordDescription;
 
 // A reader on `content`, read in blocks of `blockSize` bytes.
 class ReaderOn {
@@ -41,7 +41,7 @@ private:
     FlatRecordReader reader_;
 };
 
-const std::string kOneRecord = recordDescription("Header", "HDR", field(1, 3, 4, "A"));
+const std::string kOneRecord = record("Header", "HDR", field(1, 3, 4, "A"));
 
 std::vector<std::string> readAll(ReaderOn& on, std::int32_t& last) {
     std::vector<std::string> records;
@@ -63,7 +63,7 @@ TEST(FlatRecordFormat, ReadsFixedAndTerminatedFormats) {
                            {"<Terminated RecordTerminator=\"W\"/>", false, 0},
                            {"<!-- first element counts --><fixed Length=\"9\" RecordTerminator=\"U\"/>", false, 0}}) {
         SCOPED_TRACE(c.format);
-        Compiled doc(description(c.format, kOneRecord, "<TagInfo Offset=\"5\" Length=\"2\"/>"));
+        Compiled doc(flatDescription(c.format, kOneRecord, "<TagInfo Offset=\"5\" Length=\"2\"/>"));
         const FlatRecordFormat format(doc.tree());
         EXPECT_EQ(format.isFixed(), c.fixed);
         EXPECT_EQ(format.fixedRecordLength(), c.length);
@@ -89,7 +89,7 @@ TEST(FlatRecordFormat, RejectsValuesItCannotHold) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format + c.tagInfo);
-        Compiled doc(description(c.format, kOneRecord, c.tagInfo));
+        Compiled doc(flatDescription(c.format, kOneRecord, c.tagInfo));
         const Outcome format = outcomeOf([&] { const FlatRecordFormat read(doc.tree()); });
         EXPECT_TRUE(format.thrown);
         const std::string& err = format.errorText;
@@ -119,7 +119,7 @@ TEST(FlatRecordFormat, MissingElementsAreComErrors) {
 
 TEST(FlatRecordReader, FixedRecordsFollowEachOtherAndAShortTailIsIgnored) {
     {
-        ReaderOn on(description("<Fixed Length=\"10\"/>", kOneRecord), "HDR0000001\nHDR000002HDR03");
+        ReaderOn on(flatDescription("<Fixed Length=\"10\"/>", kOneRecord), "HDR0000001\nHDR000002HDR03");
         std::int32_t last = 0;
         testing::internal::CaptureStderr();
         const auto records = readAll(on, last);
@@ -132,16 +132,16 @@ TEST(FlatRecordReader, FixedRecordsFollowEachOtherAndAShortTailIsIgnored) {
         EXPECT_EQ(on.reader().readRecord(), RecordReader::kEndOfInput) << "the end stays";
     }
     // Records of 4 bytes: the field of the description fits into them.
-    const std::string kShortRecord = recordDescription("Header", "HDR", field(1, 3, 1, "A"));
+    const std::string kShortRecord = record("Header", "HDR", field(1, 3, 1, "A"));
     {
-        ReaderOn on(description("<Fixed Length=\"4\"/>", kShortRecord), "ABCDEFGH");
+        ReaderOn on(flatDescription("<Fixed Length=\"4\"/>", kShortRecord), "ABCDEFGH");
         std::int32_t last = 0;
         testing::internal::CaptureStderr();
         EXPECT_EQ(readAll(on, last), (std::vector<std::string>{"ABCD", "EFGH"}));
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "no tail, no warning";
     }
     {
-        ReaderOn on(description("<Fixed Length=\"4\"/>", kShortRecord), "");
+        ReaderOn on(flatDescription("<Fixed Length=\"4\"/>", kShortRecord), "");
         testing::internal::CaptureStderr();
         EXPECT_EQ(on.reader().readRecord(), RecordReader::kEndOfInput);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -158,7 +158,7 @@ TEST(FlatRecordReader, FixedRecordsAcrossInputBlocksComeOutWhole) {
         std::snprintf(record, sizeof record, "R%06d", i);
         content.append(record, 7);
     }
-    ReaderOn on(description("<Fixed Length=\"7\"/>", kOneRecord), content, ByteSource::kBlockSize);
+    ReaderOn on(flatDescription("<Fixed Length=\"7\"/>", kOneRecord), content, ByteSource::kBlockSize);
     std::int32_t last = 0;
     const auto records = readAll(on, last);
     ASSERT_EQ(records.size(), static_cast<std::size_t>(count));
@@ -169,13 +169,13 @@ TEST(FlatRecordReader, FixedRecordsAcrossInputBlocksComeOutWhole) {
 }
 
 TEST(FlatRecordReader, TerminatedRecordsEndAtTheirTerminator) {
-    ReaderOn on(description("<Terminated RecordTerminator=\"W\"/>", kOneRecord), "HDR1\r\n\r\nLI\nN2\r\nTOT");
+    ReaderOn on(flatDescription("<Terminated RecordTerminator=\"W\"/>", kOneRecord), "HDR1\r\n\r\nLI\nN2\r\nTOT");
     std::int32_t last = 0;
     EXPECT_EQ(readAll(on, last), (std::vector<std::string>{"HDR1", "", "LI\nN2", "TOT"}));
     EXPECT_EQ(last, RecordReader::kEndOfInput);
 
     // Any single character is a terminator, also one of two bytes in the description's UTF-8.
-    ReaderOn section(description("<Terminated RecordTerminator=\"\xC2\xA7\"/>", kOneRecord), "HDR1\xA7LIN\xA7");
+    ReaderOn section(flatDescription("<Terminated RecordTerminator=\"\xC2\xA7\"/>", kOneRecord), "HDR1\xA7LIN\xA7");
     EXPECT_EQ(readAll(section, last), (std::vector<std::string>{"HDR1", "LIN"}));
 }
 
@@ -191,7 +191,7 @@ TEST(FlatRecordReader, TagsAreTrimmedAndAMissingTagIsReported) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record);
-        ReaderOn on(description("<Terminated RecordTerminator=\"U\"/>", kOneRecord), c.record + "\nnext\n");
+        ReaderOn on(flatDescription("<Terminated RecordTerminator=\"U\"/>", kOneRecord), c.record + "\nnext\n");
         ASSERT_GE(on.reader().readRecord(), 0);
         std::string tag;
         const Outcome outcome = outcomeOf([&] { tag = std::string(on.reader().getRecordTag()); });
@@ -222,7 +222,7 @@ TEST(FlatRecordReader, ExtractFieldStopsAtTheRecordEndAndAtZeroBytes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.offset) + "/" + std::to_string(c.length));
-        ReaderOn on(description("<Terminated RecordTerminator=\"U\"/>", kOneRecord), record + "\n");
+        ReaderOn on(flatDescription("<Terminated RecordTerminator=\"U\"/>", kOneRecord), record + "\n");
         ASSERT_EQ(on.reader().readRecord(), 18);
         std::vector<char> buffer(static_cast<std::size_t>(c.length) + 1, 'x');
         std::size_t length = 0;
@@ -254,7 +254,7 @@ TEST(FlatRecordReader, ParseRecordMakesCellsUpToTheFirstMissingField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record);
-        ReaderOn on(description("<Terminated RecordTerminator=\"U\"/>", recordDescription("Header", "HDR", fields)),
+        ReaderOn on(flatDescription("<Terminated RecordTerminator=\"U\"/>", record("Header", "HDR", fields)),
                     c.record + "\n");
         ASSERT_GE(on.reader().readRecord(), 0);
         const Outcome outcome = outcomeOf([&] { on.reader().parseRecord(on.first("RecordDescription")); });
@@ -272,8 +272,8 @@ TEST(FlatRecordReader, ParseRecordMakesCellsUpToTheFirstMissingField) {
 
 TEST(FlatRecordReader, ParseRecordPassesCellFailuresOnAndRejectsUnusableFields) {
     {
-        ReaderOn on(description("<Terminated RecordTerminator=\"U\"/>",
-                                recordDescription("Header", "HDR", field(1, 3, 4, "A", "DataType=\"XX\""))),
+        ReaderOn on(flatDescription("<Terminated RecordTerminator=\"U\"/>",
+                                    record("Header", "HDR", field(1, 3, 4, "A", "DataType=\"XX\""))),
                     "HDRabcd\n");
         ASSERT_GE(on.reader().readRecord(), 0);
         const Outcome outcome = outcomeOf([&] { on.reader().parseRecord(on.first("RecordDescription")); });
@@ -281,9 +281,9 @@ TEST(FlatRecordReader, ParseRecordPassesCellFailuresOnAndRejectsUnusableFields) 
         EXPECT_NE(outcome.errorText.find("Error - Unsupported data type : XX"), std::string::npos) << outcome.errorText;
     }
     {
-        ReaderOn on(description("<Terminated RecordTerminator=\"U\"/>",
-                                recordDescription("Header", "HDR", field(1, 3, 2000, "A"))),
-                    "HDRabcd\n");
+        ReaderOn on(
+            flatDescription("<Terminated RecordTerminator=\"U\"/>", record("Header", "HDR", field(1, 3, 2000, "A"))),
+            "HDRabcd\n");
         ASSERT_GE(on.reader().readRecord(), 0);
         const Outcome outcome = outcomeOf([&] { on.reader().parseRecord(on.first("RecordDescription")); });
         EXPECT_TRUE(outcome.thrown);
@@ -292,12 +292,10 @@ TEST(FlatRecordReader, ParseRecordPassesCellFailuresOnAndRejectsUnusableFields) 
     }
 }
 
-// Widths in characters of UTF-8: a fixed record is that many characters, whatever bytes
-// they take, and field and tag positions count characters.
 // A reader given a reporter warns there, not on the console (a worker thread's lines are
 // collected and printed in order).
 TEST(FlatRecordReader, WarnsToTheReporterItIsGiven) {
-    ReaderOn on(description("<Fixed Length=\"10\"/>", kOneRecord), "HDR0000001HDR0");
+    ReaderOn on(flatDescription("<Fixed Length=\"10\"/>", kOneRecord), "HDR0000001HDR0");
     CollectingReporter lines;
     on.reader().reportTo(lines);
     std::int32_t last = 0;
@@ -308,6 +306,8 @@ TEST(FlatRecordReader, WarnsToTheReporterItIsGiven) {
               "Warning - 4 bytes after the last complete record of 10 bytes ignored\n");
 }
 
+// Widths in characters of UTF-8: a fixed record is that many characters, whatever bytes
+// they take, and field and tag positions count characters.
 TEST(FlatRecordReader, FixedRecordsInCharactersTakeTheBytesOfTheirCharacters) {
     const flat_test::CodePageOfLocale utf8("C.UTF-8");
     const std::string records[] = {
@@ -321,8 +321,8 @@ TEST(FlatRecordReader, FixedRecordsInCharactersTakeTheBytesOfTheirCharacters) {
     for (const std::size_t blockSize :
          {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{64}}) {
         SCOPED_TRACE(blockSize);
-        ReaderOn on(description("<Fixed Length=\"8\"/>", recordDescription("Header", "HDR", field(1, 3, 5, "A")),
-                                "<TagInfo Offset=\"0\" Length=\"3\"/>" + flat_test::kWidthsInCharacters),
+        ReaderOn on(flatDescription("<Fixed Length=\"8\"/>", record("Header", "HDR", field(1, 3, 5, "A")),
+                                    "<TagInfo Offset=\"0\" Length=\"3\"/>" + description_xml::kWidthsInCharacters),
                     content, blockSize);
         testing::internal::CaptureStderr();
         for (std::size_t i = 0; i < 3; ++i) {
@@ -344,7 +344,7 @@ TEST(FlatRecordReader, FieldsAndTagsInCharactersOfTerminatedRecords) {
     const flat_test::CodePageOfLocale utf8("C.UTF-8");
     const std::string fields = field(1, 2, 4, "A") + field(2, 6, 3, "B") + field(3, 9, 2, "C");
     const std::string format = "<Terminated RecordTerminator=\"U\"/>";
-    const std::string tagInfo = "<TagInfo Offset=\"0\" Length=\"2\"/>" + flat_test::kWidthsInCharacters;
+    const std::string tagInfo = "<TagInfo Offset=\"0\" Length=\"2\"/>" + description_xml::kWidthsInCharacters;
     struct Case {
         std::string record;
         std::string tag;
@@ -366,7 +366,7 @@ TEST(FlatRecordReader, FieldsAndTagsInCharactersOfTerminatedRecords) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record);
-        ReaderOn on(description(format, recordDescription("Header", "HDR", fields), tagInfo), c.record + "\n");
+        ReaderOn on(flatDescription(format, record("Header", "HDR", fields), tagInfo), c.record + "\n");
         ASSERT_EQ(on.reader().readRecord(), static_cast<std::int32_t>(c.record.size()));
         EXPECT_EQ(on.reader().getRecordTag(), c.tag);
         on.reader().parseRecord(on.first("RecordDescription"));
@@ -378,7 +378,7 @@ TEST(FlatRecordReader, FieldsAndTagsInCharactersOfTerminatedRecords) {
     // A field of 1023 characters of two bytes each, as the partner value may be.
     std::string wide;
     for (int i = 0; i < 1023; ++i) wide += "\xC3\xA9";
-    ReaderOn on(description(format, recordDescription("Header", "HDR", fields), tagInfo), "T1" + wide + "\n");
+    ReaderOn on(flatDescription(format, record("Header", "HDR", fields), tagInfo), "T1" + wide + "\n");
     ASSERT_GE(on.reader().readRecord(), 0);
     std::vector<char> buffer(FlatRecordReader::kExtractBufferSize);
     EXPECT_EQ(on.reader().extractField(2, 1023, buffer.data()), wide.size());

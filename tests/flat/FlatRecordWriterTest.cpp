@@ -4,21 +4,21 @@
 #include <string>
 #include <vector>
 
-#include "io/ByteSink.h"
 #include "failure/ComError.h"
 #include "failure/Failure.h"
-#include "xml/XmlNode.h"
 #include "flat/FlatRecordWriter.h"
 #include "flat/FlatTestSupport.h"
+#include "io/ByteSink.h"
+#include "xml/XmlNode.h"
 
 namespace {
 
+using description_xml::field;
+using description_xml::flatDescription;
+using description_xml::record;
 using flat_test::Compiled;
-using flat_test::description;
-using flat_test::field;
 using flat_test::Outcome;
 using flat_test::outcomeOf;
-using flat_test::recordDescription;
 
 // A description whose document also holds the record elements to write, in <Data>;
 // the records are written to memory.
@@ -26,7 +26,7 @@ class WriterOn {
 public:
     WriterOn(const std::string& format, const std::string& grammar, const std::string& data,
              const std::string& tagInfo = "<TagInfo Offset=\"0\" Length=\"3\"/>")
-        : description_(withData(description(format, grammar, tagInfo), data)),
+        : description_(withData(flatDescription(format, grammar, tagInfo), data)),
           sink_(ByteSink::toMemory(output_)),
           writer_(description_.tree(), sink_) {}
 
@@ -65,9 +65,9 @@ const std::string kText = "DataType=\"AN\" FillCharacter=\"*\" Truncatable=\"tru
 // A number that is not padded by its cell (no Length rule), so short content shows the zero bytes.
 const std::string kUnpadded = "DataType=\"X12-N0\" MinLength=\"0\" MaxLength=\"9\" FillCharacter=\"#\"";
 
-const std::string kGrammar = recordDescription("Head", "HD", field(1, 3, 4, "A", kText) + field(2, 8, 3, "B", kText)) +
-                             recordDescription("Item", "IT", field(1, 3, 5, "N", kUnpadded)) +
-                             recordDescription("Long", "LONGTAG", field(1, 6, 2, "L", kText));
+const std::string kGrammar = record("Head", "HD", field(1, 3, 4, "A", kText) + field(2, 8, 3, "B", kText)) +
+                             record("Item", "IT", field(1, 3, 5, "N", kUnpadded)) +
+                             record("Long", "LONGTAG", field(1, 6, 2, "L", kText));
 
 TEST(FlatRecordWriter, FixedRecordsHaveTheFixedLengthBlanksAndTheirTag) {
     WriterOn on("<Fixed Length=\"14\"/>", kGrammar,
@@ -101,7 +101,7 @@ TEST(FlatRecordWriter, TerminatedRecordsEndAfterTheirLastFieldWithZeroBytesInThe
 
 TEST(FlatRecordWriter, OneByteTerminatorAndTagOffset) {
     WriterOn on("<Terminated RecordTerminator=\"7C\"/>",
-                recordDescription("Head", "H", field(1, 0, 2, "A", kText) + field(2, 4, 2, "B", kText)),
+                record("Head", "H", field(1, 0, 2, "A", kText) + field(2, 4, 2, "B", kText)),
                 "<Head><A>12</A><B>34</B></Head><Head><A>5</A></Head>", "<TagInfo Offset=\"2\" Length=\"2\"/>");
     const Outcome written = outcomeOf([&] { on.writeAll(); });
     ASSERT_FALSE(written.thrown) << written.errorText;
@@ -112,20 +112,18 @@ TEST(FlatRecordWriter, OneByteTerminatorAndTagOffset) {
 
 TEST(FlatRecordWriter, AbsentFieldsNeedAFillCharacter) {
     {
-        WriterOn on(
-            "<Fixed Length=\"8\"/>",
-            recordDescription("Head", "HD",
-                              field(1, 3, 2, "A", kText) + field(2, 5, 3, "B", "DataType=\"AN\" FillCharacter=\"\"")),
-            "<Head><A>ab</A></Head>");
+        WriterOn on("<Fixed Length=\"8\"/>",
+                    record("Head", "HD",
+                           field(1, 3, 2, "A", kText) + field(2, 5, 3, "B", "DataType=\"AN\" FillCharacter=\"\"")),
+                    "<Head><A>ab</A></Head>");
         const Outcome written = outcomeOf([&] { on.writeAll(); });
         ASSERT_FALSE(written.thrown) << written.errorText;
         EXPECT_EQ(on.output(), std::string("HD\0ab\0\0\0", 8)) << "an empty FillCharacter fills with zero bytes";
     }
     {
-        WriterOn on(
-            "<Fixed Length=\"8\"/>",
-            recordDescription("Head", "HD", field(1, 3, 2, "A", kText) + field(2, 5, 3, "B", "DataType=\"AN\"")),
-            "<Head><A>ab</A></Head>");
+        WriterOn on("<Fixed Length=\"8\"/>",
+                    record("Head", "HD", field(1, 3, 2, "A", kText) + field(2, 5, 3, "B", "DataType=\"AN\"")),
+                    "<Head><A>ab</A></Head>");
         EXPECT_THROW(on.writeAll(), ComError);
     }
 }
@@ -133,7 +131,7 @@ TEST(FlatRecordWriter, AbsentFieldsNeedAFillCharacter) {
 TEST(FlatRecordWriter, CellFailuresAndUnusableFieldsEndTheRecord) {
     {
         WriterOn on("<Fixed Length=\"8\"/>",
-                    recordDescription("Head", "HD", field(1, 3, 2, "A", "DataType=\"AN\" Truncatable=\"false\"")),
+                    record("Head", "HD", field(1, 3, 2, "A", "DataType=\"AN\" Truncatable=\"false\"")),
                     "<Head><A>abc</A></Head>");
         const Outcome outcome = outcomeOf([&] { on.writeAll(); });
         EXPECT_TRUE(outcome.thrown);
@@ -142,8 +140,8 @@ TEST(FlatRecordWriter, CellFailuresAndUnusableFieldsEndTheRecord) {
         EXPECT_EQ(on.output(), "") << "nothing of the failed record is written";
     }
     {
-        WriterOn on("<Terminated RecordTerminator=\"U\"/>",
-                    recordDescription("Head", "HD", field(1, 16580, 4, "A", kText)), "<Head><A>ab</A></Head>");
+        WriterOn on("<Terminated RecordTerminator=\"U\"/>", record("Head", "HD", field(1, 16580, 4, "A", kText)),
+                    "<Head><A>ab</A></Head>");
         const Outcome outcome = outcomeOf([&] { on.writeAll(); });
         EXPECT_TRUE(outcome.thrown);
         const std::string& err = outcome.errorText;
@@ -154,7 +152,7 @@ TEST(FlatRecordWriter, CellFailuresAndUnusableFieldsEndTheRecord) {
 TEST(FlatRecordWriter, AFailedWriteIsReported) {
     ByteSink full;
     if (!full.create("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    Compiled doc(description("<Fixed Length=\"8\"/>", recordDescription("Head", "HD", field(1, 3, 2, "A", kText))));
+    Compiled doc(flatDescription("<Fixed Length=\"8\"/>", record("Head", "HD", field(1, 3, 2, "A", kText))));
     FlatRecordWriter writer(doc.tree(), full);
     const Outcome buffered = outcomeOf([&] { writer.writeRecord(doc.first("RecordDescription")); });
     ASSERT_FALSE(buffered.thrown) << "buffered: " << buffered.errorText;
@@ -165,11 +163,11 @@ TEST(FlatRecordWriter, AFailedWriteIsReported) {
 // Widths in characters of UTF-8: every field takes its length in characters, padded and
 // cut on character boundaries; the tag too; a fixed record is that many characters.
 const std::string kNames =
-    recordDescription("Emp", "EM",
-                      field(1, 2, 5, "Name", "DataType=\"AN\" FillCharacter=\" \" Truncatable=\"true\"") +
-                          field(2, 7, 3, "Code", kText)) +
-    recordDescription("Boss", "B\xC3\xB6ss", field(1, 2, 5, "Name", "DataType=\"AN\" Truncatable=\"false\""));
-const std::string kTagInCharacters = "<TagInfo Offset=\"0\" Length=\"2\"/>" + flat_test::kWidthsInCharacters;
+    record("Emp", "EM",
+           field(1, 2, 5, "Name", "DataType=\"AN\" FillCharacter=\" \" Truncatable=\"true\"") +
+               field(2, 7, 3, "Code", kText)) +
+    record("Boss", "B\xC3\xB6ss", field(1, 2, 5, "Name", "DataType=\"AN\" Truncatable=\"false\""));
+const std::string kTagInCharacters = "<TagInfo Offset=\"0\" Length=\"2\"/>" + description_xml::kWidthsInCharacters;
 
 TEST(FlatRecordWriter, PositionsInCharactersKeepWholeCharacters) {
     const flat_test::CodePageOfLocale utf8("C.UTF-8");
@@ -194,7 +192,7 @@ TEST(FlatRecordWriter, PositionsInCharactersKeepWholeCharacters) {
 
 TEST(FlatRecordWriter, TerminatedRecordsInCharactersEndAfterTheirLastField) {
     const flat_test::CodePageOfLocale utf8("C.UTF-8");
-    const std::string grammar = recordDescription("Emp", "EM", field(1, 2, 3, "A", kText) + field(2, 6, 2, "B", kText));
+    const std::string grammar = record("Emp", "EM", field(1, 2, 3, "A", kText) + field(2, 6, 2, "B", kText));
     {
         WriterOn on("<Terminated RecordTerminator=\"U\"/>", grammar,
                     "<Emp><A>\xC3\xB6</A><B>\xE2\x82\xAC</B></Emp><Emp><A>x</A></Emp>", kTagInCharacters);
@@ -225,8 +223,8 @@ TEST(FlatRecordWriter, TerminatedRecordsInCharactersEndAfterTheirLastField) {
             fields += field(i + 1, 2 + 255 * i, 255, name, kText);
             data += "<" + name + ">" + grin + "</" + name + ">";
         }
-        WriterOn on("<Terminated RecordTerminator=\"U\"/>", recordDescription("Emp", "EM", fields),
-                    "<Emp>" + data + "</Emp>", kTagInCharacters);
+        WriterOn on("<Terminated RecordTerminator=\"U\"/>", record("Emp", "EM", fields), "<Emp>" + data + "</Emp>",
+                    kTagInCharacters);
         const Outcome written = outcomeOf([&] { on.writeAll(); });
         EXPECT_TRUE(written.thrown);
         EXPECT_EQ(written.errorText,
@@ -237,15 +235,15 @@ TEST(FlatRecordWriter, TerminatedRecordsInCharactersEndAfterTheirLastField) {
 
 TEST(FlatRecordWriter, LayoutsInCharactersAreCheckedInCharacters) {
     const Outcome outcome = outcomeOf([] {
-        Compiled doc(description("<Fixed Length=\"9\"/>", kNames, kTagInCharacters));
+        Compiled doc(flatDescription("<Fixed Length=\"9\"/>", kNames, kTagInCharacters));
         ByteSink sink;
         FlatRecordWriter writer(doc.tree(), sink);
     });
     EXPECT_EQ(outcome.errorText,
               "Error - Field Code of Emp (offset 7, length 3) does not fit into the fixed records of 9 characters\n");
     const Outcome unknown = outcomeOf([] {
-        Compiled doc(description("<Fixed Length=\"12\"/>", kNames,
-                                 "<TagInfo Offset=\"0\" Length=\"2\"/><Widths value=\"glyphs\"/>"));
+        Compiled doc(flatDescription("<Fixed Length=\"12\"/>", kNames,
+                                     "<TagInfo Offset=\"0\" Length=\"2\"/><Widths value=\"glyphs\"/>"));
         ByteSink sink;
         FlatRecordWriter writer(doc.tree(), sink);
     });

@@ -5,30 +5,32 @@
 
 #include <string>
 
-#include "io/ByteSink.h"
-#include "io/ByteSource.h"
 #include "descriptions/FileDescription.h"
 #include "flat/FlatRecordReader.h"
 #include "flat/FlatRecordWriter.h"
 #include "flat/FlatTestSupport.h"
+#include "io/ByteSink.h"
+#include "io/ByteSource.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-using flat_test::field;
-using flat_test::recordDescription;
+using description_xml::field;
+using description_xml::record;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
 // A valid description whose one record description R has the given fields; every record
 // of the other description is laid out differently under the same names.
 std::string descriptionWith(const std::string& fields) {
-    return "<?xml version=\"1.0\"?>\n<FlatFileDescription xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-           "xsi:noNamespaceSchemaLocation=\"" +
-           testing_support::sourceRoot() +
-           "/schemas/FileDescription.xsd\"><RecordFormat><Terminated RecordTerminator=\"U\"/></RecordFormat>"
-           "<TagInfo Offset=\"0\" Length=\"3\"/><Grammar ElementName=\"Root\" TagValue=\"HDR\">" +
-           recordDescription("R", "HDR", fields) + "</Grammar></FlatFileDescription>\n";
+    return std::string(description_xml::kDeclaration) +
+           description_xml::document(
+               "FlatFileDescription",
+               "<RecordFormat><Terminated RecordTerminator=\"U\"/></RecordFormat>"
+               "<TagInfo Offset=\"0\" Length=\"3\"/><Grammar ElementName=\"Root\" TagValue=\"HDR\">" +
+                   record("R", "HDR", fields) + "</Grammar>",
+               description_xml::descriptionSchema()) +
+           "\n";
 }
 
 const std::string kFirst = field(1, 3, 4, "A", "DataType=\"AN\" Truncatable=\"true\" FillCharacter=\"*\"");

@@ -1,42 +1,22 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// What the targets on the description layer use: descriptions compiled from memory and
-// the invariants of every cell.
+// What the targets on the description layer use: descriptions built and compiled from
+// memory with the tests' builder, and the invariants of every cell.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <string>
-#include <string_view>
 
 #include "FuzzSupport.h"
-#include "xml/XmlDocument.h"
 #include "descriptions/DataCell.h"
-#include "descriptions/DescriptionTree.h"
 #include "descriptions/RecordHandler.h"
+#include "support/CompiledDescription.h"
+#include "support/DescriptionXml.h"
 
 namespace fuzz {
 
 // A description text compiled without validation. The texts are the targets' own, so
-// one that does not load is a mistake in the target.
-class Description {
-public:
-    explicit Description(const std::string& text) {
-        document_.setValidateOnParse(false);
-        FUZZ_CHECK(document_.loadMemory(text, "description.xml"));
-        tree_ = std::make_unique<DescriptionTree>(document_);
-    }
-    const DescriptionTree& tree() const { return *tree_; }
-    const DescriptionElement& first(std::string_view name) const {
-        const DescriptionElement* element = tree_->first(name);
-        FUZZ_CHECK(element != nullptr);
-        return *element;
-    }
-
-private:
-    XmlDocument document_;
-    std::unique_ptr<DescriptionTree> tree_;
-};
+// one that does not load is a mistake in the target: it throws, which ends the run.
+using Description = testing_support::CompiledDescription;
 
 // Every cell holds 0 to kCapacity bytes, and every byte of its storage past them is zero.
 // (One comparison with zero bytes: a loop here would be instrumented byte by byte.)

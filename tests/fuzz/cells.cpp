@@ -14,9 +14,9 @@
 #include <string>
 
 #include "FuzzDescriptions.h"
-#include "text/CodePage.h"
-#include "failure/Failure.h"
 #include "descriptions/CellFactory.h"
+#include "failure/Failure.h"
+#include "text/CodePage.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "FuzzDescriptions.h"
-#include "io/ByteSource.h"
-#include "failure/Failure.h"
-#include "xml/OutputDocument.h"
 #include "csv/CSVRecordReader.h"
+#include "failure/Failure.h"
+#include "io/ByteSource.h"
+#include "xml/OutputDocument.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ constexpr int kMaxRecords = 64;
 const char* const kTypes[] = {"AN", "N2", "R", "DYYYYMMDD", "DMMsDDsYYYY", "N0", "X12-TM", "X12-R"};
 
 std::string column(int number) {
-    return "<ColumnDescription FieldNumber=\"" + std::to_string(number) + "\" ElementName=\"C" +
-           std::to_string(number) + "\" DataType=\"" + kTypes[number % 8] + "\"/>";
+    return description_xml::column(number, "C" + std::to_string(number),
+                                   std::string("DataType=\"") + kTypes[number % 8] + "\"");
 }
 
 // Column descriptions first, first + step, ... up to last.
@@ -32,10 +32,10 @@ std::string columns(int first, int last, int step) {
 
 std::string description(const char* terminator, const char* columnDelimiter, const char* textDelimiter,
                         const std::string& columnDescriptions) {
-    return std::string("<CSVFileDescription><RecordTerminator value=\"") + terminator +
-           "\"/><ColumnDelimiter value=\"" + columnDelimiter + "\"/><TextDelimiter value=\"" + textDelimiter +
-           "\"/><Grammar ElementName=\"Rows\"><RowDescription ElementName=\"Row\">" + columnDescriptions +
-           "</RowDescription></Grammar></CSVFileDescription>";
+    using namespace description_xml;
+    return document("CSVFileDescription",
+                    setting("RecordTerminator", terminator) + setting("ColumnDelimiter", columnDelimiter) +
+                        setting("TextDelimiter", textDelimiter) + grammar("Rows", "", row("Row", columnDescriptions)));
 }
 
 struct Layout {

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "FuzzDescriptions.h"
+#include "descriptions/FileDescription.h"
 #include "failure/Failure.h"
 #include "text/Limits.h"
 #include "text/Utf8.h"
 #include "xml/XmlDocument.h"
-#include "descriptions/FileDescription.h"
 
 namespace {
 

@@ -9,24 +9,20 @@
 #include <vector>
 
 #include "FuzzDescriptions.h"
-#include "io/ByteSource.h"
 #include "failure/Failure.h"
-#include "xml/OutputDocument.h"
 #include "flat/FlatRecordReader.h"
+#include "io/ByteSource.h"
+#include "xml/OutputDocument.h"
 
 namespace {
 
 constexpr int kMaxRecords = 64;
 
 std::string field(int number, int offset, int length, const char* name, const char* type) {
-    return "<FieldDescription FieldNumber=\"" + std::to_string(number) + "\" Offset=\"" + std::to_string(offset) +
-           "\" Length=\"" + std::to_string(length) + "\" ElementName=\"" + name + "\" DataType=\"" + type + "\"/>";
+    return description_xml::field(number, offset, length, name, std::string("DataType=\"") + type + "\"");
 }
 
-std::string record(const char* name, const char* tag, const std::string& fields) {
-    return std::string("<RecordDescription ElementName=\"") + name + "\" TagValue=\"" + tag + "\">" + fields +
-           "</RecordDescription>";
-}
+using description_xml::record;
 
 // Records of 80 bytes, or records ended by carriage return and line feed, which may also
 // be long (fields up to a cell's capacity, far behind the start of the record).
@@ -42,10 +38,11 @@ std::string description(bool fixed) {
         record("Note", "NTE", field(1, 3, 60, "Text", "AN")) + "</GroupDescription>" +
         record("Total", "TOT", field(1, 3, 5, "Count", "X12-N0") + field(2, 8, 13, "Sum", "X12-R"));
     if (!fixed) grammar += record("Long", "LNG", field(1, 3, 1024, "Head", "AN") + field(2, 9000, 1024, "Tail", "AN"));
-    return std::string("<FlatFileDescription><RecordFormat>") +
-           (fixed ? "<Fixed Length=\"80\"/>" : "<Terminated RecordTerminator=\"W\"/>") +
-           "</RecordFormat><TagInfo Offset=\"0\" Length=\"3\"/><Grammar ElementName=\"Invoice\" TagValue=\"HDR\">" +
-           grammar + "</Grammar></FlatFileDescription>";
+    return description_xml::document("FlatFileDescription",
+                                     std::string("<RecordFormat>") +
+                                         (fixed ? "<Fixed Length=\"80\"/>" : "<Terminated RecordTerminator=\"W\"/>") +
+                                         "</RecordFormat><TagInfo Offset=\"0\" Length=\"3\"/>" +
+                                         description_xml::grammar("Invoice", "HDR", grammar));
 }
 
 bool isBlank(char byte) { return static_cast<unsigned char>(byte) <= 0x20; }

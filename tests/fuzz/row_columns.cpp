@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "row_column/CSVRowBuilder.h"
-#include "row_column/CSVRowWriter.h"
+#include "failure/Failure.h"
 #include "io/ByteSink.h"
 #include "io/ByteSource.h"
-#include "failure/Failure.h"
+#include "row_column/CSVRowBuilder.h"
+#include "row_column/CSVRowWriter.h"
 #include "xml/OutputDocument.h"
 #include "xml/XmlDocument.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "io/ByteSource.h"
 #include "failure/Failure.h"
+#include "io/ByteSource.h"
 #include "x12/X12EnvelopeReader.h"
 
 namespace {

@@ -9,24 +9,22 @@
 #include <string>
 
 #include "FuzzDescriptions.h"
+#include "failure/Failure.h"
 #include "io/ByteSink.h"
 #include "io/ByteSource.h"
-#include "failure/Failure.h"
-#include "xml/XmlDocument.h"
 #include "x12/X12RecordReader.h"
 #include "x12/X12RecordWriter.h"
+#include "xml/XmlDocument.h"
 
 namespace {
 
 std::string element(const char* name, int number, const char* type) {
-    return "<ElementDescription FieldNumber=\"" + std::to_string(number) + "\" ElementName=\"" + name +
-           "\" DataType=\"" + type + "\" MinLength=\"1\" MaxLength=\"20\"/>";
+    return description_xml::element(number, name,
+                                    std::string("DataType=\"") + type + "\" MinLength=\"1\" MaxLength=\"20\"");
 }
 
 std::string component(const char* name, int field, int number) {
-    return "<ComponentDescription FieldNumber=\"" + std::to_string(field) + "\" SubFieldNumber=\"" +
-           std::to_string(number) + "\" ElementName=\"" + name +
-           "\" DataType=\"X12-AN\" MinLength=\"1\" MaxLength=\"9\"/>";
+    return description_xml::component(field, number, name, "DataType=\"X12-AN\" MinLength=\"1\" MaxLength=\"9\"");
 }
 
 const std::string kDescription =

@@ -8,30 +8,28 @@
 #include <string>
 
 #include "FuzzDescriptions.h"
-#include "io/ByteSource.h"
 #include "failure/Failure.h"
-#include "xml/OutputDocument.h"
+#include "io/ByteSource.h"
 #include "x12/X12RecordReader.h"
+#include "xml/OutputDocument.h"
 
 namespace {
 
 constexpr int kMaxSegments = 64;
 
 std::string element(const char* segment, int number, const char* type, int maximum) {
-    return "<ElementDescription FieldNumber=\"" + std::to_string(number) + "\" ElementName=\"" + segment +
-           std::to_string(number) + "\" DataType=\"" + type + "\" MinLength=\"1\" MaxLength=\"" +
-           std::to_string(maximum) + "\"/>";
+    return description_xml::element(
+        number, segment + std::to_string(number),
+        std::string("DataType=\"") + type + "\" MinLength=\"1\" MaxLength=\"" + std::to_string(maximum) + "\"");
 }
 
 std::string component(const char* composite, int field, int number, const char* type) {
-    return "<ComponentDescription FieldNumber=\"" + std::to_string(field) + "\" SubFieldNumber=\"" +
-           std::to_string(number) + "\" ElementName=\"" + composite + "-" + std::to_string(number) + "\" DataType=\"" +
-           type + "\" MinLength=\"1\" MaxLength=\"30\"/>";
+    return description_xml::component(field, number, composite + ("-" + std::to_string(number)),
+                                      std::string("DataType=\"") + type + "\" MinLength=\"1\" MaxLength=\"30\"");
 }
 
 std::string segment(const char* tag, const std::string& children) {
-    return std::string("<SegmentDescription ElementName=\"") + tag + "\" TagValue=\"" + tag + "\">" + children +
-           "</SegmentDescription>";
+    return description_xml::segment(tag, tag, children);
 }
 
 // Segments with gaps in their positions, composites with gaps in their components, and

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "io/ByteSink.h"
 #include "failure/Interruption.h"
+#include "io/ByteSink.h"
 #include "support/TestSupport.h"
 
 namespace {

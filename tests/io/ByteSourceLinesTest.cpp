@@ -20,10 +20,9 @@ const std::size_t kBlockSizes[] = {1, 2, 3, 16, ByteSource::kBlockSize};
 std::vector<std::string> linesOf(const std::string& content, std::size_t blockSize) {
     ByteSource source = ByteSource::fromMemory(content, blockSize);
     std::vector<std::string> lines;
-    std::string_view line;
-    ByteSource::Line r;
-    while ((r = source.nextLine(line)) == ByteSource::Line::Line) lines.emplace_back(line);
-    EXPECT_EQ(r, ByteSource::Line::End);
+    IoResult<std::optional<std::string_view>> line = source.nextLine();
+    for (; line && line.value(); line = source.nextLine()) lines.emplace_back(*line.value());
+    EXPECT_TRUE(line) << "the lines end at the end of the input";
     return lines;
 }
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "text/CodePage.h"
-#include "io/EncodingChoice.h"
 #include "failure/Failure.h"
+#include "io/EncodingChoice.h"
+#include "text/CodePage.h"
 
 namespace {
 

@@ -69,8 +69,24 @@ TEST(TemporaryFile, AFailedReplaceLeavesTheTargetAndNothingBesideIt) {
     EXPECT_EQ(readFile(dir / "target/inside"), "kept");
 
     TemporaryFile nowhere;
-    EXPECT_FALSE(nowhere.open(dir / "missing", "x"));
-    EXPECT_EQ(errno, ENOENT);
+    const IoResult<> opened = nowhere.open(dir / "missing", "x");
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(opened.error().number, ENOENT);
+}
+
+// The directory of the target goes while the file is written: neither the name nor a
+// temporary one can be made, and nothing is left.
+TEST(TemporaryFile, ALinkIntoADirectoryThatWentFails) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "gone");
+    TemporaryFile orphan;
+    ASSERT_TRUE(orphan.open(dir / "gone", "out"));
+    ASSERT_TRUE(writeAll(orphan.descriptor(), "x"));
+    std::filesystem::remove(dir / "gone");
+    const IoResult<> linked = orphan.linkAs(dir / "gone/out");
+    ASSERT_FALSE(linked);
+    EXPECT_EQ(linked.error().number, ENOENT);
+    EXPECT_TRUE(entries(dir).empty());
 }
 
 // The writer's end while its file is open: no destructor runs.

@@ -8,16 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "descriptions/DescriptionTree.h"
 #include "failure/ComError.h"
 #include "failure/Failure.h"
-#include "xml/OutputDocument.h"
-#include "xml/XmlDocument.h"
-#include "descriptions/DescriptionTree.h"
 #include "legacy_to_xml/RecordReader.h"
 #include "legacy_to_xml/SourceConverter.h"
 #include "support/CompiledDescription.h"
+#include "support/DescriptionXml.h"
 #include "support/Outcome.h"
 #include "support/TestSupport.h"
+#include "xml/OutputDocument.h"
+#include "xml/XmlDocument.h"
 
 namespace {
 
@@ -115,14 +116,12 @@ private:
 };
 
 std::string record(const std::string& name, const std::string& tag) {
-    return "<RecordDescription ElementName=\"" + name + "\" TagValue=\"" + tag +
-           "\"><FieldDescription FieldNumber=\"1\" Offset=\"0\" Length=\"9\" ElementName=\"V\" DataType=\"AN\"/>"
-           "</RecordDescription>";
+    return description_xml::record(name, tag, description_xml::field(1, 0, 9, "V", "DataType=\"AN\""));
 }
 
 std::string grammar(const std::string& children) {
-    return "<?xml version=\"1.0\"?><FlatFileDescription><Grammar ElementName=\"Root\" TagValue=\"A\">" + children +
-           "</Grammar></FlatFileDescription>";
+    return "<?xml version=\"1.0\"?>" +
+           description_xml::document("FlatFileDescription", description_xml::grammar("Root", "A", children));
 }
 
 // Records written as "tag:value tag:value ...".
@@ -211,12 +210,10 @@ TEST(BuildGroup, SchemaLocationGoesOnTheRootOnly) {
     // The schema location comes from the description, which is then loaded from a file.
     TempDir dir;
     writeFile(dir / "description.xml",
-              "<FlatFileDescription xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-              "xsi:noNamespaceSchemaLocation=\"" +
-                  testing_support::sourceRoot() +
-                  "/schemas/FileDescription.xsd\"><SchemaLocationURL value=\"Root.xsd\"/>"
-                  "<Grammar ElementName=\"Root\" TagValue=\"A\">" +
-                  record("A", "A") + kGroupG + "</Grammar></FlatFileDescription>");
+              description_xml::document("FlatFileDescription",
+                                        description_xml::setting("SchemaLocationURL", "Root.xsd") +
+                                            description_xml::grammar("Root", "A", record("A", "A") + kGroupG),
+                                        description_xml::descriptionSchema()));
     GroupBuilder builder(dir / "description.xml", records("A:1 H:2"));
     const Outcome outcome = outcomeOf([&] { builder.build(builder.description().grammar()); });
     ASSERT_FALSE(outcome.thrown) << outcome.errorText;

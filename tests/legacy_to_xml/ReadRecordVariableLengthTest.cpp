@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "io/ByteSource.h"
 #include "failure/Failure.h"
+#include "io/ByteSource.h"
 #include "legacy_to_xml/RecordReader.h"
 
 namespace {
@@ -78,7 +78,7 @@ std::vector<Read> bufferedReads(const std::string& input, const char (&t)[2], st
     std::vector<char> record(static_cast<std::size_t>(capacity) + 1, 0);
     for (int guard = 0; guard < 100000; ++guard) {
         std::memset(record.data(), 0, record.size());
-        std::int32_t status = buffer.readTerminated(record.data(), capacity, t);
+        const std::int32_t status = RecordReader::readStatus(buffer.readTerminated(record.data(), capacity, t));
         if (status >= 0) {
             // Nothing may be left behind the record.
             for (std::size_t i = static_cast<std::size_t>(status); i < record.size(); ++i)
@@ -208,7 +208,9 @@ TEST(ReadRecordVariableLength, HardReadFailureIsReportedAsStreamFailure) {
     ByteSource buffer;
     if (!buffer.open("/proc/self/mem", 16)) GTEST_SKIP() << "no /proc/self/mem here";
     char record[8] = {};
-    EXPECT_EQ(buffer.readTerminated(record, 8, kLF), ByteSource::kStreamFailed);
+    const IoResult<ByteSource::Cut> cut = buffer.readTerminated(record, 8, kLF);
+    EXPECT_FALSE(cut);
+    EXPECT_NE(cut.error().number, 0);
 }
 
 }  // namespace

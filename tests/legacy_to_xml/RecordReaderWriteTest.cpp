@@ -6,15 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "failure/ComError.h"
-#include "xml/OutputDocument.h"
 #include "descriptions/DataCell.h"
-#include "descriptions/DescriptionTestSupport.h"
+#include "failure/ComError.h"
 #include "legacy_to_xml/RecordReader.h"
+#include "support/CompiledDescription.h"
+#include "xml/OutputDocument.h"
 
 namespace {
 
-using description_test::LoadedXml;
+using testing_support::CompiledDescription;
 
 // A reader whose cells the test fills: reading and parsing are not under test.
 class FilledReader : public RecordReader {
@@ -50,7 +50,7 @@ protected:
         ASSERT_NO_THROW(cell.putField(content.data(), static_cast<std::int32_t>(content.size())));
     }
 
-    void write() { reader_.writeRecordToXML(document_, root_, xml_.element("RecordDescription")); }
+    void write() { reader_.writeRecordToXML(document_, root_, xml_.first("RecordDescription")); }
 
     std::string body() const {
         std::string text = document_.serialize();
@@ -60,7 +60,7 @@ protected:
         return out;
     }
 
-    LoadedXml xml_;
+    CompiledDescription xml_;
     FilledReader reader_;
     OutputDocument document_;
     OutputDocument::NodeId root_ = 0;
@@ -88,8 +88,8 @@ TEST_F(WriteRecordTest, AppendsAnEmptyRecordElementWhenNoCellHoldsData) {
 TEST_F(WriteRecordTest, AFailedAppendLeavesNoCellsBehind) {
     addCell("X", "x");
     // A record description without ElementName: the COM error of the missing attribute.
-    LoadedXml other("<Doc><RecordDescription/></Doc>");
-    EXPECT_THROW(reader_.writeRecordToXML(document_, root_, other.element("RecordDescription")), ComError);
+    CompiledDescription other("<Doc><RecordDescription/></Doc>");
+    EXPECT_THROW(reader_.writeRecordToXML(document_, root_, other.first("RecordDescription")), ComError);
     EXPECT_EQ(reader_.lastCell(), -1);
     EXPECT_EQ(reader_.cell(0), nullptr);
 }

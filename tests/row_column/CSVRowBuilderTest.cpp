@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "row_column/CSVRowBuilder.h"
-#include "io/ByteSource.h"
 #include "failure/ComError.h"
 #include "failure/Failure.h"
+#include "io/ByteSource.h"
+#include "row_column/CSVRowBuilder.h"
 #include "xml/OutputDocument.h"
 
 namespace {

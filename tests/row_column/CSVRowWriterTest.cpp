@@ -5,10 +5,10 @@
 #include <cctype>
 #include <string>
 
-#include "row_column/CSVRowWriter.h"
-#include "io/ByteSink.h"
 #include "failure/ComError.h"
 #include "failure/Failure.h"
+#include "io/ByteSink.h"
+#include "row_column/CSVRowWriter.h"
 #include "xml/XmlDocument.h"
 
 namespace {

@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// A description text loaded from memory without validation and compiled, for the tests
-// of the readers and writers; the document stays, for tests that also read elements of
-// it as input.
-#include <gtest/gtest.h>
-
+// A description text (see DescriptionXml.h) loaded from memory without validation and
+// compiled, for the tests of the readers, writers and cells and for the fuzz targets; the
+// document stays, for tests that also read elements of it as input. The texts are the
+// tests' own, so one that does not load is a mistake in the test: it throws (not a
+// Failure, which a test or target may catch as the converters' own).
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "xml/XmlDocument.h"
 #include "descriptions/DescriptionElement.h"
 #include "descriptions/DescriptionTree.h"
+#include "xml/XmlDocument.h"
 
 namespace testing_support {
 
@@ -22,14 +23,18 @@ public:
 
     const XmlDocument& document() const { return document_; }
     const DescriptionTree& tree() const { return tree_; }
-    // The first element of that name (ComError when there is none).
+    // The first compiled element of that name (ComError naming it when there is none).
     const DescriptionElement& first(std::string_view name) const { return required(tree_.first(name), name); }
+    // The first node of that name, as the input documents are read.
+    XmlNode node(const std::string& name) const { return document_.firstElementByTagName(name); }
 
 private:
     static XmlDocument load(const std::string& text) {
         XmlDocument document;
         document.setValidateOnParse(false);
-        EXPECT_TRUE(document.loadMemory(text, "description.xml")) << text;
+        if (!document.loadMemory(text, "description.xml"))
+            throw std::invalid_argument("The test's description does not load (" + document.parseError().reason +
+                                        "): " + text);
         return document;
     }
     XmlDocument document_;

@@ -95,6 +95,24 @@ void drain(int fd, std::string& into, bool& open) {
 
 }  // namespace
 
+bool unprivilegedCanRun(const std::string& program, const std::vector<std::string>& readable) {
+    if (::geteuid() != 0) return true;
+    const std::string path = programPath(program);
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) _exit(2);
+        if (::access(path.c_str(), X_OK) != 0) _exit(1);
+        for (const std::string& file : readable)
+            if (::access(file.c_str(), R_OK) != 0) _exit(1);
+        _exit(0);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
     std::string path = programPath(program);
     std::vector<std::string> argStrings;
@@ -286,15 +304,6 @@ std::string replaceMarks(std::string text, const std::map<std::string, std::stri
         for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + replacement.size()))
             text.replace(at, mark.size(), replacement);
     return text;
-}
-
-std::string descriptionRoot(const std::string& name) {
-    return "<" + name + " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"" +
-           sourceRoot() + "/schemas/FileDescription.xsd\">";
-}
-
-std::string encodingSetting(const std::string& name) {
-    return name.empty() ? std::string() : "<Encoding value=\"" + name + "\"/>";
 }
 
 std::string withoutLocation(const std::string& err) {

@@ -81,6 +81,10 @@ RunResult runIntoFifo(const std::string& program, const std::vector<std::string>
                       const std::function<void()>& whileWriting, std::string& written);
 
 std::string programPath(const std::string& program);
+// Whether a run made unprivileged (RunOptions::unprivileged) can start `program` and read
+// `readable`: a checkout below a directory only its owner may enter cannot be run by
+// another user. True when the tests do not run as root (the run is then not changed).
+bool unprivilegedCanRun(const std::string& program, const std::vector<std::string>& readable);
 
 // What a program's standard output is in a test: a pipe (what runProgram collects), or a
 // file holding earlier bytes, written on at its end (as after earlier writes to it) or
@@ -99,11 +103,6 @@ RunOptions onlyEnvironment(std::map<std::string, std::string> variables);
 
 // `text` with every occurrence of each mark ("{in}") replaced by its text (a path).
 std::string replaceMarks(std::string text, const std::map<std::string, std::string>& marks);
-// The start tag of a File Description Document's root element `name`, naming the project
-// schema by its absolute path.
-std::string descriptionRoot(const std::string& name);
-// The setting <Encoding value="name"/>, or nothing for an empty name.
-std::string encodingSetting(const std::string& name);
 
 // Standard error without its "Location - " lines, for tests of the messages themselves,
 // and those lines alone (each without its line end).

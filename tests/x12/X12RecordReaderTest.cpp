@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "io/ByteSource.h"
-#include "xml/OutputDocument.h"
 #include "support/CompiledDescription.h"
+#include "support/DescriptionXml.h"
 #include "support/Outcome.h"
 #include "x12/X12RecordReader.h"
+#include "xml/OutputDocument.h"
 
 namespace {
 
@@ -20,26 +21,23 @@ using testing_support::outcomeOf;
 
 // An element description of `segment` at position `number`.
 std::string element(const std::string& segment, int number) {
-    return "<ElementDescription FieldNumber=\"" + std::to_string(number) + "\" ElementName=\"" + segment +
-           (number < 10 ? "0" : "") + std::to_string(number) +
-           "\" DataType=\"X12-AN\" MinLength=\"1\" MaxLength=\"1024\"/>";
+    return description_xml::element(number, segment + (number < 10 ? "0" : "") + std::to_string(number),
+                                    "DataType=\"X12-AN\" MinLength=\"1\" MaxLength=\"1024\"");
 }
 
 // A composite at `number` with components at `components`.
 std::string composite(const std::string& segment, int number, const std::vector<int>& components) {
     const std::string name = segment + "0" + std::to_string(number);
-    std::string text =
-        "<CompositeStructureDescription FieldNumber=\"" + std::to_string(number) + "\" ElementName=\"" + name + "\">";
+    std::string text;
     for (const int c : components)
-        text += "<ComponentDescription FieldNumber=\"" + std::to_string(number) + "\" SubFieldNumber=\"" +
-                std::to_string(c) + "\" ElementName=\"" + name + "-0" + std::to_string(c) +
-                "\" DataType=\"X12-AN\" MinLength=\"1\" MaxLength=\"80\"/>";
-    return text + "</CompositeStructureDescription>";
+        text += description_xml::component(number, c, name + "-0" + std::to_string(c),
+                                           "DataType=\"X12-AN\" MinLength=\"1\" MaxLength=\"80\"");
+    return description_xml::composite(number, name, text);
 }
 
 std::string segmentDescription(const std::string& tag, const std::string& children) {
-    return "<X12FileDescription><Grammar ElementName=\"T\"><SegmentDescription ElementName=\"" + tag +
-           "\" TagValue=\"" + tag + "\">" + children + "</SegmentDescription></Grammar></X12FileDescription>";
+    return description_xml::document("X12FileDescription",
+                                     description_xml::grammar("T", "", description_xml::segment(tag, tag, children)));
 }
 
 std::string elements(const std::string& tag, const std::vector<int>& numbers) {

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "io/ByteSink.h"
-#include "xml/XmlNode.h"
 #include "support/CompiledDescription.h"
+#include "support/DescriptionXml.h"
 #include "support/Outcome.h"
 #include "x12/X12RecordWriter.h"
+#include "xml/XmlNode.h"
 
 namespace {
 
@@ -24,15 +25,12 @@ std::string delimiters(const std::string& terminator = "~", const std::string& e
            "\"/><ComponentSeparator value=\"" + component + "\"/>" + extra + "</Delimiters>";
 }
 
-std::string field(const std::string& name, int number) {
-    return "<ElementDescription FieldNumber=\"" + std::to_string(number) + "\" ElementName=\"" + name +
-           "\" DataType=\"X12-AN\" MinLength=\"1\" MaxLength=\"30\"/>";
-}
+const std::string kText = "DataType=\"X12-AN\" MinLength=\"1\" MaxLength=\"30\"";
+
+std::string field(const std::string& name, int number) { return description_xml::element(number, name, kText); }
 
 std::string component(const std::string& name, int field, int number) {
-    return "<ComponentDescription FieldNumber=\"" + std::to_string(field) + "\" SubFieldNumber=\"" +
-           std::to_string(number) + "\" ElementName=\"" + name +
-           "\" DataType=\"X12-AN\" MinLength=\"1\" MaxLength=\"30\"/>";
+    return description_xml::component(field, number, name, kText);
 }
 
 // Segment descriptions N1 (N101..N104), REF (REF01, REF02, composite REF04 of C1..C3),

@@ -10,10 +10,10 @@
 #include <functional>
 #include <vector>
 
+#include "support/TestSupport.h"
 #include "text/CodePage.h"
 #include "xml/OutputDocument.h"
 #include "xml/XmlDocument.h"
-#include "support/TestSupport.h"
 
 namespace {
 
@@ -104,10 +104,10 @@ TEST(OutputDocumentSave, FailureIsReportedAndNamesThePath) {
     TempDir dir;
     OutputDocument d;
     d.appendElement(OutputDocument::kDocumentNode, "R");
-    ComError error(0);
-    EXPECT_FALSE(d.trySave(dir / "no/such/dir/out.xml", &error));
-    EXPECT_NE(error.code(), 0u);
-    EXPECT_NE(error.description().find("no/such/dir/out.xml"), std::string::npos);
+    const IoResult<> saved = d.trySave(dir / "no/such/dir/out.xml");
+    EXPECT_FALSE(saved);
+    EXPECT_NE(saved.error().status, 0u);
+    EXPECT_NE(saved.error().reason.find("no/such/dir/out.xml"), std::string::npos);
     EXPECT_THROW(d.save(dir / "no/such/dir/out.xml"), ComError);
 }
 
@@ -123,8 +123,8 @@ TEST(OutputDocumentSave, ASpecialFileIsWrittenInPlaceNotReplaced) {
     OutputDocument d;
     auto root = d.appendElement(OutputDocument::kDocumentNode, "R");
     d.appendText(root, "x");
-    ComError error(0);
-    EXPECT_TRUE(d.trySave(fifo, &error)) << error.description();
+    const IoResult<> saved = d.trySave(fifo);
+    EXPECT_TRUE(saved) << saved.error().reason;
     struct stat info {};
     ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
     ASSERT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe was replaced";
@@ -136,8 +136,9 @@ TEST(OutputDocumentSave, ASpecialFileIsWrittenInPlaceNotReplaced) {
     // A full device: the save fails and the device stays.
     struct stat full {};
     if (::stat("/dev/full", &full) == 0 && S_ISCHR(full.st_mode)) {
-        EXPECT_FALSE(d.trySave("/dev/full", &error));
-        EXPECT_EQ(error.code(), status::kWriteFault);
+        const IoResult<> onFull = d.trySave("/dev/full");
+        EXPECT_FALSE(onFull);
+        EXPECT_EQ(onFull.error().status, status::kWriteFault);
         ASSERT_EQ(::stat("/dev/full", &full), 0);
         EXPECT_TRUE(S_ISCHR(full.st_mode));
     }
@@ -285,16 +286,17 @@ TEST(OutputDocumentStream, ADocumentThatFailsMidwayLeavesNothingBehind) {
     OutputDocument d;
     d.streamTo(dir / "missing/out.xml");
     buildLarge(d, 10);
-    ComError error(0);
-    EXPECT_FALSE(d.trySave(dir / "missing/out.xml", &error));
-    EXPECT_EQ(error.code(), status::kPathNotFound);
-    EXPECT_NE(error.description().find("Cannot save to " + (dir / "missing/out.xml")), std::string::npos);
+    const IoResult<> saved = d.trySave(dir / "missing/out.xml");
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(saved.error().status, status::kPathNotFound);
+    EXPECT_NE(saved.error().reason.find("Cannot save to " + (dir / "missing/out.xml")), std::string::npos);
     if (std::filesystem::is_character_file("/dev/full")) {
         OutputDocument full;
         full.streamTo("/dev/full");
         buildLarge(full, 10);
-        EXPECT_FALSE(full.trySave("/dev/full", &error));
-        EXPECT_EQ(error.code(), status::kWriteFault);
+        const IoResult<> onFull = full.trySave("/dev/full");
+        EXPECT_FALSE(onFull);
+        EXPECT_EQ(onFull.error().status, status::kWriteFault);
         EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
     }
 }

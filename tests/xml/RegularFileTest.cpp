@@ -10,8 +10,8 @@
 #include <string>
 
 #include "io/RegularFile.h"
-#include "xml/XmlDocument.h"
 #include "support/TestSupport.h"
+#include "xml/XmlDocument.h"
 
 namespace {
 
@@ -22,18 +22,18 @@ TEST(RegularFile, OnlyRegularFilesOpenAndNothingWaits) {
     TempDir dir;
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     writeFile(dir / "file", "text");
-    std::string why;
-    off_t size = 0;
-    EXPECT_FALSE(openRegularFile(dir / "fifo", why, size).isOpen());
-    EXPECT_EQ(why, "Cannot load " + (dir / "fifo") + ": it is not a regular file (a FIFO, a device or a socket)");
-    EXPECT_FALSE(openRegularFile("/dev/zero", why, size).isOpen());
-    EXPECT_FALSE(openRegularFile(dir.path().string(), why, size).isOpen());
-    EXPECT_EQ(why, "Cannot load " + dir.path().string() + ": it is a directory");
-    EXPECT_FALSE(openRegularFile(dir / "none", why, size).isOpen());
-    EXPECT_EQ(why, "Cannot open " + (dir / "none") + ": No such file or directory");
-    const FileDescriptor file = openRegularFile(dir / "file", why, size);
-    ASSERT_TRUE(file.isOpen());
-    EXPECT_EQ(size, 4);
+    const auto why = [](const IoResult<RegularFile>& opened) { return opened ? "" : opened.error().reason; };
+    EXPECT_FALSE(openRegularFile(dir / "fifo"));
+    EXPECT_EQ(why(openRegularFile(dir / "fifo")),
+              "Cannot load " + (dir / "fifo") + ": it is not a regular file (a FIFO, a device or a socket)");
+    EXPECT_FALSE(openRegularFile("/dev/zero"));
+    EXPECT_FALSE(openRegularFile(dir.path().string()));
+    EXPECT_EQ(why(openRegularFile(dir.path().string())), "Cannot load " + dir.path().string() + ": it is a directory");
+    EXPECT_FALSE(openRegularFile(dir / "none"));
+    EXPECT_EQ(why(openRegularFile(dir / "none")), "Cannot open " + (dir / "none") + ": No such file or directory");
+    const IoResult<RegularFile> file = openRegularFile(dir / "file");
+    ASSERT_TRUE(file && file.value().file.isOpen());
+    EXPECT_EQ(file.value().size, 4);
 }
 
 // A file cut short after it was opened (another process truncating it) reads as the
@@ -42,14 +42,12 @@ TEST(RegularFile, AFileThatShrinksWhileItIsReadGivesAShorterText) {
     TempDir dir;
     std::string document = "<Root>" + std::string(200000, 'x') + "</Root>";
     writeFile(dir / "doc.xml", document);
-    std::string why;
-    off_t size = 0;
-    const FileDescriptor file = openRegularFile(dir / "doc.xml", why, size);
-    ASSERT_TRUE(file.isOpen());
+    const IoResult<RegularFile> file = openRegularFile(dir / "doc.xml");
+    ASSERT_TRUE(file && file.value().file.isOpen());
     ASSERT_EQ(::truncate((dir / "doc.xml").c_str(), 100), 0);
-    std::string content;
-    ASSERT_TRUE(readWholeFile(file.get(), dir / "doc.xml", content, why));
-    EXPECT_EQ(content, document.substr(0, 100));
+    const IoResult<std::string> content = readWholeFile(file.value().file.get(), dir / "doc.xml");
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content.value(), document.substr(0, 100));
 
     XmlDocument xml;
     EXPECT_FALSE(xml.load(dir / "doc.xml"));
@@ -110,15 +108,17 @@ TEST(RegularFile, AReplacedFileKeepsItsPermissionsAndLeavesNothingBeside) {
     TempDir dir;
     writeFile(dir / "control.xml", "old");
     ASSERT_EQ(::chmod((dir / "control.xml").c_str(), 0640), 0);
-    std::string why;
-    ASSERT_TRUE(replaceRegularFile(dir / "control.xml", "new", why)) << why;
+    const IoResult<> replaced = replaceRegularFile(dir / "control.xml", "new");
+    ASSERT_TRUE(replaced) << replaced.error().reason;
     EXPECT_EQ(testing_support::readFile(dir / "control.xml"), "new");
     struct stat info {};
     ASSERT_EQ(::stat((dir / "control.xml").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 
-    EXPECT_FALSE(replaceRegularFile(dir / "missing.xml", "new", why));
+    const IoResult<> missing = replaceRegularFile(dir / "missing.xml", "new");
+    EXPECT_FALSE(missing);
+    const std::string& why = missing.error().reason;
     EXPECT_EQ(why.rfind("Cannot save " + (dir / "missing.xml") + ": it cannot be found", 0), 0u) << why;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
@@ -139,8 +139,8 @@ TEST(RegularFile, AReplacementThroughALinkReplacesTheFileItNames) {
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::filesystem::create_symlink("file", dir / "shared/alias");
     std::filesystem::create_symlink("../shared/alias", dir / "home/link");
-    std::string why;
-    ASSERT_TRUE(replaceRegularFile(dir / "home/link", "new", why)) << why;
+    const IoResult<> replaced = replaceRegularFile(dir / "home/link", "new");
+    ASSERT_TRUE(replaced) << replaced.error().reason;
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "home/link"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "shared/alias"));
     EXPECT_EQ(testing_support::readFile(dir / "shared/file"), "new");
@@ -152,7 +152,7 @@ TEST(RegularFile, AReplacementThroughALinkReplacesTheFileItNames) {
 
     // A link that leads nowhere is not replaced by a file.
     std::filesystem::create_symlink("missing", dir / "home/dangling");
-    EXPECT_FALSE(replaceRegularFile(dir / "home/dangling", "new", why));
+    EXPECT_FALSE(replaceRegularFile(dir / "home/dangling", "new"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "home/dangling"));
 }
 

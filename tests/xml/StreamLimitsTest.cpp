@@ -13,12 +13,12 @@
 
 #include "failure/Failure.h"
 #include "failure/Interruption.h"
+#include "support/TestSupport.h"
 #include "text/Limits.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlDocumentCheck.h"
 #include "xml/XmlStreamReader.h"
 #include "xml/XmlTreeCursor.h"
-#include "support/TestSupport.h"
 
 namespace {
 

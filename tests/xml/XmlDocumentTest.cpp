@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 
-#include "xml/XmlDocument.h"
 #include "support/TestSupport.h"
+#include "xml/XmlDocument.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "failure/Failure.h"
+#include "support/TestSupport.h"
 #include "xml/RecordSchema.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlDocumentCheck.h"
 #include "xml/XmlStreamReader.h"
 #include "xml/XmlTreeCursor.h"
-#include "support/TestSupport.h"
 
 namespace {
 

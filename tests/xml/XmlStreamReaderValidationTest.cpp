@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "support/TestSupport.h"
 #include "xml/RecordSchema.h"
 #include "xml/XmlDocumentCheck.h"
 #include "xml/XmlStreamReader.h"
-#include "support/TestSupport.h"
 
 namespace {
 

@@ -17,62 +17,16 @@
 #include "support/Outcome.h"
 #include "support/TestSupport.h"
 #include "xml_to_legacy/DocumentPasses.h"
-#include "xml_to_legacy/TargetConverter.h"
+#include "xml_to_legacy/LineConverter.h"
 
 namespace {
+
+using loop_test::LineConverter;
 
 using testing_support::Outcome;
 using testing_support::outcomeOf;
 using testing_support::TempDir;
 using testing_support::writeFile;
-
-// Writes each record element's name as one line, noting every record it is handed;
-// `onRecord` runs as each one is loaded.
-class LineWriter : public RecordWriter {
-public:
-    LineWriter(ByteSink& output, std::vector<std::string>& handed, std::function<void()>& onRecord)
-        : RecordWriter(output), handed_(handed), onRecord_(onRecord) {}
-    void loadRecord(XmlNode element, const DescriptionElement&) override {
-        name_ = std::string(element.name());
-        handed_.push_back(name_);
-        if (onRecord_) onRecord_();
-    }
-    void writeRecord(const DescriptionElement&) override { writeOut(name_ + "\n"); }
-
-private:
-    std::vector<std::string>& handed_;
-    std::function<void()>& onRecord_;
-    std::string name_;
-};
-
-class LineConverter : public TargetConverter {
-public:
-    LineConverter(const std::string& description, ByteSink& output, std::vector<std::string>& handed,
-                  std::function<void()>& onRecord)
-        : TargetConverter(description), writer_(output, handed, onRecord) {}
-
-protected:
-    RecordWriter& recordWriter() noexcept override { return writer_; }
-
-private:
-    LineWriter writer_;
-};
-
-std::string recordDescription(const std::string& name) {
-    return "<RecordDescription ElementName=\"" + name + "\" TagValue=\"" + name +
-           "\"><FieldDescription FieldNumber=\"1\" Offset=\"0\" Length=\"2\" ElementName=\"F\" DataType=\"AN\"/>"
-           "</RecordDescription>";
-}
-
-// Root: a header H, then records R. The schema takes R without attributes only.
-const std::string kDescription =
-    "<FileDescription xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"" +
-    testing_support::sourceRoot() + "/schemas/FileDescription.xsd\"><Grammar ElementName=\"Root\">" +
-    recordDescription("H") + recordDescription("R") + "</Grammar></FileDescription>";
-const std::string kSchema =
-    "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"Root\"><xs:complexType>"
-    "<xs:sequence><xs:element name=\"H\"/><xs:element name=\"R\" minOccurs=\"0\" maxOccurs=\"unbounded\">"
-    "<xs:complexType/></xs:element></xs:sequence></xs:complexType></xs:element></xs:schema>";
 
 std::string document(const std::string& tail = "") {
     std::string records;
@@ -90,8 +44,8 @@ enum class Output { File, Device };
 class Passes : public testing::Test {
 protected:
     void SetUp() override {
-        writeFile(dir_ / "d.xml", kDescription);
-        writeFile(dir_ / "Root.xsd", kSchema);
+        writeFile(dir_ / "d.xml", loop_test::description());
+        writeFile(dir_ / "Root.xsd", loop_test::schema());
     }
     // The document at path(), dated long ago, so that any later write gives it another
     // modification time, however coarse the clock.

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "io/ByteSink.h"
 #include "failure/ComError.h"
 #include "failure/Failure.h"
+#include "io/ByteSink.h"
 #include "io/Paths.h"
-#include "xml/XmlDocument.h"
+#include "support/DescriptionXml.h"
 #include "support/Outcome.h"
 #include "support/TestSupport.h"
+#include "xml/XmlDocument.h"
 #include "xml_to_legacy/TargetConverter.h"
 
 namespace {
@@ -57,19 +58,18 @@ private:
 };
 
 std::string record(const std::string& name, const std::string& tag) {
-    return "<RecordDescription ElementName=\"" + name + "\" TagValue=\"" + tag +
-           "\"><FieldDescription FieldNumber=\"1\" Offset=\"0\" Length=\"2\" ElementName=\"F\" DataType=\"AN\"/>"
-           "</RecordDescription>";
+    return description_xml::record(name, tag, description_xml::field(1, 0, 2, "F", "DataType=\"AN\""));
 }
 
 // Grammar Root: A, B, group G (H, R), C.
 std::string description() {
-    return "<FileDescription xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-           "xsi:noNamespaceSchemaLocation=\"" +
-           testing_support::sourceRoot() + "/schemas/FileDescription.xsd\"><Grammar ElementName=\"Root\">" +
-           record("A", "A") + record("B", "B") + "<GroupDescription ElementName=\"G\" TagValue=\"H\">" +
-           record("H", "H") + record("R", "R") + "</GroupDescription>" + record("C", "C") +
-           "</Grammar></FileDescription>";
+    return description_xml::document(
+        "FileDescription",
+        description_xml::grammar("Root", "",
+                                 record("A", "A") + record("B", "B") +
+                                     "<GroupDescription ElementName=\"G\" TagValue=\"H\">" + record("H", "H") +
+                                     record("R", "R") + "</GroupDescription>" + record("C", "C")),
+        description_xml::descriptionSchema());
 }
 
 class ProcessGroup : public testing::Test {
@@ -140,10 +140,10 @@ TEST(ListInputDocuments, ByteOrderWithoutDotNames) {
     TempDir dir;
     for (const char* name : {"b.xml", "B.xml", ".keep", "a.xml", "\xC3\xA9.xml", "a.xml~", "..x"})
         writeFile(dir / name, "<x/>");
-    std::vector<std::string> names;
-    ASSERT_TRUE(listDirectory(dir.path().string(), names));
-    EXPECT_EQ(names, (std::vector<std::string>{"B.xml", "a.xml", "a.xml~", "b.xml", "\xC3\xA9.xml"}));
-    EXPECT_FALSE(listDirectory(dir / "missing", names));
+    const IoResult<std::vector<std::string>> names = listDirectory(dir.path().string());
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names.value(), (std::vector<std::string>{"B.xml", "a.xml", "a.xml~", "b.xml", "\xC3\xA9.xml"}));
+    EXPECT_FALSE(listDirectory(dir / "missing"));
 }
 
 }  // namespace

@@ -7,18 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "io/ByteSink.h"
-#include "failure/ComError.h"
-#include "xml/XmlStreamReader.h"
 #include "descriptions/DataCell.h"
 #include "descriptions/DescriptionTestSupport.h"
+#include "failure/ComError.h"
+#include "io/ByteSink.h"
+#include "support/CompiledDescription.h"
+#include "xml/XmlStreamReader.h"
 #include "xml_to_legacy/RecordWriter.h"
 
 namespace {
 
 using description_test::attempt;
-using description_test::LoadedXml;
 using description_test::Outcome;
+using testing_support::CompiledDescription;
 
 // A writer that only loads: writing a record is not what these tests are about.
 class LoadingWriter : public RecordWriter {
@@ -114,10 +115,9 @@ TEST(RecordWriterLoadRecord, MatchesFieldElementsForwardOnly) {
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.what);
-        LoadedXml xml(recordDocument(c.fields));
+        CompiledDescription xml(recordDocument(c.fields));
         LoadingWriter writer;
-        expectLoaded(attempt([&] { writer.loadRecord(xml.first("Rec"), xml.element("RecordDescription")); }), writer,
-                     c);
+        expectLoaded(attempt([&] { writer.loadRecord(xml.node("Rec"), xml.first("RecordDescription")); }), writer, c);
     }
 }
 
@@ -164,10 +164,9 @@ TEST(RecordWriterLoadRecord, AFieldIsAllItsTextOnBothPaths) {
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string text = recordDocument(c.fields);
-        LoadedXml xml(text);
+        CompiledDescription xml(text);
         LoadingWriter loaded;
-        expectLoaded(attempt([&] { loaded.loadRecord(xml.first("Rec"), xml.element("RecordDescription")); }), loaded,
-                     c);
+        expectLoaded(attempt([&] { loaded.loadRecord(xml.node("Rec"), xml.first("RecordDescription")); }), loaded, c);
 
         testing_support::writeFile(dir / "d.xml", text);
         XmlStreamReader stream;
@@ -176,7 +175,7 @@ TEST(RecordWriterLoadRecord, AFieldIsAllItsTextOnBothPaths) {
         ASSERT_TRUE(stream.toNextSibling());
         ASSERT_TRUE(stream.element().nameIs("Rec"));
         LoadingWriter streamed;
-        expectLoaded(attempt([&] { streamed.loadRecord(stream.record(), xml.element("RecordDescription")); }), streamed,
+        expectLoaded(attempt([&] { streamed.loadRecord(stream.record(), xml.first("RecordDescription")); }), streamed,
                      c);
     }
 }
@@ -184,9 +183,9 @@ TEST(RecordWriterLoadRecord, AFieldIsAllItsTextOnBothPaths) {
 TEST(RecordWriterLoadRecord, FieldTextLimitIs1023Characters) {
     for (std::size_t size : {std::size_t{1023}, std::size_t{1024}}) {
         SCOPED_TRACE(size);
-        LoadedXml xml(recordDocument("<A>" + std::string(size, 'x') + "</A>"));
+        CompiledDescription xml(recordDocument("<A>" + std::string(size, 'x') + "</A>"));
         LoadingWriter writer;
-        const Outcome outcome = attempt([&] { writer.loadRecord(xml.first("Rec"), xml.element("RecordDescription")); });
+        const Outcome outcome = attempt([&] { writer.loadRecord(xml.node("Rec"), xml.first("RecordDescription")); });
         if (size == 1023) {
             EXPECT_EQ(outcome.status(), 0);
             EXPECT_EQ(outcome.errorText, "");
@@ -227,10 +226,10 @@ TEST(RecordWriterLoadRecord, DescriptionFaultsRaiseComErrors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LoadedXml xml(c.document);
+        CompiledDescription xml(c.document);
         LoadingWriter writer;
         try {
-            writer.loadRecord(xml.first("Rec"), xml.element("RecordDescription"));
+            writer.loadRecord(xml.node("Rec"), xml.first("RecordDescription"));
             ADD_FAILURE() << "no ComError";
         } catch (const ComError& e) {
             EXPECT_EQ(e.code(), c.code);
@@ -271,11 +270,11 @@ TEST(RecordWriterGetElementText, JoinsTheTextOfTheElementInTheCodePage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LoadedXml xml("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Doc>" + c.element + "</Doc>");
+        CompiledDescription xml("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Doc>" + c.element + "</Doc>");
         LoadingWriter writer;
         char buffer[8 + 4];
         std::memset(buffer, 'z', sizeof buffer);
-        const Outcome outcome = attempt([&] { writer.getElementText(xml.first("E"), buffer, 8); });
+        const Outcome outcome = attempt([&] { writer.getElementText(xml.node("E"), buffer, 8); });
         EXPECT_EQ(outcome.errorText, c.err);
         EXPECT_EQ(outcome.status(), c.status);
         EXPECT_EQ(std::string(buffer), c.text);

@@ -15,13 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "CsvDescriptions.h"
+#include "support/DescriptionXml.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using csv_test::DescriptionOptions;
+using description_xml::CsvOptions;
 using testing_support::locationLines;
 using testing_support::readFile;
 using testing_support::RunResult;
@@ -44,9 +44,9 @@ std::vector<std::string> filesBelow(const fs::path& root) {
 class Caddow : public testing::Test {
 protected:
     void SetUp() override { fs::create_directory(dir_ / "out"); }
-    RunResult run(const std::string& csv, const DescriptionOptions& options, std::vector<std::string> extra = {}) {
+    RunResult run(const std::string& csv, const CsvOptions& options, std::vector<std::string> extra = {}) {
         writeFile(dir_ / "in.csv", csv);
-        writeFile(dir_ / "d.xml", csv_test::descriptionText(options));
+        writeFile(dir_ / "d.xml", description_xml::csvDescription(options));
         std::vector<std::string> args = {dir_ / "in.csv", out(), dir_ / "d.xml"};
         args.insert(args.end(), extra.begin(), extra.end());
         return testing_support::runProgram(PROGRAM_NAME, args);
@@ -232,7 +232,7 @@ TEST_F(Caddow, ValidationNeedsASchemaLocation) {
 
 TEST_F(Caddow, InvalidDocumentIsNotSavedAndEndsTheRun) {
     // The schema location is relative to the directory the documents are saved in.
-    writeFile(dir_ / "Root.xsd", csv_test::instanceSchema());
+    writeFile(dir_ / "Root.xsd", description_xml::csvDocumentSchema());
     RunResult r =
         run("p,A,short\np,B,much too long\np,C,ok\n", {.documentBreak = 2, .schemaLocation = "../Root.xsd"}, {"-v"});
     EXPECT_EQ(r.exitCode, 1);
@@ -269,7 +269,7 @@ TEST_F(Caddow, RecordErrorsEndTheRunAndKeepEarlierDocuments) {
 
 TEST_F(Caddow, RecordOf16583BytesIsRead) {
     // Seventeen columns of up to 1000 bytes make one record of exactly 16583 bytes.
-    DescriptionOptions options;
+    CsvOptions options;
     options.columns.clear();
     for (int i = 1; i <= 17; ++i)
         options.columns += "<ColumnDescription FieldNumber=\"" + std::to_string(i) + "\" ElementName=\"C" +
@@ -283,7 +283,7 @@ TEST_F(Caddow, RecordOf16583BytesIsRead) {
 }
 
 TEST_F(Caddow, UnopenableInputAndUnusableSettings) {
-    writeFile(dir_ / "d.xml", csv_test::descriptionText({}));
+    writeFile(dir_ / "d.xml", description_xml::csvDescription({}));
     RunResult missing = testing_support::runProgram(PROGRAM_NAME, {dir_ / "missing.csv", out(), dir_ / "d.xml"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.err, "Failure in opening input file " + (dir_ / "missing.csv") + "\n");
@@ -308,7 +308,7 @@ TEST(CaddowDirectories, AnEmptyOutputDirectoryArgumentIsTheWorkingDirectory) {
     TempDir dir;
     fs::create_directory(dir.path() / "work");
     writeFile(dir / "in.csv", "p,A,one\n");
-    writeFile(dir / "d.xml", csv_test::descriptionText({}));
+    writeFile(dir / "d.xml", description_xml::csvDescription({}));
     testing_support::RunOptions options;
     options.workingDirectory = dir / "work";
     RunResult r = testing_support::runProgram(PROGRAM_NAME, {dir / "in.csv", "", dir / "d.xml"}, options);
@@ -396,7 +396,7 @@ TEST_F(Caddow, ADocumentThatFailsNearItsEndLeavesNothing) {
 
 // The same for a run ended by a signal while the document is being written.
 TEST_F(Caddow, AnInterruptedRunLeavesNothingOfTheDocumentInProgress) {
-    writeFile(dir_ / "d.xml", csv_test::descriptionText({.documentBreak = 2}));
+    writeFile(dir_ / "d.xml", description_xml::csvDescription({.documentBreak = 2}));
     const std::string fifo = dir_ / "in.csv";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string records = "p,A,first\n" + manyRecords("B", 60000);
@@ -440,10 +440,10 @@ TEST_F(Caddow, AnInterruptedRunLeavesNothingOfTheDocumentInProgress) {
 // its end is not saved (the documents before it are), and a valid one is saved as the
 // same run without -v saves it.
 TEST_F(Caddow, ValidationOfALargeStreamedDocument) {
-    writeFile(dir_ / "Root.xsd", csv_test::instanceSchema());
+    writeFile(dir_ / "Root.xsd", description_xml::csvDocumentSchema());
     std::string valid = "p,A,first\n";
     for (int i = 0; i < 100000; ++i) valid += "p,B,ok\n";
-    const DescriptionOptions options{.documentBreak = 2, .schemaLocation = "../Root.xsd"};
+    const CsvOptions options{.documentBreak = 2, .schemaLocation = "../Root.xsd"};
 
     RunResult bad = run(valid + "p,B,much too long\np,B,ok\n", options, {"-v"});
     EXPECT_EQ(bad.exitCode, 1);
@@ -475,15 +475,15 @@ namespace {
 // name; records are counted from the start of the input, header lines and earlier
 // documents included.
 TEST_F(Caddow, AValidationFailureNamesTheElementAndTheRecord) {
-    writeFile(dir_ / "Root.xsd", csv_test::instanceSchema());
+    writeFile(dir_ / "Root.xsd", description_xml::csvDocumentSchema());
     // At most two rows in a document: the third row itself is the element concerned.
-    std::string twoRows = csv_test::instanceSchema();
+    std::string twoRows = description_xml::csvDocumentSchema();
     twoRows.replace(twoRows.find("maxOccurs=\"unbounded\""), 21, "maxOccurs=\"2\"");
     writeFile(dir_ / "TwoRows.xsd", twoRows);
     struct Case {
         const char* what;
         std::string csv;
-        DescriptionOptions options;
+        CsvOptions options;
         std::string document;  // the one that fails
         std::string reason;
         std::string location;
@@ -545,7 +545,7 @@ namespace {
 TEST_F(Caddow, AFailureCausedByTheDescriptionNamesItsElementAndTheFix) {
     // The description with one element on each line: the Grammar on line 7, the
     // RowDescription on 8, its columns on 9 to 11.
-    std::string text = csv_test::descriptionText({});
+    std::string text = description_xml::csvDescription({});
     for (std::size_t at = text.find("><"); at != std::string::npos; at = text.find("><", at + 2))
         text.insert(at + 1, "\n");
     const std::string d = dir_ / "d.xml";
@@ -659,14 +659,13 @@ TEST_F(Caddow, AFailureCausedByTheDescriptionNamesItsElementAndTheFix) {
 
 // Customers: a name, a date, a decimal balance, an implied-decimal amount and a note
 // that is mostly empty.
-const DescriptionOptions kCustomers{
-    .columns =
-        "<ColumnDescription FieldNumber=\"1\" ElementName=\"Id\" DataType=\"AN\"/>"
-        "<ColumnDescription FieldNumber=\"2\" ElementName=\"Name\" DataType=\"AN\"/>"
-        "<ColumnDescription FieldNumber=\"3\" ElementName=\"Since\" DataType=\"DYYYYMMDD\"/>"
-        "<ColumnDescription FieldNumber=\"4\" ElementName=\"Balance\" DataType=\"R\"/>"
-        "<ColumnDescription FieldNumber=\"5\" ElementName=\"Amount\" DataType=\"N2\"/>"
-        "<ColumnDescription FieldNumber=\"6\" ElementName=\"Note\" DataType=\"AN\"/>"};
+const CsvOptions kCustomers{.columns =
+                                "<ColumnDescription FieldNumber=\"1\" ElementName=\"Id\" DataType=\"AN\"/>"
+                                "<ColumnDescription FieldNumber=\"2\" ElementName=\"Name\" DataType=\"AN\"/>"
+                                "<ColumnDescription FieldNumber=\"3\" ElementName=\"Since\" DataType=\"DYYYYMMDD\"/>"
+                                "<ColumnDescription FieldNumber=\"4\" ElementName=\"Balance\" DataType=\"R\"/>"
+                                "<ColumnDescription FieldNumber=\"5\" ElementName=\"Amount\" DataType=\"N2\"/>"
+                                "<ColumnDescription FieldNumber=\"6\" ElementName=\"Note\" DataType=\"AN\"/>"};
 
 // One bad record in the middle of 300 good ones: the run stops there with a message that
 // names the value, and a Location line with the record, its column and, when the record
@@ -728,13 +727,13 @@ TEST_F(Caddow, AColumnWithoutDescriptionTellsTheRecordsFieldCount) {
     const std::string at2 = "Location - " + (dir_ / "in.csv") + ", record 2 at byte offset " +
                             std::to_string(good.size()) + "; record 2 has ";
     const std::string quote = "; fix: put \" around a value that holds a ,\n";
-    DescriptionOptions withoutColumn5 = kCustomers;
+    CsvOptions withoutColumn5 = kCustomers;
     const std::string column5 = "<ColumnDescription FieldNumber=\"5\" ElementName=\"Amount\" DataType=\"N2\"/>";
     withoutColumn5.columns.erase(withoutColumn5.columns.find(column5), column5.size());
     struct Case {
         const char* what;
         std::string record2;
-        DescriptionOptions description;
+        CsvOptions description;
         std::string err;
     };
     const std::vector<Case> cases = {
@@ -803,7 +802,7 @@ TEST_F(Caddow, ArgumentsOutOfPlaceAreNamedInTheLocationLine) {
     const std::string csv = dir_ / "customers.csv";
     const std::string xml = dir_ / "Customers.xml";
     writeFile(csv, "p,A,x\n");
-    writeFile(xml, csv_test::descriptionText({.schemaLocation = "Root.xsd"}));
+    writeFile(xml, description_xml::csvDescription({.schemaLocation = "Root.xsd"}));
     fs::create_directory(dir_.path() / "descriptions");
     struct Case {
         std::string what;

@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "CsvDescriptions.h"
+#include "support/DescriptionXml.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::encodingSetting;
 using testing_support::onlyEnvironment;
 using testing_support::readFile;
 using testing_support::replaceMarks;
@@ -28,13 +27,12 @@ using Variables = std::map<std::string, std::string>;
 // A description of two columns after one header line, with the Encoding setting
 // `encoding` (none when empty) first.
 std::string description(const std::string& encoding) {
-    std::string text = csv_test::descriptionText(
-        {.terminator = "W",
+    return description_xml::csvDescription(
+        {.encoding = encoding,
+         .terminator = "W",
          .headerRecords = "1",
          .columns = "<ColumnDescription FieldNumber=\"1\" ElementName=\"Name\" DataType=\"AN\"/>"
                     "<ColumnDescription FieldNumber=\"2\" ElementName=\"City\" DataType=\"AN\"/>"});
-    text.insert(text.find('>') + 1, encodingSetting(encoding));
-    return text;
 }
 
 // What a spreadsheet exports as "CSV UTF-8": a byte-order mark, then UTF-8.

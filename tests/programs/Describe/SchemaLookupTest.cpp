@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DescriptionXml.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -26,10 +27,9 @@ const std::string kRefusingSchema =
     "<xs:element name=\"Other\"/></xs:schema>\n";
 
 std::string ordersDescription(const std::string& fileDescriptionSchema) {
-    std::string text = readFile(std::string(FIXTURE_DIR) + "/Orders.xml");
-    const std::string named = "xsi:noNamespaceSchemaLocation=\"FileDescription.xsd\"";
-    text.replace(text.find(named), named.size(), "xsi:noNamespaceSchemaLocation=\"" + fileDescriptionSchema + "\"");
-    return text;
+    return description_xml::edited(readFile(std::string(FIXTURE_DIR) + "/Orders.xml"),
+                                   {{"xsi:noNamespaceSchemaLocation=\"FileDescription.xsd\"",
+                                     "xsi:noNamespaceSchemaLocation=\"" + fileDescriptionSchema + "\""}});
 }
 
 TEST(SchemaLookup, DocumentsFindTheirSchemaBesideThemFirstThenBesideTheDescription) {

@@ -10,13 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "support/DescriptionXml.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::descriptionRoot;
-using testing_support::encodingSetting;
 using testing_support::onlyEnvironment;
 using testing_support::readFile;
 using testing_support::replaceMarks;
@@ -31,14 +30,14 @@ const std::string kFixed = "<Fixed Length=\"12\"/>";
 
 // Records tagged "Ä1" in bytes 0-2 (two characters in UTF-8 and ISO-8859-1 alike, with a
 // blank after them in ISO-8859-1), the name in bytes 3-11.
-std::string description(const std::string& format, const std::string& encoding) {
-    return descriptionRoot("FlatFileDescription") + encodingSetting(encoding) + "<RecordFormat>" + format +
-           "</RecordFormat><TagInfo Offset=\"0\" Length=\"3\"/>"
-           "<Grammar ElementName=\"Artists\" TagValue=\"\xC3\x84"
-           "1\"><RecordDescription ElementName=\"Artist\" TagValue=\"\xC3\x84"
-           "1\">"
-           "<FieldDescription FieldNumber=\"1\" Offset=\"3\" Length=\"9\" ElementName=\"Name\" DataType=\"AN\"/>"
-           "</RecordDescription></Grammar></FlatFileDescription>";
+std::string description(const std::string& format, const std::string& encodingName) {
+    using namespace description_xml;
+    const std::string tag = std::string("\xC3\x84") + "1";  // the hex escape ends before the 1
+    return document("FlatFileDescription",
+                    encoding(encodingName) + "<RecordFormat>" + format +
+                        "</RecordFormat><TagInfo Offset=\"0\" Length=\"3\"/>" +
+                        grammar("Artists", tag, record("Artist", tag, field(1, 3, 9, "Name", "DataType=\"AN\""))),
+                    descriptionSchema());
 }
 
 const std::string kMark = "\xEF\xBB\xBF";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DescriptionXml.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -29,16 +30,7 @@ std::string fixture(const std::string& name) { return std::string(FIXTURE_DIR) +
 // pairs of (text, replacement); the test fails when a text is missing.
 std::string descriptionText(const std::vector<std::pair<std::string, std::string>>& edits = {},
                             const std::string& name = "Orders.xml") {
-    std::string text = readFile(fixture(name));
-    std::vector<std::pair<std::string, std::string>> all = {
-        {"../../../../schemas/FileDescription.xsd", sourceRoot() + "/schemas/FileDescription.xsd"}};
-    all.insert(all.end(), edits.begin(), edits.end());
-    for (const auto& [from, to] : all) {
-        const std::size_t at = text.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos) text.replace(at, from.size(), to);
-    }
-    return text;
+    return description_xml::descriptionFile(fixture(name), edits);
 }
 
 const std::string kTagInfo = "<TagInfo Offset=\"0\" Length=\"3\"/>";

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "support/DescriptionXml.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::encodingSetting;
 using testing_support::onlyEnvironment;
 using testing_support::readFile;
 using testing_support::RunResult;
@@ -26,13 +26,10 @@ using Variables = std::map<std::string, std::string>;
 
 // The fixture description with an Encoding setting (when not empty) and `from` made `to`.
 std::string description(const std::string& encoding, const std::string& from = "", const std::string& to = "") {
-    std::string text = readFile(std::string(FIXTURE_DIR) + "/ACME-PO-850-004010.xml");
-    const std::string relative = "../../../../schemas/FileDescription.xsd";
-    text.replace(text.find(relative), relative.size(), sourceRoot() + "/schemas/FileDescription.xsd");
     const std::string anchor = "<SchemaLocationURL value=\"../TS850.xsd\"/>";
-    text.insert(text.find(anchor) + anchor.size(), encodingSetting(encoding));
-    if (!from.empty()) text.replace(text.find(from), from.size(), to);
-    return text;
+    std::vector<description_xml::Edit> edits = {{anchor, anchor + description_xml::encoding(encoding)}};
+    if (!from.empty()) edits.emplace_back(from, to);
+    return description_xml::descriptionFile(std::string(FIXTURE_DIR) + "/ACME-PO-850-004010.xml", edits);
 }
 
 const std::string kOrder =

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <regex>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/DescriptionXml.h"
 #include "support/FieldTextShapes.h"
 #include "support/TestSupport.h"
 
@@ -23,6 +25,7 @@ using testing_support::runProgram;
 using testing_support::RunResult;
 using testing_support::sourceRoot;
 using testing_support::TempDir;
+using testing_support::unprivilegedCanRun;
 using testing_support::withoutLocation;
 using testing_support::writeFile;
 
@@ -31,15 +34,8 @@ std::string fixture(const std::string& name) { return std::string(FIXTURE_DIR) +
 // The fixture description with its own schema found wherever the copy is, and `from`
 // replaced by `to`.
 std::string descriptionText(const std::string& from = "", const std::string& to = "") {
-    std::string text = readFile(fixture("ACME-PO-850-004010.xml"));
-    const std::string relative = "../../../../schemas/FileDescription.xsd";
-    text.replace(text.find(relative), relative.size(), sourceRoot() + "/schemas/FileDescription.xsd");
-    if (!from.empty()) {
-        const std::size_t at = text.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos) text.replace(at, from.size(), to);
-    }
-    return text;
+    if (from.empty()) return description_xml::descriptionFile(fixture("ACME-PO-850-004010.xml"));
+    return description_xml::descriptionFile(fixture("ACME-PO-850-004010.xml"), {{from, to}});
 }
 
 const std::string kEmptyControl = "<EDIControl><X12OutboundControl/></EDIControl>";
@@ -554,8 +550,16 @@ TEST(OstrelControlNumbers, AnInterchangeWhoseNumbersCannotBeRecordedIsNotPutInPl
         {"full disk, device", false, "/dev/null", false},        {"read-only home, new file", true, "out.x12", false},
         {"read-only home, earlier file", true, "out.x12", true}, {"read-only home, device", true, "/dev/null", false},
     };
+    // Where the checkout lies below a directory only its owner may enter, no other user
+    // can run the program: the read-only cases then say so and are passed over.
+    const bool unprivilegedRuns =
+        unprivilegedCanRun(PROGRAM_NAME, {testing_support::sourceRoot() + "/schemas/FileDescription.xsd"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
+        if (c.readOnly && !unprivilegedRuns) {
+            std::cout << "[ SKIPPED  ] " << c.label << ": the checkout cannot be reached by an unprivileged user\n";
+            continue;
+        }
         const std::string control = c.readOnly ? kEmptyControl : padded;
         OstrelRun run({order("PO-1")}, descriptionText(), control);
         const TempDir& dir = run.dir();

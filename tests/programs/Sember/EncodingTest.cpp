@@ -10,13 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "../Caddow/CsvDescriptions.h"
+#include "support/DescriptionXml.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::encodingSetting;
 using testing_support::onlyEnvironment;
 using testing_support::readFile;
 using testing_support::replaceMarks;
@@ -29,13 +28,12 @@ using Variables = std::map<std::string, std::string>;
 // Two columns written as they are, with the Encoding setting `encoding` (none when
 // empty) first.
 std::string description(const std::string& encoding) {
-    std::string text = csv_test::descriptionText(
-        {.terminator = "W",
+    return description_xml::csvDescription(
+        {.encoding = encoding,
+         .terminator = "W",
          .columns =
              "<ColumnDescription FieldNumber=\"1\" ElementName=\"Name\" DataType=\"AN\" DelimitText=\"false\"/>"
              "<ColumnDescription FieldNumber=\"2\" ElementName=\"City\" DataType=\"AN\" DelimitText=\"false\"/>"});
-    text.insert(text.find('>') + 1, encodingSetting(encoding));
-    return text;
 }
 
 std::string document(const std::string& name, const std::string& city) {

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "../Caddow/CsvDescriptions.h"
+#include "support/DescriptionXml.h"
 #include "support/FieldTextShapes.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using csv_test::DescriptionOptions;
+using description_xml::CsvOptions;
 using testing_support::locationLines;
 using testing_support::readFile;
 using testing_support::RunResult;
@@ -39,8 +39,8 @@ class Sember : public testing::Test {
 protected:
     void SetUp() override { fs::create_directory(dir_.path() / "in"); }
     void put(const std::string& name, const std::string& content) { writeFile(dir_.path() / "in" / name, content); }
-    RunResult run(const DescriptionOptions& options = {}, std::vector<std::string> extra = {}) {
-        writeFile(dir_ / "d.xml", csv_test::descriptionText(options));
+    RunResult run(const CsvOptions& options = {}, std::vector<std::string> extra = {}) {
+        writeFile(dir_ / "d.xml", description_xml::csvDescription(options));
         std::vector<std::string> args = {in(), dir_ / "out.csv", dir_ / "d.xml"};
         args.insert(args.end(), extra.begin(), extra.end());
         return testing_support::runProgram(PROGRAM_NAME, args);
@@ -125,7 +125,7 @@ TEST_F(Sember, QuotedValuesKeepTheRecordTerminator) {
 }
 
 TEST_F(Sember, OneHeaderLineOfColumnNamesComesFirst) {
-    DescriptionOptions options;
+    CsvOptions options;
     options.headerRecords = "1";
     options.columns =
         "<ColumnDescription FieldNumber=\"1\" ElementName=\"Partner\" ColumnName=\"Trading partner\" DataType=\"AN\" "
@@ -167,7 +167,7 @@ TEST_F(Sember, AnUnquotedLastValueEndingInTheTerminatorsFirstByteFails) {
 }
 
 TEST_F(Sember, ColumnDescriptionsOutOfOrderFailInsteadOfRunningValuesTogether) {
-    DescriptionOptions options;
+    CsvOptions options;
     options.columns =
         "<ColumnDescription FieldNumber=\"2\" ElementName=\"Key\" DataType=\"AN\" DelimitText=\"false\"/>"
         "<ColumnDescription FieldNumber=\"1\" ElementName=\"Partner\" DataType=\"AN\" DelimitText=\"false\"/>";
@@ -210,7 +210,7 @@ TEST_F(Sember, DocumentErrors) {
 }
 
 TEST_F(Sember, ValidationOfInputDocuments) {
-    writeFile(dir_ / "Root.xsd", csv_test::instanceSchema());
+    writeFile(dir_ / "Root.xsd", description_xml::csvDocumentSchema());
     put("a.xml",
         "<Root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"../Root.xsd\">" +
             row("p", "k", "fine") + "</Root>");
@@ -227,7 +227,7 @@ TEST_F(Sember, ValidationOfInputDocuments) {
 }
 
 TEST_F(Sember, UnopenableOutputAndInputDirectory) {
-    writeFile(dir_ / "d.xml", csv_test::descriptionText({}));
+    writeFile(dir_ / "d.xml", description_xml::csvDescription({}));
     RunResult noOutput = testing_support::runProgram(PROGRAM_NAME, {in(), dir_ / "no/such.csv", dir_ / "d.xml"});
     EXPECT_EQ(noOutput.exitCode, 1);
     EXPECT_EQ(noOutput.err, "Failure in opening output file " + (dir_ / "no/such.csv") + "\n");
@@ -240,7 +240,7 @@ TEST_F(Sember, UnopenableOutputAndInputDirectory) {
 TEST_F(Sember, CaddowThenSemberGivesBackTheInput) {
     // Quoted texts with commas, doubled quotes, a lone line feed inside a value and
     // CR LF records; numbers and dates converted both ways.
-    DescriptionOptions options{.documentBreak = 2, .partnerBreak = 1, .terminator = "W"};
+    CsvOptions options{.documentBreak = 2, .partnerBreak = 1, .terminator = "W"};
     options.columns =
         "<ColumnDescription FieldNumber=\"1\" ElementName=\"Partner\" DataType=\"AN\" DelimitText=\"false\"/>"
         "<ColumnDescription FieldNumber=\"2\" ElementName=\"Key\" DataType=\"AN\" DelimitText=\"false\"/>"
@@ -253,7 +253,7 @@ TEST_F(Sember, CaddowThenSemberGivesBackTheInput) {
         "P1,B,\"line\nfeed\",,20231231\r\n"
         "P2,C,,100,19991231\r\n";
     writeFile(dir_ / "in.csv", csv);
-    writeFile(dir_ / "d.xml", csv_test::descriptionText(options));
+    writeFile(dir_ / "d.xml", description_xml::csvDescription(options));
     fs::create_directory(dir_.path() / "xml");
     RunResult caddow = testing_support::runProgram("Caddow", {dir_ / "in.csv", dir_ / "xml", dir_ / "d.xml"});
     ASSERT_EQ(caddow.exitCode, 0) << caddow.err;
@@ -322,7 +322,7 @@ namespace {
 // documents before it stay. Each case runs into a regular file (whose end is cut back)
 // and into a pipe (where every document is checked before it is converted).
 TEST_F(Sember, NothingOfADocumentThatTurnsOutNotWellFormedOrNotValid) {
-    writeFile(dir_ / "Root.xsd", csv_test::instanceSchema());
+    writeFile(dir_ / "Root.xsd", description_xml::csvDocumentSchema());
     const std::string head =
         "<?xml version=\"1.0\"?>\n<Root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
         "xsi:noNamespaceSchemaLocation=\"../Root.xsd\">\n";
@@ -458,7 +458,7 @@ TEST_F(Sember, AnInputDocumentIsNeverTheOutputFile) {
     put("a.xml", a);
     fs::create_hard_link(dir_.path() / "in/a.xml", dir_.path() / "hard.csv");
     fs::create_symlink(dir_.path() / "in/a.xml", dir_.path() / "link.csv");
-    writeFile(dir_ / "d.xml", csv_test::descriptionText({}));
+    writeFile(dir_ / "d.xml", description_xml::csvDescription({}));
     const auto sember = [&](const std::string& output) {
         return testing_support::runProgram(PROGRAM_NAME, {in(), output, dir_ / "d.xml"});
     };
@@ -493,7 +493,7 @@ TEST_F(Sember, AnInputDocumentIsNeverTheOutputFile) {
 // rows stay whole.
 TEST_F(Sember, TheOwnStandardOutputIsWrittenThroughWithTheLinesOnStandardError) {
     put("a.xml", document(row("p", "a", "first") + row("p", "b", "second")));
-    writeFile(dir_ / "d.xml", csv_test::descriptionText({}));
+    writeFile(dir_ / "d.xml", description_xml::csvDescription({}));
     for (const std::string output : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
         for (const testing_support::StandardOutput kind : testing_support::kEveryStandardOutput) {
             SCOPED_TRACE(output + " " + describe(kind));
@@ -590,7 +590,7 @@ TEST_F(Sember, MinimalQuotingQuotesOnlyValuesThatNeedIt) {
     std::string documents[2];
     for (const std::string delimitText : {"minimal", "true"}) {
         SCOPED_TRACE(delimitText);
-        DescriptionOptions options{.terminator = "W"};
+        CsvOptions options{.terminator = "W"};
         options.columns = twoColumns(delimitText);
         const RunResult r = run(options);
         ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -621,7 +621,7 @@ TEST_F(Sember, MinimalQuotingQuotesOnlyValuesThatNeedIt) {
 
 TEST_F(Sember, MinimalQuotingKnowsTheDescribedDelimitersAndTheHeader) {
     // A record terminator that is no line end, another column delimiter and text delimiter.
-    DescriptionOptions options{.terminator = "7C", .columnDelimiter = ";", .textDelimiter = "'", .headerRecords = "1"};
+    CsvOptions options{.terminator = "7C", .columnDelimiter = ";", .textDelimiter = "'", .headerRecords = "1"};
     options.columns =
         "<ColumnDescription FieldNumber=\"1\" ElementName=\"Case\" ColumnName=\"Case; name\" DataType=\"AN\" "
         "DelimitText=\"minimal\"/><ColumnDescription FieldNumber=\"2\" ElementName=\"Value\" DataType=\"AN\" "
@@ -647,8 +647,8 @@ TEST_F(Sember, AByteOrderMarkStartsTheFileWhenTheDescriptionAsksForOne) {
     put("a.xml", document(row("Bj\xC3\xB6rk", "1", "Zo\xC3\xAB")));
     testing_support::RunOptions utf8;
     utf8.setEnv = {{"LC_ALL", "C.UTF-8"}};
-    const auto runIn = [&](const testing_support::RunOptions& locale, const DescriptionOptions& options) {
-        writeFile(dir_ / "d.xml", csv_test::descriptionText(options));
+    const auto runIn = [&](const testing_support::RunOptions& locale, const CsvOptions& options) {
+        writeFile(dir_ / "d.xml", description_xml::csvDescription(options));
         return testing_support::runProgram(PROGRAM_NAME, {in(), dir_ / "out.csv", dir_ / "d.xml"}, locale);
     };
     struct Case {
@@ -699,8 +699,8 @@ namespace {
 // while the document is written in place, its length kept; it was dated long ago, so that
 // the write gives it another modification time however coarse the clock.
 TEST_F(Sember, ADocumentChangedAfterItsCheckFailsIntoAPipe) {
-    writeFile(dir_ / "Root.xsd", csv_test::instanceSchema());
-    writeFile(dir_ / "d.xml", csv_test::descriptionText({}));
+    writeFile(dir_ / "Root.xsd", description_xml::csvDocumentSchema());
+    writeFile(dir_ / "d.xml", description_xml::csvDescription({}));
     std::string rows;
     const std::string key(100, 'k');
     for (int i = 0; i < 20000; ++i) rows += row("p", key + std::to_string(i), "t") + "\n";
@@ -754,7 +754,7 @@ namespace {
 // document, and the Location line names the record element's line and the field
 // element; a date of another form, too.
 TEST_F(Sember, AFieldThatIsNoNumberOrDateIsNamedWithItsElement) {
-    const DescriptionOptions typed{
+    const CsvOptions typed{
         .columns =
             "<ColumnDescription FieldNumber=\"1\" ElementName=\"Amount\" DataType=\"N2\" DelimitText=\"false\"/>"
             "<ColumnDescription FieldNumber=\"2\" ElementName=\"Price\" DataType=\"R\" DelimitText=\"false\"/>"
@@ -795,7 +795,7 @@ namespace {
 // where there is one; nothing given in the wrong place is written over.
 TEST_F(Sember, ArgumentsOutOfPlaceAreNamedInTheLocationLine) {
     put("a.xml", document(row("p", "1", "a")));
-    writeFile(dir_ / "d.xml", csv_test::descriptionText({}));
+    writeFile(dir_ / "d.xml", description_xml::csvDescription({}));
     const std::string csv = dir_ / "out.csv";
     const std::string description = dir_ / "d.xml";
     writeFile(csv, "old\n");
@@ -823,7 +823,7 @@ TEST_F(Sember, ArgumentsOutOfPlaceAreNamedInTheLocationLine) {
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.out, "0 Documents Processed\nAbnormal Termination\n");
         EXPECT_EQ(readFile(dir_.path() / "out.csv"), "old\n");
-        EXPECT_EQ(readFile(dir_.path() / "d.xml"), csv_test::descriptionText({}));
+        EXPECT_EQ(readFile(dir_.path() / "d.xml"), description_xml::csvDescription({}));
     }
 }
 

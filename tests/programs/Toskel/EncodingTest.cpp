@@ -10,13 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "support/DescriptionXml.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::descriptionRoot;
-using testing_support::encodingSetting;
 using testing_support::onlyEnvironment;
 using testing_support::readFile;
 using testing_support::RunResult;
@@ -26,12 +25,16 @@ using testing_support::writeFile;
 using Variables = std::map<std::string, std::string>;
 
 std::string description(const std::string& encoding) {
-    return descriptionRoot("FlatFileDescription") + encodingSetting(encoding) +
-           "<RecordFormat><Terminated RecordTerminator=\"U\"/></RecordFormat><TagInfo Offset=\"0\" Length=\"3\"/>"
-           "<Grammar ElementName=\"Artists\" TagValue=\"ART\"><RecordDescription ElementName=\"Artist\" "
-           "TagValue=\"ART\"><FieldDescription FieldNumber=\"1\" Offset=\"3\" Length=\"6\" ElementName=\"Name\" "
-           "DataType=\"AN\" FillCharacter=\" \" Truncatable=\"true\"/>"
-           "</RecordDescription></Grammar></FlatFileDescription>";
+    return description_xml::document(
+        "FlatFileDescription",
+        description_xml::encoding(encoding) +
+            "<RecordFormat><Terminated RecordTerminator=\"U\"/></RecordFormat><TagInfo Offset=\"0\" Length=\"3\"/>"
+            "<Grammar ElementName=\"Artists\" TagValue=\"ART\">" +
+            description_xml::record(
+                "Artist", "ART",
+                description_xml::field(1, 3, 6, "Name", "DataType=\"AN\" FillCharacter=\" \" Truncatable=\"true\"")) +
+            "</Grammar>",
+        description_xml::descriptionSchema());
 }
 
 std::string document(const std::string& name) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DescriptionXml.h"
 #include "support/FieldTextShapes.h"
 #include "support/TestSupport.h"
 
@@ -33,16 +34,7 @@ std::string fixture(const std::string& name) { return std::string(FIXTURE_DIR) +
 
 // The Orders description with its schema location made absolute and the edits applied.
 std::string descriptionText(const std::vector<std::pair<std::string, std::string>>& edits = {}) {
-    std::string text = readFile(sourceRoot() + "/tests/programs/Lirran/fixtures/Orders.xml");
-    std::vector<std::pair<std::string, std::string>> all = {
-        {"../../../../schemas/FileDescription.xsd", sourceRoot() + "/schemas/FileDescription.xsd"}};
-    all.insert(all.end(), edits.begin(), edits.end());
-    for (const auto& [from, to] : all) {
-        const std::size_t at = text.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos) text.replace(at, from.size(), to);
-    }
-    return text;
+    return description_xml::descriptionFile(sourceRoot() + "/tests/programs/Lirran/fixtures/Orders.xml", edits);
 }
 
 const std::pair<std::string, std::string> kFixed{"<Terminated RecordTerminator=\"U\"/>", "<Fixed Length=\"16\"/>"};
@@ -554,8 +546,8 @@ TEST(Toskel, AMissingAttributeNamesItsElementAndTheFix) {
     EXPECT_EQ(result.err,
               "COM Error\nCode = 80020005\nMessage = Type mismatch.\nSource = XML DOM\nDescription = Attribute "
               "Truncatable is missing on element <FieldDescription> (" +
-                  (run.dir() / "Orders.xml") + " line 16)\nLocation - " + (run.dir() / "in/doc1.xml") + ", line 2, element Product; " +
-                  (run.dir() / "Orders.xml") +
+                  (run.dir() / "Orders.xml") + " line 16)\nLocation - " + (run.dir() / "in/doc1.xml") +
+                  ", line 2, element Product; " + (run.dir() / "Orders.xml") +
                   " line 16, <FieldDescription ElementName=\"Product\">: no Truncatable attribute; fix: add "
                   "Truncatable=\"true\" to it to cut a value too long for the field, or Truncatable=\"false\" to "
                   "refuse it with a message\n");

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "support/DescriptionXml.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::encodingSetting;
 using testing_support::onlyEnvironment;
 using testing_support::readFile;
 using testing_support::replaceMarks;
@@ -28,12 +28,9 @@ using Variables = std::map<std::string, std::string>;
 
 // The fixture description, with an Encoding setting when `encoding` is not empty.
 std::string description(const std::string& encoding) {
-    std::string text = readFile(std::string(FIXTURE_DIR) + "/ACME-PO-850-004010.xml");
-    const std::string relative = "../../../../schemas/FileDescription.xsd";
-    text.replace(text.find(relative), relative.size(), sourceRoot() + "/schemas/FileDescription.xsd");
     const std::string anchor = "<SchemaLocationURL value=\"../TS850.xsd\"/>";
-    text.insert(text.find(anchor) + anchor.size(), encodingSetting(encoding));
-    return text;
+    return description_xml::descriptionFile(std::string(FIXTURE_DIR) + "/ACME-PO-850-004010.xml",
+                                            {{anchor, anchor + description_xml::encoding(encoding)}});
 }
 
 // A group of one purchase order from `sender` whose BEG03 is `number`.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DescriptionXml.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -26,12 +27,7 @@ using testing_support::writeFile;
 std::string fixture(const std::string& name) { return std::string(FIXTURE_DIR) + "/" + name; }
 
 // The fixture description with its own schema found wherever the copy is.
-std::string descriptionText() {
-    std::string text = readFile(fixture("ACME-PO-850-004010.xml"));
-    const std::string relative = "../../../../schemas/FileDescription.xsd";
-    text.replace(text.find(relative), relative.size(), sourceRoot() + "/schemas/FileDescription.xsd");
-    return text;
-}
+std::string descriptionText() { return description_xml::descriptionFile(fixture("ACME-PO-850-004010.xml")); }
 
 // ----- building interchanges: * between elements, > between components, ~ and a line
 // feed after every segment.

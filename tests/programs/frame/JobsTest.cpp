@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../Caddow/CsvDescriptions.h"
+#include "support/DescriptionXml.h"
 #include "support/JobsComparison.h"
 #include "support/TestSupport.h"
 
@@ -117,8 +117,8 @@ protected:
     void SetUp() override {
         const XmlToLegacy& p = GetParam();
         if (std::string(p.program) == "Sember") {
-            writeFile(dir_ / "d.xml", csv_test::descriptionText({.headerRecords = "1"}));
-            writeFile(dir_ / "Root.xsd", csv_test::instanceSchema());
+            writeFile(dir_ / "d.xml", description_xml::csvDescription({.headerRecords = "1"}));
+            writeFile(dir_ / "Root.xsd", description_xml::csvDocumentSchema());
         } else if (std::string(p.program) == "Toskel") {
             writeFile(dir_ / "d.xml", description("Lirran", "Orders.xml"));
         } else {
@@ -317,12 +317,12 @@ std::string orderLines(std::size_t documents, int faulty = -1, const std::string
 }
 
 TEST_F(LegacyToXmlJobs, CaddowTheSameWithAFailingDocumentFirstInTheMiddleOrLast) {
-    writeFile(dir_ / "Root.xsd", csv_test::instanceSchema());
+    writeFile(dir_ / "Root.xsd", description_xml::csvDocumentSchema());
     for (const int partnerBreak : {0, 1}) {
-        writeFile(dir_ / "d.xml", csv_test::descriptionText({.documentBreak = 2,
-                                                             .partnerBreak = partnerBreak,
-                                                             .schemaLocation = "../Root.xsd",
-                                                             .headerRecords = "1"}));
+        writeFile(dir_ / "d.xml", description_xml::csvDescription({.documentBreak = 2,
+                                                                   .partnerBreak = partnerBreak,
+                                                                   .schemaLocation = "../Root.xsd",
+                                                                   .headerRecords = "1"}));
         for (const std::string fault : {"quoted", "open quote", "extra column", "unsafe"}) {
             for (const int faulty : kFaultyUnits) {
                 for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"-v"}}) {
@@ -381,7 +381,7 @@ std::size_t sharedLines(const std::vector<std::string>& complete, const std::vec
 TEST_F(LegacyToXmlJobs, ASignalEndsEachRunBetweenTwoUnits) {
     fs::create_directory(dir_.path() / "desc");
     writeFile(dir_ / "desc/ACME-PO-850-004010.xml", description("Vastrin", "ACME-PO-850-004010.xml"));
-    writeFile(dir_ / "d.xml", csv_test::descriptionText({.documentBreak = 2, .headerRecords = "1"}));
+    writeFile(dir_ / "d.xml", description_xml::csvDescription({.documentBreak = 2, .headerRecords = "1"}));
     writeFile(dir_ / "orders.xml", description("Lirran", "Orders.xml"));
     writeFile(dir_ / "in.x12", interchange(300));
     writeFile(dir_ / "in.csv", orderLines(300));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DescriptionXml.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -34,12 +35,14 @@ std::map<std::string, std::string> filesBelow(const fs::path& root) {
 // Orders of two partners in a flat file, a partner directory each.
 const std::string kFlatOrders = "ORDAAAA\nORDBBBB\n";
 std::string flatDescription() {
-    return testing_support::descriptionRoot("FlatFileDescription") +
-           "<RecordFormat><Terminated RecordTerminator=\"U\"/></RecordFormat><TagInfo Offset=\"0\" Length=\"3\"/>"
-           "<PartnerBreak Offset=\"3\" Length=\"4\"/><Grammar ElementName=\"Order\" TagValue=\"ORD\">"
-           "<RecordDescription ElementName=\"Head\" TagValue=\"ORD\"><FieldDescription FieldNumber=\"1\" "
-           "Offset=\"3\" Length=\"4\" ElementName=\"Partner\" DataType=\"AN\" FillCharacter=\" \"/>"
-           "</RecordDescription></Grammar></FlatFileDescription>";
+    using namespace description_xml;
+    return document(
+        "FlatFileDescription",
+        "<RecordFormat><Terminated RecordTerminator=\"U\"/></RecordFormat><TagInfo Offset=\"0\" "
+        "Length=\"3\"/><PartnerBreak Offset=\"3\" Length=\"4\"/>" +
+            grammar("Order", "ORD",
+                    record("Head", "ORD", field(1, 3, 4, "Partner", "DataType=\"AN\" FillCharacter=\" \""))),
+        descriptionSchema());
 }
 
 TEST(RunAgain, ADirectoryOfTheFirstRunStopsTheSecondAndSaysWhy) {
