@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -189,6 +190,39 @@ TEST(CSVSettings, CharacterTextsAreOneCharacterOrAHexadecimalCode) {
 TEST(CSVSettings, MissingSettingIsAComError) {
     const CompiledDescription description("<D><RecordTerminator value=\"U\"/><ColumnDelimiter value=\",\"/></D>");
     EXPECT_THROW((void)CSVSettings::read(description.tree()), ComError);
+}
+
+// The column as it stands in the record, where a run on several threads cuts the input:
+// quotes and doubled text delimiters kept, none for a missing column or broken quoting.
+TEST(CSVRecordReader, RawColumnIsTheColumnAsItStands) {
+    Splitter splitter(descriptionText(columnsFor({1, 2, 3})));
+    struct Case {
+        std::string record;
+        int column;
+        std::optional<std::string> raw;
+    };
+    const std::vector<Case> cases = {
+        {"a,b,c", 2, "b"},
+        {"a,\"b,c\",d", 2, "\"b,c\""},
+        {"a,\"say \"\"hi\"\"\",d", 2, "\"say \"\"hi\"\"\""},
+        {"a,,c", 2, ""},
+        {"a,b,c", 3, "c"},
+        {"a,b", 3, std::nullopt},
+        {"a,\"b", 2, std::nullopt},
+        {"\"a\"x,b", 2, std::nullopt},
+        {"a,\"line\nend\",c", 2, "\"line\nend\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        CSVRecordReader& reader = splitter.reader();
+        reader.useInput(ByteSource::fromMemory(c.record + "\n", 3), "in.csv");
+        ASSERT_GE(reader.readRecord(), 0);
+        const std::optional<std::string_view> raw = reader.rawColumn(c.column);
+        ASSERT_EQ(raw.has_value(), c.raw.has_value());
+        if (raw) {
+            EXPECT_EQ(std::string(*raw), *c.raw);
+        }
+    }
 }
 
 }  // namespace

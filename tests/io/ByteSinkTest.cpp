@@ -250,4 +250,33 @@ TEST(ByteSink, PlacedOnCloseTheFileTakesItsNameOnlyAtTheEnd) {
     EXPECT_TRUE(device.close());
 }
 
+// The output of a unit held back for its turn: in memory while it is small, in an unnamed
+// temporary file past one block; cut back and handed on whole either way.
+TEST(ByteSink, HeldBackBytesComeOutWholeAndCanBeCutBack) {
+    for (const std::size_t size : {std::size_t{100}, ByteSink::kBlockSize * 3 + 12345}) {
+        SCOPED_TRACE(size);
+        std::string expected;
+        ByteSink held = ByteSink::heldBack();
+        ASSERT_TRUE(held.ok());
+        EXPECT_TRUE(held.canCutBack());
+        for (std::size_t i = 0; expected.size() < size; ++i) {
+            const std::string record = "record " + std::to_string(i) + "\n";
+            held.append(record);
+            expected += record;
+        }
+        const std::uint64_t kept = held.position();
+        held.append(std::string(ByteSink::kBlockSize + 7, 'x'));
+        ASSERT_TRUE(held.cutBack(kept));
+        held.append("last\n");
+        expected += "last\n";
+        std::string out;
+        ByteSink target = ByteSink::toMemory(out);
+        target.append("before\n");
+        ASSERT_TRUE(held.copyTo(target));
+        ASSERT_TRUE(target.close());
+        EXPECT_EQ(out.size(), expected.size() + 7);
+        EXPECT_TRUE(out == "before\n" + expected) << "the bytes differ";
+    }
+}
+
 }  // namespace

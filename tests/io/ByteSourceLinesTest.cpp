@@ -2,6 +2,8 @@
 // Line splitting of the byte source (the CSV input of the Row/Column converter).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -74,6 +76,43 @@ TEST(ByteSourceLines, MissingFilesAndDirectoriesDoNotOpen) {
     EXPECT_FALSE(std::filesystem::exists(dir / "missing.csv"));
     EXPECT_FALSE(source.open(dir.path().string()));
     EXPECT_EQ(source.error(), EISDIR);
+}
+
+// A run on several threads reads a unit again from where it begins: a file or a text in
+// memory seeks, a pipe does not.
+TEST(ByteSource, SeeksInAFileOrInMemoryAndNotInAPipe) {
+    testing_support::TempDir dir;
+    std::string content;
+    for (int i = 0; i < 5000; ++i) content += "line " + std::to_string(i) + "\n";
+    testing_support::writeFile(dir / "in.txt", content);
+    ByteSource file;
+    ASSERT_TRUE(file.open(dir / "in.txt", 64));
+    ByteSource memory = ByteSource::fromMemory(content, 64);
+    // The next line, or "(end)" at the end of the input.
+    const auto next = [](ByteSource& source) {
+        auto line = source.nextLine();
+        EXPECT_TRUE(line.ok());
+        return line.ok() && line.value() ? std::string(*line.value()) : std::string("(end)");
+    };
+    for (ByteSource* source : {&file, &memory}) {
+        ASSERT_TRUE(source->canSeek());
+        for (int i = 0; i < 3000; ++i) ASSERT_EQ(next(*source), "line " + std::to_string(i));
+        const std::uint64_t at = content.find("line 17\n");
+        ASSERT_TRUE(source->seek(at));
+        EXPECT_EQ(source->offset(), at);
+        EXPECT_EQ(next(*source), "line 17");
+        ASSERT_TRUE(source->seek(content.size() - 10));
+        EXPECT_EQ(next(*source), "line 4999");
+        EXPECT_EQ(next(*source), "(end)");
+    }
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ::close(fds[1]);
+    ByteSource pipe;
+    ASSERT_TRUE(pipe.open("/dev/fd/" + std::to_string(fds[0])));
+    EXPECT_FALSE(pipe.canSeek());
+    EXPECT_FALSE(pipe.seek(0));
+    ::close(fds[0]);
 }
 
 }  // namespace

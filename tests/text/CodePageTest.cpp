@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <thread>
 
 #include "text/CodePage.h"
 #include "text/Utf8.h"
@@ -48,6 +50,34 @@ TEST(Utf8Check, RejectsMalformedSequences) {
     EXPECT_FALSE(utf8::isValid("\xED\xA0\x80"));      // surrogate
     EXPECT_FALSE(utf8::isValid("\xE2\x82"));          // truncated
     EXPECT_FALSE(utf8::isValid("\xF5\x80\x80\x80"));  // beyond U+10FFFF
+}
+
+// Each thread has its own code page (iconv descriptors keep state): a worker takes the
+// setting of the thread that starts it, converts alike, and what it chooses is its own.
+TEST_F(CodePageInCLocale, AThreadTakesTheSettingOfTheThreadThatStartsIt) {
+    ASSERT_EQ(CodePage::use("ISO-8859-15"), CodePage::Use::Changed);
+    const std::string euro = "\xA4";  // the euro sign in ISO-8859-15
+    std::string expected;
+    ASSERT_TRUE(CodePage::appendUtf8(euro, expected));
+    ASSERT_EQ(expected, "\xE2\x82\xAC");
+    const CodePage::Setting setting = CodePage::setting();
+    std::string onThread;
+    std::string fresh;
+    std::string chosenThere;
+    std::thread worker([&] {
+        // Before it takes the setting, a new thread has the default code page.
+        fresh = CodePage::name();
+        ASSERT_TRUE(CodePage::adopt(setting));
+        ASSERT_TRUE(CodePage::appendUtf8(euro, onThread));
+        static_cast<void>(CodePage::use("UTF-8"));
+        chosenThere = CodePage::name();
+    });
+    worker.join();
+    EXPECT_EQ(fresh, "ISO-8859-1");
+    EXPECT_EQ(onThread, expected);
+    EXPECT_EQ(chosenThere, "UTF-8");
+    EXPECT_EQ(CodePage::name(), "ISO-8859-15") << "the worker's choice stayed its own";
+    EXPECT_TRUE(CodePage::useLocale());
 }
 
 }  // namespace
