@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "csv/CSVSourceConverter.h"
 
-#include <atomic>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -12,8 +11,7 @@
 #include "failure/Failure.h"
 #include "failure/Interruption.h"
 #include "legacy_to_xml/PartnerValue.h"
-#include "parallel/OrderedWork.h"
-#include "text/CodePage.h"
+#include "legacy_to_xml/UnitWorkers.h"
 #include "text/PrintableText.h"
 
 // What -jN works with: a stretch of records whose document-break column stands alike,
@@ -48,41 +46,20 @@ constexpr std::size_t kWorkerBlock = 256 * 1024;
 }  // namespace
 
 // The worker threads and their converters, each made on its thread when it first works.
-class CSVSourceConverter::DocumentWorkers {
+class CSVSourceConverter::DocumentWorkers : public UnitWorkers<CSVSourceConverter, RecordUnit, UnitOutcome> {
 public:
-    DocumentWorkers(const CSVSourceConverter& run, unsigned count) : run_(run), converters_(count) {
-        const CodePage::Setting codePage = CodePage::setting();
-        work_.emplace(count, [this, codePage] {
-            blockInterruptionSignals();
-            if (!CodePage::adopt(codePage)) codePageRefused_ = true;
-        });
-    }
-
-    std::size_t window() const noexcept { return 2 * converters_.size(); }
-
-    void give(const RecordUnit& unit) {
-        work_->give([this, unit](unsigned worker) {
-            UnitOutcome failed;
-            failed.failed = true;
-            if (codePageRefused_) return failed;
-            std::unique_ptr<CSVSourceConverter>& converter = converters_[worker];
-            try {
-                if (converter == nullptr) converter.reset(new CSVSourceConverter(WorkerOf{run_}));
-                return converter->convertUnit(unit, converter->rowDescription());
-            } catch (const Failure&) {
-                // The description did not load again: the stretch goes back to the run.
-                return failed;
-            }
-        });
-    }
-    UnitOutcome take() { return work_->take(); }
-
-private:
-    const CSVSourceConverter& run_;
-    std::vector<std::unique_ptr<CSVSourceConverter>> converters_;
-    std::atomic<bool> codePageRefused_{false};
-    // Last: its threads end before the converters they use go.
-    std::optional<OrderedWork<UnitOutcome>> work_;
+    DocumentWorkers(const CSVSourceConverter& run, unsigned count)
+        : UnitWorkers(
+              count,
+              [&run](unsigned) { return std::unique_ptr<CSVSourceConverter>(new CSVSourceConverter(WorkerOf{run})); },
+              [](CSVSourceConverter& converter, const RecordUnit& unit) {
+                  return converter.convertUnit(unit, converter.rowDescription());
+              },
+              [] {
+                  UnitOutcome outcome;
+                  outcome.failed = true;
+                  return outcome;
+              }) {}
 };
 
 CSVSourceConverter::CSVSourceConverter(bool validate, const std::string& outputDirectory,

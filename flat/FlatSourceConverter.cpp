@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "flat/FlatSourceConverter.h"
 
-#include <atomic>
 #include <deque>
 #include <optional>
 #include <string>
@@ -13,8 +12,7 @@
 #include "flat/FlatRecordFormat.h"
 #include "io/EncodingChoice.h"
 #include "legacy_to_xml/PartnerValue.h"
-#include "parallel/OrderedWork.h"
-#include "text/CodePage.h"
+#include "legacy_to_xml/UnitWorkers.h"
 #include "text/Limits.h"
 #include "text/PrintableText.h"
 #include "text/Utf8.h"
@@ -52,41 +50,18 @@ constexpr std::size_t kWorkerBlock = 256 * 1024;
 }  // namespace
 
 // The worker threads and their converters, each made on its thread when it first works.
-class FlatSourceConverter::DocumentWorkers {
+class FlatSourceConverter::DocumentWorkers : public UnitWorkers<FlatSourceConverter, DocumentUnit, DocumentOutcome> {
 public:
-    DocumentWorkers(const FlatSourceConverter& run, unsigned count) : run_(run), converters_(count) {
-        const CodePage::Setting codePage = CodePage::setting();
-        work_.emplace(count, [this, codePage] {
-            blockInterruptionSignals();
-            if (!CodePage::adopt(codePage)) codePageRefused_ = true;
-        });
-    }
-
-    std::size_t window() const noexcept { return 2 * converters_.size(); }
-
-    void give(const DocumentUnit& unit) {
-        work_->give([this, unit](unsigned worker) {
-            DocumentOutcome failed;
-            failed.failed = true;
-            if (codePageRefused_) return failed;
-            std::unique_ptr<FlatSourceConverter>& converter = converters_[worker];
-            try {
-                if (converter == nullptr) converter.reset(new FlatSourceConverter(WorkerOf{run_}));
-            } catch (const Failure&) {
-                // The description did not load again: the document goes back to the run.
-                return failed;
-            }
-            return converter->convertUnit(unit);
-        });
-    }
-    DocumentOutcome take() { return work_->take(); }
-
-private:
-    const FlatSourceConverter& run_;
-    std::vector<std::unique_ptr<FlatSourceConverter>> converters_;
-    std::atomic<bool> codePageRefused_{false};
-    // Last: its threads end before the converters they use go.
-    std::optional<OrderedWork<DocumentOutcome>> work_;
+    DocumentWorkers(const FlatSourceConverter& run, unsigned count)
+        : UnitWorkers(
+              count,
+              [&run](unsigned) { return std::unique_ptr<FlatSourceConverter>(new FlatSourceConverter(WorkerOf{run})); },
+              [](FlatSourceConverter& converter, const DocumentUnit& unit) { return converter.convertUnit(unit); },
+              [] {
+                  DocumentOutcome outcome;
+                  outcome.failed = true;
+                  return outcome;
+              }) {}
 };
 
 FlatSourceConverter::FlatSourceConverter(WorkerOf worker)

@@ -2,7 +2,6 @@
 #include "x12/X12SourceConverter.h"
 
 #include <algorithm>
-#include <atomic>
 #include <deque>
 #include <optional>
 #include <unordered_set>
@@ -12,8 +11,7 @@
 #include "failure/Failure.h"
 #include "failure/Interruption.h"
 #include "io/Paths.h"
-#include "parallel/OrderedWork.h"
-#include "text/CodePage.h"
+#include "legacy_to_xml/UnitWorkers.h"
 #include "text/PrintableText.h"
 #include "x12/EnvelopeAscii.h"
 #include "x12/X12EnvelopeCheck.h"
@@ -105,29 +103,27 @@ constexpr std::size_t kWorkerBlock = 64 * 1024;
 }  // namespace
 
 // The worker threads with their converters, and the names of the documents saved lately.
+// The converters are made on the run's thread, before any unit: each copies the run's
+// settings, which that thread changes as it reads on.
 class X12SourceConverter::SetWorkers {
 public:
     SetWorkers(const X12SourceConverter& run, unsigned count) {
         for (unsigned i = 0; i < count; ++i)
-            converters_.push_back(std::unique_ptr<X12SourceConverter>(new X12SourceConverter(WorkerOf{run})));
-        const CodePage::Setting codePage = CodePage::setting();
-        work_.emplace(count, [this, codePage] {
-            blockInterruptionSignals();
-            if (!CodePage::adopt(codePage)) codePageRefused_ = true;
-        });
+            made_.push_back(std::unique_ptr<X12SourceConverter>(new X12SourceConverter(WorkerOf{run})));
+        workers_.emplace(
+            count, [this](unsigned worker) { return std::move(made_[worker]); },
+            [](X12SourceConverter& converter, const SetUnit& unit) { return converter.convertUnit(unit); },
+            [] {
+                UnitOutcome outcome;
+                outcome.sets.emplace_back().failed = true;
+                return outcome;
+            });
     }
 
-    // Units given ahead of the one whose turn it is.
-    std::size_t window() const noexcept { return 2 * converters_.size(); }
+    std::size_t window() const noexcept { return workers_->window(); }
     std::size_t nextUnit() noexcept { return units_++; }
-
-    void give(const SetUnit& unit) {
-        work_->give([this, unit](unsigned worker) {
-            if (codePageRefused_) return UnitOutcome{std::vector<SetOutcome>(1)};
-            return converters_[worker]->convertUnit(unit);
-        });
-    }
-    UnitOutcome take() { return work_->take(); }
+    void give(const SetUnit& unit) { workers_->give(unit); }
+    UnitOutcome take() { return workers_->take(); }
 
     // A worker looked at the file system for the names of its documents (claim) when
     // its unit was given: the documents of every unit a window before it were saved by
@@ -143,13 +139,13 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<X12SourceConverter>> converters_;
-    std::atomic<bool> codePageRefused_{false};
+    // Each taken by its worker when it first works.
+    std::vector<std::unique_ptr<X12SourceConverter>> made_;
     std::size_t units_ = 0;
     std::deque<std::pair<std::size_t, std::string>> saved_;
     std::unordered_set<std::string> lately_;
     // Last: its threads end before the converters they use go.
-    std::optional<OrderedWork<UnitOutcome>> work_;
+    std::optional<UnitWorkers<X12SourceConverter, SetUnit, UnitOutcome>> workers_;
 };
 
 X12SourceConverter::X12SourceConverter(WorkerOf worker)
