@@ -51,6 +51,18 @@ struct Output {
     std::string err;
 };
 
+// The frame on `table` with the three arguments and `options`.
+Output runWithOptions(const ProgramTable& table, std::vector<std::string> options) {
+    options.insert(options.begin(), {"Tester", "in", "out", "description.xml"});
+    std::vector<char*> argv;
+    for (std::string& w : options) argv.push_back(w.data());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = runProgram(table, static_cast<int>(argv.size()), argv.data());
+    Output output{status, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
+    return output;
+}
+
 Output runWith(Closing closing, void (*action)(long&)) {
     g_action = action;
     std::vector<std::string> words = {"Tester", "in", "out", "description.xml"};
@@ -159,14 +171,7 @@ TEST(FrameTable, RoomOptionsMakeRoomForMoreOptionsAndACountCanSetTheStatus) {
     roomy.countedStatus = 2;
     const auto run = [&](std::vector<std::string> words, void (*action)(long&)) {
         g_action = action;
-        words.insert(words.begin(), {"Tester", "in", "out", "description.xml"});
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        const int status = runProgram(roomy, static_cast<int>(argv.size()), argv.data());
-        Output output{status, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
-        return output;
+        return runWithOptions(roomy, std::move(words));
     };
     const auto none = [](long&) {};
     struct Case {
@@ -209,16 +214,7 @@ TEST(FrameTable, ACountOptionTakesDigitsOnlyAndJobsStayWithinTheCores) {
     counted.valueOptions = "j";
     counted.countOptions = "j";
     counted.run = [](const ProgramArguments& arguments, long& count) { count = arguments.jobs(); };
-    const auto run = [&](std::vector<std::string> options) {
-        options.insert(options.begin(), {"Tester", "in", "out", "description.xml"});
-        std::vector<char*> argv;
-        for (std::string& w : options) argv.push_back(w.data());
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        const int status = runProgram(counted, static_cast<int>(argv.size()), argv.data());
-        Output output{status, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
-        return output;
-    };
+    const auto run = [&](std::vector<std::string> options) { return runWithOptions(counted, std::move(options)); };
     const auto jobsOf = [&](std::vector<std::string> options) {
         const Output output = run(std::move(options));
         EXPECT_EQ(output.status, 0) << output.out;
