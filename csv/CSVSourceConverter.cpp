@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "failure/CollectingReporter.h"
+#include "failure/ConsoleReporter.h"
 #include "failure/Failure.h"
 #include "failure/Interruption.h"
 #include "legacy_to_xml/PartnerValue.h"
@@ -280,6 +281,10 @@ void CSVSourceConverter::convertRecordsOnWorkers(std::int32_t& length, std::uint
 
 CSVSourceConverter::UnitOutcome CSVSourceConverter::convertUnit(const RecordUnit& unit, const DescriptionElement& row) {
     UnitOutcome outcome;
+    // A stretch prints nothing here (its document's line is the run's to print); a line
+    // it would print all the same sends it back to the run.
+    CollectingReporter lines;
+    reportTo(lines);
     discardCurrentDocument();
     previousDocumentBreakValue_.clear();
     setPreviousPartnerValue({});
@@ -328,7 +333,8 @@ CSVSourceConverter::UnitOutcome CSVSourceConverter::convertUnit(const RecordUnit
     outcome.root = root_;
     outcome.origins = std::move(reader_.origins());
     outcome.document = releaseCurrentDocument();
-    outcome.failed = outcome.failed || outcome.document == nullptr;
+    outcome.failed = outcome.failed || outcome.document == nullptr || !lines.empty();
+    reportTo(ConsoleReporter::standard());
     return outcome;
 }
 
